@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+# Writes the particle effects (property lists in the particle-designer key set) and their textures to assets/effects/.
+"""Usage: make_effects.py [OUT_ASSETS_DIR]   (default: the repository's assets/)
+
+Standard library only. Every one-shot effect is short: its emission time plus the longest particle life stays
+under one second, so an effect's particles are gone within a second of being started. The low-moves warning
+loops (duration -1) until the game removes it.
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from pngwrite import write_png, hex_rgb  # noqa: E402
+
+ADDITIVE = (770, 1)
+NORMAL = (770, 771)
+
+
+# ---- textures: white shapes whose alpha carries the form; the particle colour tints them ----
+
+def texture(size, alpha_fn):
+    px = bytearray(size * size * 4)
+    for y in range(size):
+        for x in range(size):
+            u = (x + 0.5) / size * 2 - 1
+            v = (y + 0.5) / size * 2 - 1
+            a = max(0.0, min(1.0, alpha_fn(u, v)))
+            i = (y * size + x) * 4
+            px[i:i + 4] = bytes((255, 255, 255, int(round(a * 255))))
+    return px
+
+
+def spark(u, v):
+    d2 = u * u + v * v
+    return math.exp(-d2 * 4.5) * (1.0 if d2 < 1 else 0.0)
+
+
+def star(u, v):
+    d = math.hypot(u, v)
+    core = max(0.0, 1 - d * 2.2)
+    rays = max(math.exp(-abs(v) * 14) * max(0.0, 1 - abs(u)), math.exp(-abs(u) * 14) * max(0.0, 1 - abs(v)))
+    return core + rays
+
+
+def ring(u, v):
+    d = math.hypot(u, v)
+    return math.exp(-((d - 0.78) / 0.11) ** 2) + 0.25 * math.exp(-((d - 0.55) / 0.2) ** 2) * (d < 0.95)
+
+
+def streak(u, v):
+    return math.exp(-(v / 0.13) ** 2) * max(0.0, 1 - u * u) ** 1.5
+
+
+TEXTURES = {"spark.png": (32, spark), "star.png": (32, star), "ring.png": (64, ring), "streak.png": (64, streak)}
+
+
+# ---- property lists ----
+
+def plist_text(values):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', '<dict>']
+    for key in sorted(values):
+        val = values[key]
+        lines.append(f"\t<key>{key}</key>")
+        if isinstance(val, str):
+            lines.append(f"\t<string>{val}</string>")
+        elif isinstance(val, int):
+            lines.append(f"\t<integer>{val}</integer>")
+        else:
+            lines.append(f"\t<real>{val:.4f}</real>")
+    lines += ["</dict>", "</plist>"]
+    return "\n".join(lines) + "\n"
+
+
+def base(name, texture_file, duration, max_particles, life, life_var, blend):
+    """Defaults shared by every effect; callers override what their look needs."""
+    v = {
+        "configName": name, "textureFileName": texture_file, "duration": float(duration),
+        "maxParticles": int(max_particles), "particleLifespan": float(life),
+        "particleLifespanVariance": float(life_var), "emitterType": 0,
+        "angle": 90.0, "angleVariance": 180.0, "speed": 100.0, "speedVariance": 30.0,
+        "gravityx": 0.0, "gravityy": 0.0, "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
+        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
+        "sourcePositionx": 0.0, "sourcePositiony": 0.0,
+        "sourcePositionVariancex": 0.0, "sourcePositionVariancey": 0.0,
+        "startParticleSize": 12.0, "startParticleSizeVariance": 3.0,
+        "finishParticleSize": 4.0, "finishParticleSizeVariance": 1.0,
+        "rotationStart": 0.0, "rotationStartVariance": 0.0, "rotationEnd": 0.0, "rotationEndVariance": 0.0,
+        "maxRadius": 0.0, "maxRadiusVariance": 0.0, "minRadius": 0.0, "minRadiusVariance": 0.0,
+        "rotatePerSecond": 0.0, "rotatePerSecondVariance": 0.0,
+        "blendFuncSource": blend[0], "blendFuncDestination": blend[1],
+    }
+    colour(v, "start", (1, 1, 1), 1.0)
+    colour(v, "finish", (1, 1, 1), 0.0)
+    for part in ("start", "finish"):
+        for ch in ("Red", "Green", "Blue", "Alpha"):
+            v[f"{part}ColorVariance{ch}"] = 0.0
+    return v
+
+
+def colour(v, part, rgb, alpha):
+    for ch, value in zip(("Red", "Green", "Blue"), rgb):
+        v[f"{part}Color{ch}"] = float(value)
+    v[f"{part}ColorAlpha"] = float(alpha)
+
+
+def unit(rgb):
+    return tuple(c / 255.0 for c in rgb)
+
+
+def lighten(rgb, t):
+    return tuple(c + (1 - c) * t for c in rgb)
+
+
+def effects(palette):
+    out = {}
+    candies = [unit(hex_rgb(c["rgb"])) for c in sorted(palette["candies"], key=lambda c: c["index"])]
+    bomb_red = unit(hex_rgb("#FF5A2A"))
+    for c, rgb in enumerate(candies):
+        # A run's candy bursts into small bits of its own colour that fall away.
+        v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 40, 0.35, 0.1, NORMAL)
+        v.update(speed=110.0, speedVariance=40.0, gravityy=-260.0, startParticleSize=15.0, finishParticleSize=4.0)
+        colour(v, "start", rgb, 1.0)
+        colour(v, "finish", lighten(rgb, 0.4), 0.0)
+        out[v["configName"]] = v
+        # A bomb blast: an expanding ring from the candy's colour to orange-red (a few big rings in one frame).
+        v = base(f"candy_clean_singlebomb_{c}", "ring.png", 0.01, 150, 0.35, 0.05, NORMAL)
+        v.update(speed=15.0, speedVariance=10.0, startParticleSize=20.0, startParticleSizeVariance=6.0,
+                 finishParticleSize=90.0, finishParticleSizeVariance=10.0)
+        colour(v, "start", rgb, 0.95)
+        colour(v, "finish", bomb_red, 0.0)
+        out[v["configName"]] = v
+        # The colour-bomb sweep: a swirl of stars in the candy's colour with a rainbow spread, opening outwards.
+        v = base(f"candy_clean_allbomb_{c}", "star.png", 0.3, 60, 0.5, 0.1, ADDITIVE)
+        v.update(emitterType=1, maxRadius=4.0, minRadius=55.0, minRadiusVariance=10.0, rotatePerSecond=260.0,
+                 rotatePerSecondVariance=60.0, startParticleSize=18.0, finishParticleSize=6.0,
+                 rotationEnd=180.0, rotationEndVariance=90.0)
+        colour(v, "start", rgb, 1.0)
+        for ch in ("Red", "Green", "Blue"):
+            v[f"startColorVariance{ch}"] = 0.25
+        colour(v, "finish", (1, 1, 1), 0.0)
+        out[v["configName"]] = v
+    streak_tints = ["#FFF6D0", "#FFD24A", "#FFFFFF", "#FFE98A", "#FFC34D", "#FFF0B0"]
+    for k, tint in enumerate(streak_tints):
+        rgb = unit(hex_rgb(tint))
+        for axis in ("x", "y"):
+            # Line sweeps: white-gold streaks racing along the row or the column, alternating direction by variant.
+            v = base(f"candy_clean_{axis}Line_{k}", "streak.png", 0.15, 60, 0.3, 0.08, ADDITIVE)
+            along = 0.0 if axis == "x" else 90.0
+            v.update(angle=along + (180.0 if k % 2 else 0.0), angleVariance=3.0 + k,
+                     speed=320.0 + 20 * k, speedVariance=80.0,
+                     startParticleSize=42.0, startParticleSizeVariance=10.0, finishParticleSize=22.0,
+                     rotationStart=along, rotationEnd=along)
+            spread, thin = 200.0, 6.0
+            if axis == "x":
+                v.update(sourcePositionVariancex=spread, sourcePositionVariancey=thin)
+            else:
+                v.update(sourcePositionVariancex=thin, sourcePositionVariancey=spread)
+            colour(v, "start", rgb, 1.0)
+            colour(v, "finish", unit(hex_rgb("#FFB020")), 0.0)
+            out[v["configName"]] = v
+    # Soft gold sparkles for scores and stars.
+    v = base("huoquxingxing", "star.png", 0.2, 50, 0.45, 0.15, ADDITIVE)
+    v.update(speed=60.0, speedVariance=30.0, gravityy=40.0, startParticleSize=18.0, startParticleSizeVariance=6.0,
+             finishParticleSize=6.0, rotationEnd=180.0, rotationEndVariance=90.0,
+             sourcePositionVariancex=8.0, sourcePositionVariancey=8.0)
+    colour(v, "start", unit(hex_rgb("#FFE066")), 1.0)
+    colour(v, "finish", (1, 1, 1), 0.0)
+    out[v["configName"]] = v
+    # The swap: a small pale swirl at each of the two cells.
+    v = base("jiaohuan", "spark.png", 0.5, 30, 0.4, 0.05, ADDITIVE)
+    v.update(emitterType=1, maxRadius=28.0, maxRadiusVariance=4.0, minRadius=4.0, rotatePerSecond=360.0,
+             rotatePerSecondVariance=60.0, startParticleSize=10.0, finishParticleSize=3.0)
+    colour(v, "start", unit(hex_rgb("#E8F6FF")), 0.9)
+    colour(v, "finish", (1, 1, 1), 0.0)
+    out[v["configName"]] = v
+    # Low-moves warning: an orange-red halo circling the moves counter until the game removes it.
+    v = base("lastCanMoveCount", "spark.png", -1, 40, 0.9, 0.1, ADDITIVE)
+    v.update(emitterType=1, maxRadius=34.0, maxRadiusVariance=2.0, minRadius=30.0, rotatePerSecond=200.0,
+             rotatePerSecondVariance=20.0, startParticleSize=14.0, startParticleSizeVariance=4.0,
+             finishParticleSize=6.0)
+    colour(v, "start", unit(hex_rgb("#FF5A3C")), 0.9)
+    colour(v, "finish", unit(hex_rgb("#FFC04A")), 0.0)
+    out[v["configName"]] = v
+    return out
+
+
+def main(argv):
+    repo = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+    out_dir = os.path.join(argv[1] if len(argv) > 1 else os.path.join(repo, "assets"), "effects")
+    os.makedirs(out_dir, exist_ok=True)
+    palette = json.load(open(os.path.join(HERE, "..", "palette.json")))
+    for name, (size, fn) in TEXTURES.items():
+        write_png(os.path.join(out_dir, name), size, size, texture(size, fn))
+    for name, values in effects(palette).items():
+        if values["duration"] >= 0:
+            last = values["duration"] + values["particleLifespan"] + values["particleLifespanVariance"]
+            assert last < 1.0, f"{name}: particles would outlive one second ({last:.2f} s)"
+        with open(os.path.join(out_dir, name + ".plist"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(plist_text(values))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
