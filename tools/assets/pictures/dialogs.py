@@ -1,0 +1,317 @@
+# Dialog backgrounds, captions and notices, each sized so its buttons and numbers rest where the layouts put them.
+import math
+
+import icons
+import widgets as wd
+from candies import draw_candy
+from draw import BROWN, CANDIES, GOLD, RED, RIM, WHITE, Canvas, darker, hex_rgb, lighter, text, text_lines
+from words import lines, word
+
+
+class Frame:
+    """A picture of w x h whose top-left corner rests at design point (left, top) once the dialog has dropped in.
+
+    px(x, y) turns a resting design position into picture pixels, so every label is drawn where the code puts
+    the element it belongs to."""
+
+    def __init__(self, w, h, centre_x, top):
+        self.c = Canvas(w, h)
+        self.cr = self.c.cr
+        self.w, self.h = w, h
+        self.left = centre_x - w / 2.0
+        self.top = top
+
+    def px(self, x, y):
+        return x - self.left, self.top - y
+
+    def image(self):
+        return self.c.image()
+
+
+def caption(f, key, lang, x, y, size=24, align="center", max_w=None):
+    px, py = f.px(x, y)
+    text(f.cr, word(key, lang), px, py, size, fill=BROWN, outline=WHITE, outline_w=2.5, align=align, max_w=max_w,
+         shadow=False)
+
+
+def number_well(f, x0, x1, y, h=46):
+    a = f.px(x0, y + h / 2.0)
+    wd.inset(f.cr, a[0], a[1], x1 - x0, h, r=h / 2.0)
+
+
+def pre_level(lang):
+    # rests with its top at 750 (anchor (0.5, 0.95) at (240, 720)); body from y 655 down to 150
+    f = Frame(440, 600, 240, 750)
+    bx, by = f.px(20, 655)
+    wd.panel(f.cr, bx, by, 440, 505)
+    rx, ry = f.px(220, 655)
+    wd.ribbon(f.cr, rx, ry, 250, 56, wd.PINKISH, word("get_ready", lang))
+    caption(f, "level", lang, 262, 595, 30, align="right", max_w=150)
+    number_well(f, 266, 374, 595, 52)
+    number_well(f, 262, 384, 434, 46)
+    caption(f, "score", lang, 250, 434, 26, align="right", max_w=150)
+    caption(f, "boosters", lang, 240, 372, 22, max_w=300)
+    ix, iy = f.px(125, 352)
+    wd.inset(f.cr, ix, iy, 230, 100, r=16, alpha=0.1)
+    return f.image()
+
+
+def passed(lang):
+    # anchor (0.5, 0.95) at (240, 590): top 615, bottom 115
+    f = Frame(440, 500, 240, 615)
+    bx, by = f.px(20, 590)
+    wd.panel(f.cr, bx, by, 440, 475)
+    rx, ry = f.px(230, 592)
+    wd.ribbon(f.cr, rx, ry, 250, 52, wd.GOLDEN, word("well_done", lang))
+    number_well(f, 282, 378, 525, 52)
+    caption(f, "score", lang, 225, 245, 26, align="right", max_w=150)
+    number_well(f, 230, 352, 245, 46)
+    # a little glow behind the stars
+    cx, cy = f.px(240, 435)
+    cr = f.cr
+    cr.save()
+    cr.translate(cx, cy)
+    cr.scale(1.9, 0.9)
+    cr.arc(0, 0, 100, 0, 2 * math.pi)
+    cr.restore()
+    from draw import rgrad
+    cr.set_source(rgrad(cx, cy, 0, 190, [(0, (1, 0.95, 0.6, 0.55)), (1, (1, 0.95, 0.6, 0.0))]))
+    cr.fill()
+    return f.image()
+
+
+def sad_candy(cr, cx, cy, r):
+    draw_candy(cr, CANDIES[0], cx, cy, r)
+    for dx in (-0.32, 0.32):
+        cr.arc(cx + dx * r, cy + 0.05 * r, r * 0.1, 0, 2 * math.pi)
+        cr.set_source_rgb(0.25, 0.1, 0.1)
+        cr.fill()
+    cr.arc(cx, cy + 0.55 * r, r * 0.25, math.pi * 1.15, math.pi * 1.85)
+    cr.set_line_width(r * 0.08)
+    cr.set_source_rgb(0.25, 0.1, 0.1)
+    cr.stroke()
+    # a tear
+    cr.move_to(cx + 0.42 * r, cy + 0.18 * r)
+    cr.curve_to(cx + 0.5 * r, cy + 0.35 * r, cx + 0.55 * r, cy + 0.45 * r, cx + 0.42 * r, cy + 0.5 * r)
+    cr.curve_to(cx + 0.3 * r, cy + 0.45 * r, cx + 0.35 * r, cy + 0.35 * r, cx + 0.42 * r, cy + 0.18 * r)
+    cr.set_source_rgb(0.55, 0.8, 1.0)
+    cr.fill()
+
+
+def failed(lang):
+    # anchor (0.5, 1) at (240, 620): top 620, bottom 120
+    f = Frame(440, 500, 240, 620)
+    bx, by = f.px(20, 595)
+    wd.panel(f.cr, bx, by, 440, 475)
+    rx, ry = f.px(230, 597)
+    wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("out_of_moves", lang))
+    number_well(f, 302, 398, 535, 52)
+    caption(f, "score", lang, 225, 250, 26, align="right", max_w=150)
+    number_well(f, 230, 352, 250, 46)
+    cx, cy = f.px(240, 390)
+    sad_candy(f.cr, cx, cy, 55)
+    return f.image()
+
+
+def quit_level_bg():
+    # centred at (240, 400): 400 x 480; carries no words (the caption is its own picture)
+    f = Frame(400, 480, 240, 640)
+    wd.panel(f.cr, 6, 24, 388, 450)
+    return f.image()
+
+
+def lives_dialog(lang, can_buy):
+    if can_buy:
+        f = Frame(400, 300, 240, 675)
+        top_body = 660
+    else:
+        f = Frame(400, 250, 240, 650)
+        top_body = 635
+    bx, by = f.px(40, top_body)
+    wd.panel(f.cr, bx, by, 400, f.h - (f.top - top_body) - 4)
+    hearts_y = 610 if can_buy else 585
+    for i in range(5):
+        hx, hy = f.px(160 + i * 40, hearts_y)
+        icons.heart(f.cr, hx, hy, 15)
+    if can_buy:
+        lx, ly = f.px(240, 525)
+        text_lines(f.cr, lines("lives_refill", lang), lx, ly, 24, fill=BROWN, outline=WHITE, outline_w=2.5,
+                   max_w=330, shadow=False)
+    else:
+        lx, ly = f.px(240, 530)
+        text_lines(f.cr, lines("lives_full", lang), lx, ly, 26, fill=BROWN, outline=WHITE, outline_w=2.5,
+                   max_w=330, shadow=False)
+    return f.image()
+
+
+def no_coins(lang):
+    f = Frame(400, 230, 240, 620)
+    wd.panel(f.cr, 4, 4, 392, 222)
+    cx, cy = 70, 118
+    for i, (dx, dy) in enumerate(((-14, 14), (10, 16), (-2, -4))):
+        icons.coin(f.cr, cx + dx, cy + dy, 20)
+    icons.cross_out(f.cr, cx + 2, cy + 5, 26)
+    text_lines(f.cr, lines("no_coins", lang), 240, 122, 24, fill=BROWN, outline=WHITE, outline_w=2.5,
+               max_w=270, shadow=False)
+    return f.image()
+
+
+def shop_bg():
+    # anchor (0.5, 1) at the top, dropped by 100: top rests at 700; rows at y 490, 390, 290, 190
+    f = Frame(440, 580, 240, 700)
+    wd.panel(f.cr, 4, 4, 432, 572)
+    cr = f.cr
+    from draw import rounded_rect, vgrad
+    rounded_rect(cr, 14, 14, 412, 70, 12)
+    cr.set_source(vgrad(14, 84, [(0, lighter(wd.PINKISH, 0.55)), (1, lighter(wd.PINKISH, 0.25))]))
+    cr.fill()
+    for y in (490, 390, 290, 190):
+        x0, y0 = f.px(28, y + 45)
+        wd.inset(cr, x0, y0, 384, 90, r=14, alpha=0.1)
+    return f.image()
+
+
+def item_dialog_bg():
+    # centred at (240, 380) after rising: 420 x 350
+    f = Frame(420, 350, 240, 555)
+    wd.panel(f.cr, 4, 4, 412, 342)
+    x0, y0 = f.px(45, 555)
+    wd.inset(f.cr, 28, 12, 90, 90, r=45, alpha=0.1)
+    wd.inset(f.cr, 20, 90, 380, 92, r=14, alpha=0.08)
+    return f.image()
+
+
+def daily_reward_bg():
+    # in the 640 x 960 space: centred at (320, 480)
+    c = Canvas(520, 640)
+    wd.panel(c.cr, 6, 6, 508, 628, r=22, rim_w=8)
+    return c.image()
+
+
+def daily_title(lang):
+    c = Canvas(380, 96)
+    wd.ribbon(c.cr, 190, 50, 300, 64, wd.PINKISH, word("daily_reward", lang), size=36)
+    return c.image()
+
+
+def daily_slot(big, reached):
+    c = Canvas(200, 190)
+    cr = c.cr
+    colour = hex_rgb("#FFE7A8") if reached else hex_rgb("#E4DED6")
+    from draw import rounded_rect, vgrad
+    rounded_rect(cr, 6, 8, 188, 176, 18)
+    cr.set_source_rgba(0, 0, 0, 0.15)
+    cr.fill()
+    rounded_rect(cr, 4, 4, 188, 176, 18)
+    cr.set_source(vgrad(4, 180, [(0, lighter(colour, 0.4)), (1, darker(colour, 0.05))]))
+    cr.fill_preserve()
+    cr.set_line_width(4)
+    cr.set_source_rgb(*(darker(RIM, 0.05) if reached else (0.7, 0.66, 0.62)))
+    cr.stroke()
+    if big:
+        coins = [(-40, 30), (0, 36), (40, 30), (-20, 12), (20, 12), (0, -8), (-40, -2), (40, -2)]
+    else:
+        coins = [(-26, 28), (8, 34), (34, 22), (-8, 8), (18, -6)]
+    for dx, dy in coins:
+        icons.coin(cr, 98 + dx, 82 + dy * -0.8 + 12, 24 if big else 22)
+    amount = "200" if big else "100"
+    text(cr, amount, 98, 150, 38, fill=WHITE, outline=darker(GOLD, 0.5) if reached else (0.55, 0.5, 0.46))
+    if reached:
+        icons.check(cr, 160, 34, 20)
+    else:
+        # not reached yet: a soft grey veil and a small lock
+        rounded_rect(cr, 4, 4, 188, 176, 18)
+        cr.set_source_rgba(0.93, 0.91, 0.88, 0.55)
+        cr.fill()
+        text(cr, amount, 98, 150, 38, fill=(0.97, 0.96, 0.94), outline=(0.6, 0.56, 0.52))
+        icons.lock(cr, 162, 36, 18)
+    return c.image()
+
+
+def help_page(lang):
+    c = Canvas(440, 660)
+    cr = c.cr
+    wd.panel(cr, 4, 14, 432, 640)
+    wd.ribbon(cr, 220, 56, 280, 56, wd.PINKISH, word("help_title", lang))
+    from candies import candy_cell
+    from candies import draw_colour_bomb
+    y = 140
+    rows = [("help_1", [(0, 0), (0, 0), (3, 0)]), ("help_2", [(1, 1)]), ("help_3", [(4, 3)]), ("help_4", None),
+            ("help_5", "stars")]
+    for key, pics in rows:
+        wd.inset(cr, 20, y - 50, 400, 100, r=14, alpha=0.09)
+        if pics == "stars":
+            for i in range(3):
+                icons.star(cr, 40 + i * 30, y - (6 if i == 1 else 0), 15, True)
+        elif pics is None:
+            draw_colour_bomb(cr, 70, y, 26)
+        else:
+            n = len(pics)
+            for i, (col, kind) in enumerate(pics):
+                cell = candy_cell(CANDIES[col], kind)
+                x = 70 - (n - 1) * 22 + i * 44 - 25
+                cr.save()
+                cr.translate(x, y - 25)
+                if n > 1:
+                    cr.translate(25, 25)
+                    cr.scale(0.85, 0.85)
+                    cr.translate(-25, -25)
+                cr.set_source_surface(cell.surface, 0, 0)
+                cr.paint()
+                cr.restore()
+        text_lines(cr, lines(key, lang), 275 if pics and len(pics) == 3 and pics != "stars" else 260, y, 19,
+                   fill=BROWN, outline=None, max_w=250 if pics and len(pics) == 3 and pics != "stars" else 280,
+                   shadow=False)
+        y += 112
+    return c.image()
+
+
+def notice(lang, key, w, h, colour, size=26, icon=None):
+    """A floating message card (tips, refusals, the no-move notice)."""
+    c = Canvas(w, h)
+    wd.panel(c.cr, 4, 4, w - 8, h - 8, r=18, rim=darker(colour, 0.1), fill=lighter(colour, 0.82))
+    tx = w / 2.0
+    mw = w - 40
+    if icon is not None:
+        icon(c.cr, 44, h / 2.0, 20)
+        tx = w / 2.0 + 28
+        mw = w - 100
+    text_lines(c.cr, lines(key, lang), tx, h / 2.0, size, fill=WHITE, outline=darker(colour, 0.35), max_w=mw)
+    return c.image()
+
+
+def banner(lang, key, colour):
+    c = Canvas(440, 130)
+    cr = c.cr
+    wd.ribbon(cr, 220, 68, 350, 84, colour)
+    for i, dx in enumerate((-150, 150)):
+        icons.star(cr, 220 + dx, 30, 20, True)
+    text(cr, word(key, lang), 220, 64, 44, fill=WHITE, outline=darker(colour, 0.5), max_w=320)
+    return c.image()
+
+
+def level_caption():
+    """The level caption beside the level number: a small flag pennant (carries no words)."""
+    c = Canvas(120, 56)
+    cr = c.cr
+    wd.ribbon(cr, 60, 28, 80, 40, wd.PINKISH)
+    icons.flag(cr, 60, 28, 14)
+    return c.image()
+
+
+def caption_ribbon(lang, key, w, h, colour):
+    c = Canvas(w, h)
+    wd.ribbon(c.cr, w / 2.0, h / 2.0 + 2, w - 70, h - 18, colour, word(key, lang))
+    return c.image()
+
+
+def progress_row():
+    c = Canvas(280, 46)
+    wd.inset(c.cr, 2, 2, 276, 42, r=21, alpha=0.16)
+    return c.image()
+
+
+def progress_icon():
+    c = Canvas(40, 40)
+    icons.target(c.cr, 20, 20, 17)
+    return c.image()
