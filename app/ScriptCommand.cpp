@@ -1,0 +1,121 @@
+// `kelvo script [options] [FILE]`: launches the game on the headless backend and runs a command script.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "AppDelegate.h"
+#include "ScriptRunner.h"
+#include "Subcommand.h"
+#include "sprig/Headless.h"
+#include "sprig/Platform.h"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelvo script [--data-dir DIR] [--assets DIR] [--clock YYYY-MM-DDTHH:MM:SS] [--lang CODE] "
+    "[--size WxH] [FILE|-]";
+
+int bad(const std::string& message) {
+    std::fprintf(stderr, "kelvo script: %s\n%s\n", message.c_str(), kUsage);
+    return 2;
+}
+
+std::optional<sprig::Size> parseSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, tail = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X')) return {};
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return {};
+    return sprig::Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+int runScript(const std::vector<std::string>& args) {
+    sprig::headless::Options options;
+    options.dataDir = sprig::defaultDataDirectory();
+    std::optional<sprig::LocalDate> clockStart;
+    std::string lang;
+    std::string file;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.erase(eq);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
+        if (arg == "--data-dir" || arg == "--assets" || arg == "--clock" || arg == "--lang" || arg == "--size") {
+            if (!takeValue()) return bad(arg + " needs a value");
+            if (value.empty()) return bad(arg + " needs a non-empty value");
+            if (arg == "--data-dir") {
+                options.dataDir = value;
+            } else if (arg == "--assets") {
+                options.assetsDir = value;
+            } else if (arg == "--clock") {
+                clockStart = sprig::parseLocalDate(value);
+                if (!clockStart) return bad("--clock wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'");
+            } else if (arg == "--lang") {
+                lang = value;
+            } else {
+                auto size = parseSize(value);
+                if (!size) return bad("--size wants WxH in points, not '" + value + "'");
+                options.visibleSize = *size;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return bad("unknown option '" + arg + "'");
+        } else if (!haveFile) {
+            file = arg;
+            haveFile = true;
+        } else {
+            return bad("only one script file, got '" + file + "' and '" + arg + "'");
+        }
+    }
+
+    std::ifstream fileStream;
+    std::istream* in = &std::cin;
+    std::string source = "stdin";
+    if (haveFile && file != "-") {
+        fileStream.open(file);
+        if (!fileStream) return bad("cannot read script '" + file + "'");
+        in = &fileStream;
+        source = file;
+    }
+
+    sprig::clock().reset();
+    if (clockStart) sprig::clock().setWallClock(*clockStart);
+    sprig::setLanguageOverride(lang);
+    sprig::headless::start(options);
+    int status = 0;
+    {
+        AppDelegate app;
+        if (!app.applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "kelvo script: the game did not start\n");
+            status = 1;
+        } else {
+            ScriptRunner runner(app);
+            status = runner.run(*in, source);
+        }
+        sprig::headless::stop();
+    }
+    return status;
+}
+
+const RegisterSubcommand registerScript("script", "run the game headless from a command script (see README)",
+                                        runScript);
+
+}  // namespace
+}  // namespace kelvo

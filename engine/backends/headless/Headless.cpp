@@ -1,0 +1,60 @@
+// Headless backend: fixed 1/60 s frames with no window; features: frames, idle wall-clock time, shot hook.
+// Not here: pictures of the frame (the software rasteriser installs the shot handler).
+#include "sprig/Headless.h"
+
+#include "HeadlessServices.h"
+#include "sprig/Director.h"
+#include "sprig/FileUtils.h"
+#include "sprig/Log.h"
+#include "sprig/Platform.h"
+#include "sprig/Settings.h"
+
+namespace sprig::headless {
+
+namespace {
+ShotHandler& shotSlot() {
+    static ShotHandler handler;
+    return handler;
+}
+}  // namespace
+
+void setShotHandler(ShotHandler handler) { shotSlot() = std::move(handler); }
+
+bool takeShot(const std::string& file, std::string& error) {
+    if (!shotSlot()) {
+        error = "pictures of the frame are not available in this build";
+        return false;
+    }
+    return shotSlot()(file, error);
+}
+
+void start(const Options& options) {
+    Director& d = Director::getInstance();
+    d.reset();
+    d.setVisibleSize(options.visibleSize);
+    d.setRenderer(nullptr);
+    clock().setFixedStep(kFrameSeconds);
+    FileUtils::instance().resetSearchPaths();
+    FileUtils::instance().addSearchPathFront(options.assetsDir);
+    setLogCapture(true);
+    installServices(options);
+}
+
+void runFrames(long long n) {
+    Director& d = Director::getInstance();
+    for (long long i = 0; i < n && !d.isEndRequested(); ++i) {
+        if (d.isAnimating()) {
+            d.mainLoop(kFrameSeconds);
+        } else {
+            clock().advanceIdle(kFrameSeconds);
+        }
+    }
+}
+
+void stop() {
+    Director::getInstance().reset();
+    settings().flush();
+    uninstallServices();
+}
+
+}  // namespace sprig::headless

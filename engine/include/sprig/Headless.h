@@ -1,0 +1,33 @@
+// The headless backend: fixed 1/60 s frames, no window, scripted input, and the hooks the runner uses.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sprig/Types.h"
+
+namespace sprig::headless {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct Options {
+    std::string dataDir;  // where the settings store lives
+    std::string assetsDir;  // searched before the built-in assets (empty = none)
+    Size visibleSize{480, 800};
+};
+
+// Sets up the engine for a headless run: visible size, search paths, fixed clock step, log capture, and the
+// platform services (settings store opened in dataDir, image decoder, silent audio, shot hook) — see
+// installServices in HeadlessServices.cpp for which implementation each one gets.
+void start(const Options& options);
+// Runs n frames of kFrameSeconds (none while the frame loop is stopped: then only the wall clock moves on).
+void runFrames(long long n);
+// Ends the running scene and releases what the engine holds (settings are flushed).
+void stop();
+
+// Writes the current frame as a PNG; returns false with a reason. Installed by the picture backend.
+using ShotHandler = std::function<bool(const std::string& file, std::string& error)>;
+void setShotHandler(ShotHandler handler);
+bool takeShot(const std::string& file, std::string& error);
+
+}  // namespace sprig::headless

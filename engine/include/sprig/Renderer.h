@@ -1,0 +1,45 @@
+// The backend-neutral drawing interface: textured quads and solid fills in window points.
+#pragma once
+
+#include "sprig/Types.h"
+
+namespace sprig {
+
+class Texture;
+
+enum class BlendMode { Alpha, Additive };
+
+// Corners in window points (origin bottom-left of the visible area), in the order bottom-left, bottom-right,
+// top-left, top-right of the picture as it should appear.
+struct Quad {
+    Vec2 bl, br, tl, tr;
+};
+
+struct TexturedQuad {
+    const Texture* texture = nullptr;
+    Rect source;  // in texture pixels, origin top-left
+    Quad corners;
+    Color4B color;  // multiplies the texture; a = opacity
+    BlendMode blend = BlendMode::Alpha;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void beginFrame(Color4B clearColor) { (void)clearColor; }
+    virtual void drawTexturedQuad(const TexturedQuad& quad) = 0;
+    virtual void fillQuad(const Quad& corners, Color4B color) = 0;
+    virtual void endFrame() {}
+};
+
+// Draws nothing (the headless frame loop).
+class NullRenderer : public Renderer {
+public:
+    void drawTexturedQuad(const TexturedQuad&) override {}
+    void fillQuad(const Quad&, Color4B) override {}
+};
+
+// Maps content-space rectangle (0,0,w,h) through a transform into window corners.
+Quad quadFor(const AffineTransform& toWorld, float width, float height);
+
+}  // namespace sprig

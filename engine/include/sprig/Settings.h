@@ -1,0 +1,53 @@
+// The persistent key-value settings store (int, bool and text values by key, each read with a default).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <map>
+
+namespace sprig {
+
+// A stored value keeps the type it was written with (the runner's `get` shows it so).
+using SettingValue = std::variant<int, bool, std::string>;
+
+// Reading a key as another type than it was written: int and bool convert numerically (non-zero = true), text
+// that is a whole decimal int reads as that int (as a bool: "true"/"false" too); anything else gives the default.
+int settingAsInt(const SettingValue& value, int fallback);
+bool settingAsBool(const SettingValue& value, bool fallback);
+std::string settingAsString(const SettingValue& value);
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The value written under key, or nullopt if it was never written.
+    virtual std::optional<SettingValue> lookup(const std::string& key) const = 0;
+    virtual void store(const std::string& key, const SettingValue& value) = 0;
+    // Makes sure everything written so far survives the process (no-op where writes are immediate).
+    virtual void flush() {}
+
+    int getInt(const std::string& key, int fallback = 0) const;
+    bool getBool(const std::string& key, bool fallback = false) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    void setInt(const std::string& key, int value) { store(key, value); }
+    void setBool(const std::string& key, bool value) { store(key, value); }
+    void setString(const std::string& key, const std::string& value) { store(key, value); }
+};
+
+// Lives as long as the process (tests, and the fallback when the file store cannot be opened).
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::optional<SettingValue> lookup(const std::string& key) const override;
+    void store(const std::string& key, const SettingValue& value) override;
+    void clear() { values_.clear(); }
+
+private:
+    std::map<std::string, SettingValue> values_;
+};
+
+// The process-wide store (a MemorySettingsStore until a backend installs another).
+SettingsStore& settings();
+void setSettingsStore(std::unique_ptr<SettingsStore> store);
+
+}  // namespace sprig

@@ -1,0 +1,81 @@
+// Resource search paths and file reading.
+#include "sprig/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#ifndef SPRIG_BUILTIN_ASSETS
+#define SPRIG_BUILTIN_ASSETS ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace sprig {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils f;
+    return f;
+}
+
+FileUtils::FileUtils() { resetSearchPaths(); }
+
+std::string FileUtils::builtinAssetsDirectory() {
+    std::error_code ec;
+    const fs::path compiled(SPRIG_BUILTIN_ASSETS);
+    if (!compiled.empty() && fs::is_directory(compiled, ec)) return compiled.string();
+    // An installed or moved program finds its assets beside itself or one or two levels up.
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();
+            if (fs::is_directory(dir / "share/kelvo/assets", ec)) return (dir / "share/kelvo/assets").string();
+        }
+    }
+    return compiled.string();
+}
+
+void FileUtils::resetSearchPaths() {
+    searchPaths_.clear();
+    const std::string builtin = builtinAssetsDirectory();
+    if (!builtin.empty()) searchPaths_.push_back(builtin);
+}
+
+void FileUtils::addSearchPathFront(const std::string& dir) {
+    if (!dir.empty()) searchPaths_.insert(searchPaths_.begin(), dir);
+}
+
+std::optional<std::string> FileUtils::fullPathFor(const std::string& resourcePath) const {
+    if (resourcePath.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::path p(resourcePath);
+    if (p.is_absolute()) {
+        if (fs::is_regular_file(p, ec)) return p.string();
+        return std::nullopt;
+    }
+    for (const std::string& dir : searchPaths_) {
+        const fs::path candidate = fs::path(dir) / p;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& path) const {
+    const auto full = fullPathFor(path);
+    if (!full) return std::nullopt;
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& path) const {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace sprig
