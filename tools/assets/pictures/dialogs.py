@@ -35,8 +35,15 @@ def caption(f, key, lang, x, y, size=24, align="center", max_w=None):
 
 
 def number_well(f, x0, x1, y, h=46):
+    """A light well behind digits drawn from the digit strip (white with a brown outline)."""
     a = f.px(x0, y + h / 2.0)
     wd.inset(f.cr, a[0], a[1], x1 - x0, h, r=h / 2.0)
+
+
+def label_well(f, x0, x1, y, h=44):
+    """A dark well behind a number the game writes as a white text label."""
+    a = f.px(x0, y + h / 2.0)
+    wd.label_well(f.cr, a[0], a[1], x1 - x0, h)
 
 
 def pre_level(lang):
@@ -48,7 +55,7 @@ def pre_level(lang):
     wd.ribbon(f.cr, rx, ry, 250, 56, wd.PINKISH, word("get_ready", lang))
     caption(f, "level", lang, 262, 595, 30, align="right", max_w=150)
     number_well(f, 266, 374, 595, 52)
-    number_well(f, 262, 384, 434, 46)
+    label_well(f, 258, 382, 434, 46)
     caption(f, "score", lang, 250, 434, 26, align="right", max_w=150)
     caption(f, "boosters", lang, 240, 372, 22, max_w=300)
     ix, iy = f.px(125, 352)
@@ -65,7 +72,7 @@ def passed(lang):
     wd.ribbon(f.cr, rx, ry, 250, 52, wd.GOLDEN, word("well_done", lang))
     number_well(f, 282, 378, 525, 52)
     caption(f, "score", lang, 225, 245, 26, align="right", max_w=150)
-    number_well(f, 230, 352, 245, 46)
+    label_well(f, 232, 348, 245, 42)
     # a little glow behind the stars
     cx, cy = f.px(240, 435)
     cr = f.cr
@@ -107,7 +114,7 @@ def failed(lang):
     wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("out_of_moves", lang))
     number_well(f, 302, 398, 535, 52)
     caption(f, "score", lang, 225, 250, 26, align="right", max_w=150)
-    number_well(f, 230, 352, 250, 46)
+    label_well(f, 232, 348, 250, 42)
     cx, cy = f.px(240, 390)
     sad_candy(f.cr, cx, cy, 55)
     return f.image()
@@ -166,7 +173,7 @@ def shop_bg():
     cr.set_source(vgrad(14, 84, [(0, lighter(wd.PINKISH, 0.55)), (1, lighter(wd.PINKISH, 0.25))]))
     cr.fill()
     for y in (490, 390, 290, 190):
-        x0, y0 = f.px(28, y + 45)
+        x0, y0 = f.px(48, y + 45)
         wd.inset(cr, x0, y0, 384, 90, r=14, alpha=0.1)
     return f.image()
 
@@ -242,26 +249,24 @@ def help_page(lang):
         wd.inset(cr, 20, y - 50, 400, 100, r=14, alpha=0.09)
         if pics == "stars":
             for i in range(3):
-                icons.star(cr, 40 + i * 30, y - (6 if i == 1 else 0), 15, True)
+                icons.star(cr, 44 + i * 28, y - (6 if i == 1 else 0), 14, True)
         elif pics is None:
             draw_colour_bomb(cr, 70, y, 26)
         else:
             n = len(pics)
             for i, (col, kind) in enumerate(pics):
                 cell = candy_cell(CANDIES[col], kind)
-                x = 70 - (n - 1) * 22 + i * 44 - 25
+                x = 72 - (n - 1) * 19 + i * 38 - 25
                 cr.save()
                 cr.translate(x, y - 25)
                 if n > 1:
                     cr.translate(25, 25)
-                    cr.scale(0.85, 0.85)
+                    cr.scale(0.76, 0.76)
                     cr.translate(-25, -25)
                 cr.set_source_surface(cell.surface, 0, 0)
                 cr.paint()
                 cr.restore()
-        text_lines(cr, lines(key, lang), 275 if pics and len(pics) == 3 and pics != "stars" else 260, y, 19,
-                   fill=BROWN, outline=None, max_w=250 if pics and len(pics) == 3 and pics != "stars" else 280,
-                   shadow=False)
+        text_lines(cr, lines(key, lang), 275, y, 19, fill=BROWN, outline=None, max_w=262, shadow=False)
         y += 112
     return c.image()
 
@@ -307,7 +312,7 @@ def caption_ribbon(lang, key, w, h, colour):
 
 def progress_row():
     c = Canvas(280, 46)
-    wd.inset(c.cr, 2, 2, 276, 42, r=21, alpha=0.16)
+    wd.label_well(c.cr, 2, 2, 276, 41)
     return c.image()
 
 

@@ -72,7 +72,7 @@ def shop_picture(row):
 def shop_tip(row, lang):
     """The words of one shop row, between its picture and its buy button."""
     c = Canvas(150, 72)
-    text_lines(c.cr, lines(f"tip_{row}", lang), 4, 36, 20, fill=BROWN, outline=None, max_w=142, shadow=False,
+    text_lines(c.cr, lines(f"tip_{row}", lang), 2, 36, 19, fill=BROWN, outline=None, max_w=132, shadow=False,
                align="left")
     return c.image()
 

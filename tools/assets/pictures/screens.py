@@ -91,12 +91,12 @@ def level_top(lang):
     # target: caption left of the number at (324, 762)
     text(cr, word("target", lang), 248, p(762), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
          max_w=130, shadow=False)
-    wd.inset(cr, 254, p(762) - 23, 140, 46, r=23, alpha=0.14)
+    wd.label_well(cr, 256, p(762) - 23, 136, 46)
     icons.target(cr, 420, p(762), 15)
     # score: caption left of the number at (310, 675)
     text(cr, word("score", lang), 236, p(675), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
          max_w=120, shadow=False)
-    wd.inset(cr, 242, p(675) - 20, 136, 40, r=20, alpha=0.14)
+    wd.label_well(cr, 246, p(675) - 19, 128, 38)
     # star bar trough from x 170 to 450 at y 715
     rounded_rect(cr, 164, p(715) - 14, 292, 28, 14)
     cr.set_source_rgb(*darker(RIM, 0.25))
@@ -226,30 +226,31 @@ def lives_bar():
 
 
 def shop_button(lang):
-    c = Canvas(120, 104)
+    # anchored at its bottom right corner; the lowest 24 points stay under the grass fringe
+    c = Canvas(120, 112)
     cr = c.cr
-    wd.candy_button(cr, 8, 10, 106, 90, wd.PINKISH, r=24)
+    wd.candy_button(cr, 8, 2, 106, 86, wd.PINKISH, r=24)
     # awning stripes
     for i in range(5):
         x = 16 + i * 19
-        cr.arc(x + 9, 26, 9.5, 0, math.pi)
+        cr.arc(x + 9, 14, 9.5, 0, math.pi)
         cr.set_source_rgb(*(WHITE if i % 2 == 0 else lighter(wd.PINKISH, 0.5)))
         cr.fill()
-    icons.cart(cr, 61, 56, 17)
-    text(cr, word("shop", lang), 61, 84, 20, fill=WHITE, outline=darker(wd.PINKISH, 0.5), max_w=94)
+    icons.cart(cr, 61, 40, 15)
+    text(cr, word("shop", lang), 61, 68, 21, fill=WHITE, outline=darker(wd.PINKISH, 0.5), max_w=94)
     return c.image()
 
 
 def map_bottom():
-    c = Canvas(480, 44)
+    """A low grass fringe along the world map's bottom edge, kept under the corner buttons' faces."""
+    c = Canvas(480, 26)
     cr = c.cr
-    cr.move_to(0, 44)
-    for i in range(25):
-        x = i * 20
-        cr.line_to(x, 18 + (i % 2) * 8)
-    cr.line_to(480, 44)
+    cr.move_to(0, 26)
+    for i in range(49):
+        cr.line_to(i * 10, 8 + (i % 2) * 9)
+    cr.line_to(480, 26)
     cr.close_path()
-    cr.set_source(vgrad(14, 44, [(0, hex_rgb("#8CD46A")), (1, hex_rgb("#4E9A3C"))]))
+    cr.set_source(vgrad(6, 26, [(0, hex_rgb("#8CD46A")), (1, hex_rgb("#4E9A3C"))]))
     cr.fill()
     return c.image()
 

@@ -38,6 +38,21 @@ def inset(cr, x, y, w, h, r=10, alpha=0.12):
     cr.stroke()
 
 
+def label_well(cr, x, y, w, h, r=None):
+    """A dark chocolate well behind a number the game writes in white."""
+    if r is None:
+        r = h / 2.0
+    rounded_rect(cr, x, y + 1.5, w, h, r)
+    cr.set_source_rgba(1, 1, 1, 0.8)
+    cr.fill()
+    rounded_rect(cr, x, y, w, h, r)
+    cr.set_source(vgrad(y, y + h, [(0, hex_rgb("#5A3521")), (1, hex_rgb("#8A5A3A"))]))
+    cr.fill_preserve()
+    cr.set_line_width(2)
+    cr.set_source_rgb(*hex_rgb("#4A2A18"))
+    cr.stroke()
+
+
 def candy_button(cr, x, y, w, h, colour, pressed=False, r=None):
     """A glossy rounded button body; pressed is darker and sits lower."""
     if r is None:
