@@ -1,0 +1,26 @@
+// Internal: the services built on SDL2's libraries, shared by the headless runner and the window backend.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sprig/Audio.h"
+#include "sprig/Texture.h"
+
+namespace sprig::sdl {
+
+// Installs the SDL2_image picture decoder and the SDL2_ttf text rasteriser (safe to call again).
+void installCodecs();
+// Closes the fonts and libraries installCodecs opened.
+void shutdownCodecs();
+
+// Decodes PNG or JPEG (or anything SDL2_image reads) into RGBA8.
+bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);
+// Writes RGBA8 pixels as a PNG file.
+bool writePng(const Image& image, const std::string& file, std::string& error);
+
+// The SDL2_mixer audio engine. Opens the default device, or SDL's dummy driver when there is none, so the
+// game runs (and the record fills) without sound hardware.
+std::unique_ptr<AudioEngine> createMixerAudio();
+
+}  // namespace sprig::sdl

@@ -1,0 +1,53 @@
+// The settings store kept in an SQLite file: typed values by key, served from memory, committed on every set.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "sprig/Settings.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sprig {
+
+class SqliteSettings : public SettingsStore {
+ public:
+  // Opens (or creates) the store file at `filePath`, creating its folder. A file that is not a usable
+  // database is renamed aside with a log line and the store starts empty. Never returns null: if even a
+  // fresh file cannot be made, the store keeps values in memory only and says so in the log.
+  static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
+  // The store file inside a data folder (as given by --data-dir or userDataDirectory()).
+  static std::string filePathIn(const std::string& dataDir);
+
+  ~SqliteSettings() override;
+  SqliteSettings(const SqliteSettings&) = delete;
+  SqliteSettings& operator=(const SqliteSettings&) = delete;
+
+  // Served from memory: polling a key every frame costs no disk access.
+  std::optional<SettingValue> lookup(const std::string& key) const override;
+  // Committed (and synced) before it returns; writing the value a key already holds costs nothing.
+  void store(const std::string& key, const SettingValue& value) override;
+
+  // False when the store could not open any file and keeps values in memory only.
+  bool isPersistent() const { return db_ != nullptr; }
+  const std::string& filePath() const { return path_; }
+
+ private:
+  explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
+  bool openFile(std::string& why);
+  void closeFile();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::map<std::string, SettingValue, std::less<>> values_;
+  bool reportedWriteFailure_ = false;
+};
+
+// The folder the game keeps its data in: $XDG_DATA_HOME/kelvo when XDG_DATA_HOME is an absolute path, else
+// ~/.local/share/kelvo ($HOME, then the password database). Not created here.
+std::string userDataDirectory();
+
+}  // namespace sprig
