@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,18 +55,6 @@ bool isDamage(int code) {
 }
 
 }  // namespace
-
-std::string userDataDirectory() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/kelvo";
-  const char* home = std::getenv("HOME");
-  std::string homeDir = (home != nullptr && home[0] == '/') ? home : "";
-  if (homeDir.empty()) {
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) homeDir = pw->pw_dir;
-  }
-  if (homeDir.empty()) return "kelvo-data";
-  return homeDir + "/.local/share/kelvo";
-}
 
 std::string SqliteSettings::filePathIn(const std::string& dataDir) {
   if (dataDir.empty()) return "settings.db";

@@ -65,22 +65,6 @@ TEST(SqliteSettings, ValuesKeepTheirTypesAcrossAReopen) {
   EXPECT_EQ(::access((file + ".broken").c_str(), F_OK), -1);
 }
 
-TEST(SqliteSettings, DefaultDataDirectoryFollowsXdg) {
-  const char* oldXdg = std::getenv("XDG_DATA_HOME");
-  const std::string savedXdg = oldXdg ? oldXdg : "";
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome ? oldHome : "";
-  ::setenv("HOME", "/home/tester", 1);
-  ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
-  EXPECT_EQ(sprig::userDataDirectory(), "/data/xdg/kelvo");
-  ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // relative values are invalid and ignored
-  EXPECT_EQ(sprig::userDataDirectory(), "/home/tester/.local/share/kelvo");
-  ::setenv("XDG_DATA_HOME", "", 1);
-  EXPECT_EQ(sprig::userDataDirectory(), "/home/tester/.local/share/kelvo");
-  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
-}
-
 TEST(SqliteSettings, AFileThatIsNotADatabaseIsMovedAsideAndDefaultsServe) {
   TempDir dir;
   const std::string file = SqliteSettings::filePathIn(dir.path());

@@ -1,21 +1,31 @@
-// Wires the platform services for a headless run: settings store, image decoder, audio, shot handler.
-// Until the file-backed store, the picture decoder and the rasteriser are added here, a run gets the in-memory
-// store, no decoder (missing pictures) and no shot.
+// Wires the platform services for a headless run: settings store, image decoder, text, audio, shot handler.
+// The run gets the same services as a window (SQLite store, SDL2_image pictures, SDL2_ttf labels, SDL2_mixer on
+// the dummy driver) so it loads the same files and knows every picture's real size; only the screen is missing.
 #include "HeadlessServices.h"
 
+#include <cstdlib>
+
+#include "sdl2/SdlServices.h"
 #include "sprig/Audio.h"
+#include "sprig/Platform.h"
 #include "sprig/Settings.h"
+#include "sprig/SqliteSettings.h"
 
 namespace sprig::headless {
 
 void installServices(const Options& options) {
-    (void)options.dataDir;
-    setSettingsStore(std::make_unique<MemorySettingsStore>());
-    setAudioEngine(std::make_unique<SilentAudioEngine>());
+    const std::string dir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    setSettingsStore(SqliteSettings::open(SqliteSettings::filePathIn(dir)));
+    sdl::installCodecs();
+    // A scripted run makes no sound unless a driver is asked for explicitly.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setAudioEngine(sdl::createMixerAudio());
 }
 
 void uninstallServices() {
     setAudioEngine(nullptr);
+    setSettingsStore(nullptr);
+    sdl::shutdownCodecs();
 }
 
 }  // namespace sprig::headless

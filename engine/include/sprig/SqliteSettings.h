@@ -18,7 +18,7 @@ class SqliteSettings : public SettingsStore {
   // database is renamed aside with a log line and the store starts empty. Never returns null: if even a
   // fresh file cannot be made, the store keeps values in memory only and says so in the log.
   static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
-  // The store file inside a data folder (as given by --data-dir or userDataDirectory()).
+  // The store file inside a data folder (--data-dir, or defaultDataDirectory() of Platform.h).
   static std::string filePathIn(const std::string& dataDir);
 
   ~SqliteSettings() override;
@@ -45,9 +45,5 @@ class SqliteSettings : public SettingsStore {
   std::map<std::string, SettingValue, std::less<>> values_;
   bool reportedWriteFailure_ = false;
 };
-
-// The folder the game keeps its data in: $XDG_DATA_HOME/kelvo when XDG_DATA_HOME is an absolute path, else
-// ~/.local/share/kelvo ($HOME, then the password database). Not created here.
-std::string userDataDirectory();
 
 }  // namespace sprig
