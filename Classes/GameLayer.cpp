@@ -1,0 +1,857 @@
+// GameLayer: the level layer; the rules come from BoardRules, this file turns them into sprites and timed steps.
+#include "GameLayer.h"
+
+#include "GameManager.h"
+#include "LevelTable.h"
+#include "MusicHelper.h"
+
+#include "sprig/Action.h"
+#include "sprig/Director.h"
+#include "sprig/Json.h"
+#include "sprig/Log.h"
+#include "sprig/Platform.h"
+#include "sprig/Sprite.h"
+#include "sprig/TmxMap.h"
+#include "sprig/TouchDispatcher.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kCheckMovesKey = "checkAllTileCanMoveAndDoEffect";
+constexpr const char* kHintKey = "findFirstTileCanMoveAndDoEffect";
+constexpr const char* kRefreshItemKey = "refreshItem";
+constexpr float kCell = static_cast<float>(board::kCellPoints);
+constexpr int kZBoardEffect = 3;
+
+std::size_t ix(int v)
+{
+    return static_cast<std::size_t>(v);
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* fmt, ...)
+{
+    char buf[128];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return buf;
+}
+
+// Removes a node from its parent once the actions before it in a sequence have run.
+sprig::Action* removeSelf()
+{
+    return sprig::CallFuncN::create([](sprig::Node* node) { node->removeFromParent(); });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Factory and build step
+
+sprig::Scene* GameLayer::scene(int level)
+{
+    sprig::Scene* scene = sprig::Scene::create();
+    if (!LevelTable::isValidLevel(level)) {
+        sprig::log("GameLayer: level %d is not a level (1-%d); level %d is opened", level, LevelTable::kLastLevel,
+                   level < LevelTable::kFirstLevel ? LevelTable::kFirstLevel : LevelTable::kLastLevel);
+        level = level < LevelTable::kFirstLevel ? LevelTable::kFirstLevel : LevelTable::kLastLevel;
+    }
+    auto* layer = new GameLayer();
+    layer->_level = level;
+    layer->_lastCanMoveCount = LevelTable::moveBudget(level);
+    layer->_levelMode = LevelTable::levelMode(level);
+    layer->_board.firstGid = LevelTable::firstCandyGid(level);
+    if (layer->init()) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        layer->release();
+    }
+    return scene;
+}
+
+GameLayer::~GameLayer()
+{
+    unscheduleAllCallbacks();
+}
+
+bool GameLayer::init()
+{
+    // All board randomness of the level follows from this seed, so a fixed clock replays the same level.
+    srand48(static_cast<long>(sprig::clock().now()));
+    if (!sprig::Layer::init()) {
+        return false;
+    }
+    setTouchEnabled(true);
+
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    _sx = visible.width / 480.0f;
+    _sy = visible.height / 800.0f;
+
+    // (The HUD is laid out here, before the board.)
+
+    _tileBatch = sprig::SpriteBatch::create("map/dx.png");
+    _candyBatch = sprig::SpriteBatch::create("map/candy.png");
+    addChild(_tileBatch, 0);
+    addChild(_candyBatch, 0);
+
+    generateGameMapInfor();
+    showGameMainArea();
+    MusicHelper::instance()->playBackgroundMusic(3);
+
+    // Pre-level boosters become special candies on plain cells; they are used up by this level.
+    GameManager* gm = GameManager::instance();
+    for (int i = 0; i < gm->getItemNum(kItemLineBooster); ++i) {
+        const int r = static_cast<int>(lrand48() % 3);
+        randomCreateSpecialTile(CandyTile_XLine + r);
+    }
+    for (int i = 0; i < gm->getItemNum(kItemColourBombBooster); ++i) {
+        randomCreateSpecialTile(CandyTile_AllBomb);
+    }
+    gm->setItemNum(kItemLineBooster, 0);
+    gm->setItemNum(kItemColourBombBooster, 0);
+
+    schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
+    startGame();
+    return true;
+}
+
+void GameLayer::registerWithTouchDispatcher()
+{
+    sprig::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, 0, false);
+}
+
+board::RandomSource GameLayer::random()
+{
+    return [] { return lrand48(); };
+}
+
+void GameLayer::runOnLayer(std::initializer_list<sprig::Action*> steps)
+{
+    runAction(sprig::Sequence::create(steps));
+}
+
+void GameLayer::generateGameMapInfor()
+{
+    const std::string path = formatted("map/%d.tmx", _level);
+    const int first = getCandyFirstGid();
+    auto warn = [&](const std::string& message) { sprig::log("%s: %s", path.c_str(), message.c_str()); };
+
+    const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
+    const sprig::TmxLayer* title = map ? map->layer("title") : nullptr;
+    if (title == nullptr) {
+        if (map) {
+            warn("no \"title\" layer");
+        }
+        warn("the level is played on a full 9x9 board of random candies");
+        _board = board::fullRandomBoard(first, random());
+    } else {
+        auto layerOf = [](const sprig::TmxLayer* l) {
+            return board::MapLayer{l->width(), l->height(),
+                                   [l](int x, int y) { return static_cast<int>(l->gidAt(x, y)); }};
+        };
+        const sprig::TmxLayer* candy = map->layer("candy");
+        _board = board::boardFromMap(layerOf(title), candy ? std::optional(layerOf(candy)) : std::nullopt, first,
+                                     random(), warn);
+    }
+    _geometry = board::computeGeometry(_board);
+}
+
+void GameLayer::showGameMainArea()
+{
+    for (int y = 0; y < board::kSize; ++y) {
+        for (int x = 0; x < board::kSize; ++x) {
+            if (_board.cell[ix(x)][ix(y)] != 0) {
+                createTitleSpriteByPosition(x, y);
+            }
+        }
+    }
+    for (int y = 0; y < board::kSize; ++y) {
+        for (int x = 0; x < board::kSize; ++x) {
+            if (_board.cell[ix(x)][ix(y)] != 0) {
+                createCandySpriteByPosition(x, y);
+            }
+        }
+    }
+}
+
+void GameLayer::createTitleSpriteByPosition(int x, int y)
+{
+    sprig::Texture* texture = _tileBatch ? _tileBatch->getTexture() : nullptr;
+    sprig::Sprite* sprite = texture ? sprig::Sprite::createWithTexture(texture, sprig::Rect{0, 0, kCell, kCell})
+                                    : sprig::Sprite::create();
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(getTilePoint(x, y));
+    sprite->setScaleX(_sx);
+    sprite->setScaleY(_sy);
+    addChild(sprite, 1);
+    _tileSprites[ix(x)][ix(y)] = sprite;
+}
+
+void GameLayer::createCandySpriteByPosition(int x, int y)
+{
+    int& gid = _board.candy[ix(x)][ix(y)];
+    if (gid == board::kEmpty) {
+        gid = getRandomCandyGID();
+    }
+    sprig::Sprite* sprite = nullptr;
+    if (gid == board::kColourBomb) {
+        sprite = sprig::Sprite::create("map/candy_bomb.png");
+    } else {
+        sprig::Texture* texture = _candyBatch ? _candyBatch->getTexture() : nullptr;
+        const int offset = gid - getCandyFirstGid();
+        if (texture != nullptr && offset >= 0 && offset < 4 * board::kColours) {
+            const sprig::Rect rect{static_cast<float>(offset % board::kColours) * kCell,
+                                   static_cast<float>(offset / board::kColours) * kCell, kCell, kCell};
+            sprite = sprig::Sprite::createWithTexture(texture, rect);
+        } else {
+            sprite = sprig::Sprite::create();
+        }
+    }
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(getTilePoint(x, y));
+    sprite->setScaleX(_sx);
+    sprite->setScaleY(_sy);
+    addChild(sprite, 2);
+    _candySprites[ix(x)][ix(y)] = sprite;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Coordinates, GID helpers, predicates, runs
+
+sprig::Vec2 GameLayer::getTilePoint(int x, int y) const
+{
+    const auto p = board::tilePoint(_geometry, x, y, _sx, _sy);
+    return {p[0], p[1]};
+}
+
+TilePostion GameLayer::getTilePostion(sprig::Vec2 point) const
+{
+    return board::tilePostion(_geometry, point.x, point.y, _sx, _sy);
+}
+
+sprig::Vec2 GameLayer::tileCentre(TilePostion p) const
+{
+    const sprig::Vec2 corner = getTilePoint(p.x, p.y);
+    return {corner.x + 25 * _sx, corner.y + 25 * _sy};
+}
+
+int GameLayer::getCandyFirstGid() const { return _board.firstGid; }
+int GameLayer::getRandomCandyGID() { return board::randomCandyGid(getCandyFirstGid(), random()); }
+int GameLayer::getCandySingleGid(int gid) const { return board::candySingleGid(gid, getCandyFirstGid()); }
+int GameLayer::getCandyTileType(int gid) const { return board::candyTileType(gid, getCandyFirstGid()); }
+bool GameLayer::checkIsEqual(int a, int b) const { return board::isEqual(a, b); }
+bool GameLayer::checkIsEqual(int a, int b, int c) const { return board::isEqual(a, b, c); }
+bool GameLayer::checkIsEqual(TilePostion p1, TilePostion p2, TilePostion p3) const
+{
+    return board::isEqual(_board, p1, p2, p3);
+}
+bool GameLayer::checkIsInMap(TilePostion p) const { return board::isInMap(p); }
+bool GameLayer::checkTileIsNotNull(TilePostion p) const { return board::tileIsNotNull(_board, p); }
+
+TileList GameLayer::findSameContinuousTileInX(TilePostion p, const board::Grid& values) const
+{
+    return board::findSameContinuousTileInX(p, values);
+}
+
+TileList GameLayer::findSameContinuousTileInY(TilePostion p, const board::Grid& values) const
+{
+    return board::findSameContinuousTileInY(p, values);
+}
+
+bool GameLayer::checkIsCanMove(TilePostion p, const board::Grid& values) const
+{
+    return board::checkIsCanMove(p, values);
+}
+
+bool GameLayer::hasCleanTile() const { return board::findCleanTile(_board).has_value(); }
+TilePostion GameLayer::findCleanTile() const { return board::findCleanTile(_board).value_or(TilePostion{}); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Clearing and special candies
+
+void GameLayer::addParticleEffect(const std::string& file, sprig::Vec2 position, float scaleX, float scaleY,
+                                  float duration, int z)
+{
+    (void)file;
+    (void)position;
+    (void)scaleX;
+    (void)scaleY;
+    (void)duration;
+    (void)z;
+}
+
+void GameLayer::cleanOneSingle(int x, int y, int kind)
+{
+    const TilePostion p{x, y};
+    if (!board::isInMap(p) || _candySprites[ix(x)][ix(y)] == nullptr) {
+        return;  // nothing to remove there
+    }
+    updateCurScore(board::kCellScore);
+
+    const sprig::Vec2 corner = getTilePoint(x, y);
+    const sprig::Vec2 top{corner.x + 25 * _sx, corner.y + 50 * _sy};
+    const sprig::Vec2 centre = tileCentre(p);
+
+    // The score picture fades in and out, then takes itself off the layer.
+    sprig::Sprite* score = sprig::Sprite::create(formatted("images/tile_score_%d.png", static_cast<int>(lrand48() % 4)));
+    score->setAnchorPoint({0.5f, 0.5f});
+    score->setPosition(top);
+    score->setScaleX(_sx);
+    score->setScaleY(_sy);
+    addChild(score, kZBoardEffect);
+    score->runAction(sprig::Sequence::create({sprig::FadeIn::create(0.3f), sprig::FadeOut::create(0.1f), removeSelf()}));
+
+    addParticleEffect("effects/huoquxingxing.plist", top, 0.5f * _sx, 0.5f * _sy, 0.1f, kZBoardEffect);
+
+    const int base = getCandySingleGid(_board.candy[ix(x)][ix(y)]);
+    const int colour = base - getCandyFirstGid();
+    if (base == board::kColourBomb) {
+        addParticleEffect("effects/candy_clean_normal_0.plist", centre, 0.8f * _sx, 0.8f * _sy, 0.18f, kZBoardEffect);
+    } else if (colour >= 0 && colour < board::kColours) {
+        if (kind == CandyTile_Normal) {
+            addParticleEffect(formatted("effects/candy_clean_normal_%d.plist", colour), centre, 0.8f * _sx,
+                              0.8f * _sy, 0.18f, kZBoardEffect);
+        } else if (kind == CandyTile_SingleBomb) {
+            addParticleEffect(formatted("effects/candy_clean_singlebomb_%d.plist", colour), centre, 0.5f * _sx,
+                              0.5f * _sy, 0.01f, kZBoardEffect);
+        } else if (kind == CandyTile_AllBomb) {
+            addParticleEffect(formatted("effects/candy_clean_allbomb_%d.plist", colour), centre, _sx, _sy, 0.3f,
+                              kZBoardEffect);
+        }
+    }
+
+    _candySprites[ix(x)][ix(y)]->removeFromParentAndCleanup(true);
+    _candySprites[ix(x)][ix(y)] = nullptr;
+    _board.candy[ix(x)][ix(y)] = board::kEmpty;
+}
+
+void GameLayer::cleanTile(sprig::Node* /*node*/, sprig::Ref* data)
+{
+    const TilePostion p = static_cast<TilePostionPointer*>(data)->pos;
+    const board::CleanPlan plan = board::planCleanTile(_board, p);
+    for (TilePostion c : plan.removed) {
+        cleanOneSingle(c.x, c.y, CandyTile_Normal);
+    }
+    for (TilePostion c : plan.xLines) {
+        cleanSpecialTile(c, CandyTile_XLine);
+    }
+    for (TilePostion c : plan.yLines) {
+        cleanSpecialTile(c, CandyTile_YLine);
+    }
+    for (TilePostion c : plan.bombs) {
+        cleanSpecialTile(c, CandyTile_SingleBomb);
+    }
+    if (plan.newGid != 0 && _candySprites[ix(p.x)][ix(p.y)] == nullptr) {
+        _board.at(p) = plan.newGid;
+        createCandySpriteByPosition(p.x, p.y);
+    }
+}
+
+void GameLayer::cleanSpecialTile(TilePostion p, int kind)
+{
+    if (!board::isInMap(p)) {
+        return;
+    }
+    const float T = _stepTime;
+    switch (kind) {
+    case CandyTile_XLine:
+    case CandyTile_YLine: {
+        const int variant = static_cast<int>(lrand48() % 6);
+        const std::string file = kind == CandyTile_XLine ? formatted("effects/candy_clean_xLine_%d.plist", variant)
+                                                         : formatted("effects/candy_clean_yLine_%d.plist", variant);
+        addParticleEffect(file, tileCentre(p), _sx, _sy, 0.15f, kZBoardEffect);
+        for (TilePostion c : board::lineSweep(_board, p, kind)) {
+            cleanOneSingle(c.x, c.y, kind);
+        }
+        break;
+    }
+    case CandyTile_SingleBomb: {
+        beginChain();
+        using namespace std::placeholders;
+        runOnLayer({sprig::DelayTime::create(T),
+                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTileForSingleBomb_first, this, _1, _2),
+                                              TilePostionPointer::create(p)),
+                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(T),
+                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTileForSingleBomb_second, this, _1, _2),
+                                              TilePostionPointer::create({p.x, p.y + 2})),
+                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        break;
+    }
+    case CandyTile_AllBomb: {
+        MusicHelper::instance()->playEffect(9);
+        const int target = getCandySingleGid(_board.at(p));
+        beginChain();
+        runOnLayer({sprig::DelayTime::create(T), sprig::CallFunc::create([this, target] { cleanTileForAllBomb(target); }),
+                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        break;
+    }
+    default: break;
+    }
+}
+
+void GameLayer::cleanTileForSingleBomb_first(sprig::Node* /*node*/, sprig::Ref* data)
+{
+    MusicHelper::instance()->playEffect(9);
+    for (TilePostion c : board::singleBombFirstBlast(static_cast<TilePostionPointer*>(data)->pos)) {
+        if (board::isRemovableBySpecial(_board, c)) {
+            cleanOneSingle(c.x, c.y, CandyTile_SingleBomb);
+        }
+    }
+}
+
+void GameLayer::cleanTileForSingleBomb_second(sprig::Node* /*node*/, sprig::Ref* data)
+{
+    MusicHelper::instance()->playEffect(9);
+    for (TilePostion c : board::singleBombSecondBlast(static_cast<TilePostionPointer*>(data)->pos)) {
+        if (board::isRemovableBySpecial(_board, c)) {
+            cleanOneSingle(c.x, c.y, CandyTile_SingleBomb);
+        }
+    }
+}
+
+void GameLayer::cleanTileForAllBomb(int target)
+{
+    for (TilePostion c : board::colourBombSweep(_board, target, _allBombPos)) {
+        cleanOneSingle(c.x, c.y, CandyTile_AllBomb);
+    }
+}
+
+void GameLayer::createSpecialTile(int x, int y, int kind)
+{
+    const TilePostion p{x, y};
+    if (!board::isInMap(p)) {
+        return;
+    }
+    const std::optional<int> gid = board::specialGid(_board.at(p), kind);
+    if (!gid) {
+        return;
+    }
+    if (sprig::Sprite* old = _candySprites[ix(x)][ix(y)]) {
+        old->removeFromParentAndCleanup(true);
+        _candySprites[ix(x)][ix(y)] = nullptr;
+    }
+    _board.at(p) = *gid;
+    createCandySpriteByPosition(x, y);
+}
+
+void GameLayer::randomCreateSpecialTile(int kind)
+{
+    if (const std::optional<TilePostion> c = board::pickPlainCell(_board, random())) {
+        createSpecialTile(c->x, c->y, kind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Touch, swaps and the cascade loop
+
+bool GameLayer::onTouchBegan(sprig::Touch* touch)
+{
+    const sprig::Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (_isInEffect || !board::isOnBoard(_geometry, point.x, point.y, _sx, _sy)) {
+        _touchDone = 1;
+        return false;
+    }
+    if (_selectedItem == kItemBrush || _selectedItem == kItemScissors) {
+        useSelectedItem(point);
+        return false;
+    }
+    _touchStart = getTilePostion(point);
+    _touchDone = 0;
+    return true;
+}
+
+void GameLayer::onTouchMoved(sprig::Touch* touch)
+{
+    if (_touchDone == 1) {
+        return;
+    }
+    const sprig::Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (!board::isOnBoard(_geometry, point.x, point.y, _sx, _sy)) {
+        _touchDone = 1;
+        return;
+    }
+    const TilePostion c = getTilePostion(point);
+    const int dx = std::abs(c.x - _touchStart.x);
+    const int dy = std::abs(c.y - _touchStart.y);
+    if ((dx == 0 && dy == 1) || (dx == 1 && dy == 0)) {
+        moveTile(_touchStart, c);
+        _touchDone = 1;
+    }
+}
+
+void GameLayer::onTouchEnded(sprig::Touch* /*touch*/) {}
+
+void GameLayer::moveTile(TilePostion a, TilePostion b)
+{
+    // A cell outside the grid (a point on the board rectangle's right or top edge) is a hole.
+    if (!board::isInMap(a) || !board::isInMap(b)) {
+        return;
+    }
+    const int ga = _board.at(a);
+    const int gb = _board.at(b);
+    if (ga == board::kHole || ga == board::kEmpty || gb == board::kHole || gb == board::kEmpty) {
+        return;
+    }
+    sprig::Sprite* spriteA = _candySprites[ix(a.x)][ix(a.y)];
+    sprig::Sprite* spriteB = _candySprites[ix(b.x)][ix(b.y)];
+    const sprig::Vec2 pa = getTilePoint(a.x, a.y);
+    const sprig::Vec2 pb = getTilePoint(b.x, b.y);
+    const float T = _stepTime;
+
+    board::Grid trial = _board.candy;
+    std::swap(trial[ix(a.x)][ix(a.y)], trial[ix(b.x)][ix(b.y)]);
+    const bool valid = board::checkIsCanMove(a, trial) || board::checkIsCanMove(b, trial) ||
+                       ga == board::kColourBomb || gb == board::kColourBomb;
+
+    auto swapEffects = [&] {
+        addParticleEffect("effects/jiaohuan.plist", {pa.x + 25 * _sx, pa.y + 25 * _sy}, _sx, _sy, 0.5f, kZBoardEffect);
+        addParticleEffect("effects/jiaohuan.plist", {pb.x + 25 * _sx, pb.y + 25 * _sy}, _sx, _sy, 0.5f, kZBoardEffect);
+    };
+
+    if (!valid) {
+        MusicHelper::instance()->playEffect(3);
+        swapEffects();
+        if (spriteA != nullptr) {
+            spriteA->runAction(sprig::Sequence::create(
+                {sprig::DelayTime::create(T), sprig::MoveTo::create(T, pb), sprig::MoveTo::create(T, pa)}));
+        }
+        if (spriteB != nullptr) {
+            spriteB->runAction(sprig::Sequence::create(
+                {sprig::DelayTime::create(T), sprig::MoveTo::create(T, pa), sprig::MoveTo::create(T, pb)}));
+        }
+        return;
+    }
+
+    unschedule(kCheckMovesKey);
+    unschedule(kHintKey);
+    cleanCandyTips();
+    runAction(sprig::CallFunc::create([this] { enableInEffect(); }));
+    updateLastCanMoveCount(-1);
+    swapEffects();
+    _board.at(a) = gb;
+    _board.at(b) = ga;
+    if (spriteA != nullptr) {
+        spriteA->runAction(sprig::Sequence::create({sprig::DelayTime::create(T), sprig::MoveTo::create(T, pb)}));
+    }
+    if (spriteB != nullptr) {
+        spriteB->runAction(sprig::Sequence::create({sprig::DelayTime::create(T), sprig::MoveTo::create(T, pa)}));
+    }
+    _candySprites[ix(a.x)][ix(a.y)] = spriteB;
+    _candySprites[ix(b.x)][ix(b.y)] = spriteA;
+
+    if (ga == board::kColourBomb) {
+        _allBombPos = b;
+        cleanSpecialTile(a, CandyTile_AllBomb);
+    } else if (gb == board::kColourBomb) {
+        _allBombPos = a;
+        cleanSpecialTile(b, CandyTile_AllBomb);
+    } else {
+        MusicHelper::instance()->playEffect(2);
+        beginChain();
+        using namespace std::placeholders;
+        auto clean = [this] { return std::bind(&GameLayer::cleanTile, this, _1, _2); };
+        runOnLayer({sprig::DelayTime::create(T), sprig::CallFuncND::create(clean(), TilePostionPointer::create(a)),
+                    sprig::DelayTime::create(T), sprig::CallFuncND::create(clean(), TilePostionPointer::create(b)),
+                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+    }
+    scheduleOnce([this](float dt) { checkAllTileCanMoveAndDoEffect(dt); }, 1.0f, kCheckMovesKey);
+    scheduleOnce([this](float dt) { findFirstTileCanMoveAndDoEffect(dt); }, 10.0f, kHintKey);
+}
+
+void GameLayer::checkAllAndDoEffect()
+{
+    const float T = _stepTime;
+    if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
+        MusicHelper::instance()->playEffect(8);
+        using namespace std::placeholders;
+        runOnLayer({sprig::DelayTime::create(T),
+                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTile, this, _1, _2),
+                                              TilePostionPointer::create(*s)),
+                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+    } else {
+        runOnLayer({sprig::DelayTime::create(T), sprig::CallFunc::create([this] { endChain(); })});
+    }
+}
+
+void GameLayer::beginChain()
+{
+    ++_runningChains;
+}
+
+void GameLayer::endChain()
+{
+    // Several chains may run at once (a bomb or colour bomb starts its own); the board is still only when the
+    // last of them has found no match, so only that one frees it and asks whether the level is over.
+    if (_runningChains > 0) {
+        --_runningChains;
+    }
+    if (_runningChains == 0) {
+        disableInEffect();
+        checkGameOver();
+    }
+}
+
+void GameLayer::reorganizeAllTiles()
+{
+    for (const board::FallMove& m : board::fall(_board)) {
+        sprig::Sprite*& from = _candySprites[ix(m.from.x)][ix(m.from.y)];
+        if (from != nullptr) {
+            from->stopAllActions();  // the grid decides where it stands now
+            from->setPosition(getTilePoint(m.to.x, m.to.y));
+        }
+        _candySprites[ix(m.to.x)][ix(m.to.y)] = from;
+        from = nullptr;
+    }
+    for (TilePostion c : board::refillOrder(_board)) {
+        _board.at(c) = getRandomCandyGID();
+        createCandySpriteByPosition(c.x, c.y);
+    }
+}
+
+void GameLayer::startGame()
+{
+    setTouchEnabled(true);
+    beginChain();
+    runOnLayer({sprig::CallFunc::create([this] { enableInEffect(); }), sprig::DelayTime::create(_stepTime),
+                sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+    scheduleOnce([this](float dt) { checkAllTileCanMoveAndDoEffect(dt); }, 1.0f, kCheckMovesKey);
+    scheduleOnce([this](float dt) { findFirstTileCanMoveAndDoEffect(dt); }, 10.0f, kHintKey);
+}
+
+void GameLayer::enableInEffect() { _isInEffect = true; }
+void GameLayer::disableInEffect() { _isInEffect = false; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Moves, hints and reshuffle
+
+std::optional<board::Triple> GameLayer::comparePattern(int n, int m, const board::Window& win) const
+{
+    return board::comparePattern(_board, n, m, win);
+}
+
+std::optional<board::Triple> GameLayer::checkTileCanMove(TilePostion p) const
+{
+    return board::checkTileCanMove(_board, p);
+}
+
+std::optional<board::Triple> GameLayer::checkAllTileCanMove() const
+{
+    return board::checkAllTileCanMove(_board);
+}
+
+void GameLayer::findFirstTileCanMoveAndDoEffect(float /*dt*/)
+{
+    if (const std::optional<board::Triple> move = checkAllTileCanMove()) {
+        createCandyTips((*move)[0], (*move)[1], (*move)[2]);
+    }
+}
+
+void GameLayer::createCandyTips(TilePostion p1, TilePostion p2, TilePostion p3)
+{
+    cleanCandyTips();  // a second hint replaces the first rather than leaving it behind
+    const std::array<TilePostion, 3> cells{p1, p2, p3};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        sprig::Sprite* tip = sprig::Sprite::create("images/tiletips.png");
+        tip->setAnchorPoint({0, 0});
+        tip->setPosition(getTilePoint(cells[i].x, cells[i].y));
+        tip->setScaleX(_sx);
+        tip->setScaleY(_sy);
+        addChild(tip, kZBoardEffect);
+        tip->runAction(sprig::RepeatForever::create(
+            sprig::Sequence::create({sprig::FadeIn::create(0.5f), sprig::FadeOut::create(0.5f)})));
+        _candyTips[i] = tip;
+        _candyTipCells[i] = cells[i];
+    }
+}
+
+void GameLayer::cleanCandyTips()
+{
+    for (sprig::Sprite*& tip : _candyTips) {
+        if (tip != nullptr) {
+            tip->removeFromParentAndCleanup(true);
+            tip = nullptr;
+        }
+    }
+}
+
+void GameLayer::checkAllTileCanMoveAndDoEffect(float /*dt*/)
+{
+    if (checkAllTileCanMove() || _noMoveTip != nullptr) {
+        return;
+    }
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const float T = _stepTime;
+    _noMoveTip = sprig::Sprite::create(GameManager::instance()->createResourceFileName("images/tst2.png"));
+    _noMoveTip->setAnchorPoint({0.5f, 0.5f});
+    _noMoveTip->setPosition(visible.width / 2, visible.height);
+    _noMoveTip->setScaleX(_sx);
+    _noMoveTip->setScaleY(_sy);
+    addChild(_noMoveTip, 2);
+    _noMoveTip->runAction(sprig::Sequence::create(
+        {sprig::MoveTo::create(2 * T, {visible.width / 2, visible.height / 2}), sprig::DelayTime::create(T),
+         sprig::JumpBy::create(2 * T, {0, 0}, 10, 1), sprig::DelayTime::create(5 * T),
+         sprig::CallFunc::create([this] { cleanNoMoveTipAndDoEffect(); })}));
+}
+
+void GameLayer::cleanNoMoveTipAndDoEffect()
+{
+    if (_noMoveTip != nullptr) {
+        _noMoveTip->removeFromParentAndCleanup(true);
+        _noMoveTip = nullptr;
+    }
+    const std::array<int, 5> counts = board::specialCounts(_board);
+    for (int y = 0; y < board::kSize; ++y) {
+        for (int x = 0; x < board::kSize; ++x) {
+            if (_board.cell[ix(x)][ix(y)] == 0) {
+                continue;
+            }
+            if (sprig::Sprite*& s = _candySprites[ix(x)][ix(y)]; s != nullptr) {
+                s->removeFromParentAndCleanup(true);
+                s = nullptr;
+            }
+            _board.candy[ix(x)][ix(y)] = getRandomCandyGID();
+            createCandySpriteByPosition(x, y);
+        }
+    }
+    for (int kind = CandyTile_XLine; kind <= CandyTile_AllBomb; ++kind) {
+        for (int i = 0; i < counts[ix(kind)]; ++i) {
+            randomCreateSpecialTile(kind);
+        }
+    }
+    beginChain();
+    runOnLayer({sprig::CallFunc::create([this] { enableInEffect(); }), sprig::DelayTime::create(_stepTime),
+                sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Seams for the HUD, the end-of-level rule and the items
+
+void GameLayer::updateCurScore(int delta)
+{
+    _curScore += delta;
+}
+
+void GameLayer::updateLastCanMoveCount(int delta)
+{
+    if (_lastCanMoveCount + delta < 0) {
+        return;
+    }
+    _lastCanMoveCount += delta;
+}
+
+void GameLayer::checkGameOver() {}
+
+void GameLayer::refreshItem(float /*dt*/) {}
+
+void GameLayer::createItemSelectTip(int id)
+{
+    cleanItemSelectTip();
+    const float x = id == kItemExtraMoves ? 220.0f : id == kItemBrush ? 310.0f : 400.0f;
+    _itemTip = sprig::Sprite::create("images/item_select_tip.png");
+    _itemTip->setAnchorPoint({0.5f, 0.5f});
+    _itemTip->setPosition(x * _sx, 35 * _sy);
+    _itemTip->setScaleX(0.6f * _sx);
+    _itemTip->setScaleY(0.6f * _sy);
+    addChild(_itemTip, kZBoardEffect);
+    _itemTip->runAction(sprig::RepeatForever::create(
+        sprig::Sequence::create({sprig::FadeIn::create(0.5f), sprig::FadeOut::create(0.5f)})));
+}
+
+void GameLayer::cleanItemSelectTip()
+{
+    if (_itemTip != nullptr) {
+        _itemTip->removeFromParentAndCleanup(true);
+        _itemTip = nullptr;
+    }
+}
+
+void GameLayer::useSelectedItem(sprig::Vec2 point)
+{
+    // A point on the board rectangle's right or top edge lies outside the grid: a hole, which takes no tool.
+    const std::optional<TilePostion> cell = board::cellUnder(_board, _geometry, point.x, point.y, _sx, _sy);
+    if (!cell) {
+        return;
+    }
+    const TilePostion c = *cell;
+    const int g = _board.at(c);
+    if (g == board::kEmpty || getCandyTileType(g) != CandyTile_Normal) {
+        return;  // specials, the colour bomb and emptied cells take no tool; it stays selected
+    }
+    GameManager* gm = GameManager::instance();
+    if (_selectedItem == kItemBrush) {
+        const int r = static_cast<int>(lrand48() % 3);
+        if (sprig::Sprite*& s = _candySprites[ix(c.x)][ix(c.y)]; s != nullptr) {
+            s->removeFromParentAndCleanup(true);
+            s = nullptr;
+        }
+        _board.at(c) = g + board::kColours * (r + 1);
+        createCandySpriteByPosition(c.x, c.y);
+        _selectedItem = 0;
+        cleanItemSelectTip();
+        gm->setItemNum(kItemBrush, gm->getItemNum(kItemBrush) - 1);
+    } else if (_selectedItem == kItemScissors) {
+        cleanOneSingle(c.x, c.y, CandyTile_Normal);
+        beginChain();
+        runOnLayer({sprig::DelayTime::create(2 * _stepTime), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
+                    sprig::DelayTime::create(_stepTime), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        _selectedItem = 0;
+        cleanItemSelectTip();
+        gm->setItemNum(kItemScissors, gm->getItemNum(kItemScissors) - 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Dump
+
+void GameLayer::describe(sprig::JsonWriter& out) const
+{
+    sprig::Layer::describe(out);
+    auto grid = [&](const board::Grid& g) {
+        out.beginArray();
+        for (const auto& column : g) {
+            out.beginArray();
+            for (int v : column) {
+                out.value(v);
+            }
+            out.endArray();
+        }
+        out.endArray();
+    };
+    out.key("board").beginObject();
+    out.field("level", _level);
+    out.field("moves", _lastCanMoveCount);
+    out.field("score", _curScore);
+    out.field("busy", _isInEffect);
+    out.field("level_over", _isGameOver);
+    out.field("selected_item", _selectedItem);
+    out.field("chains", _runningChains);
+    out.key("hint");
+    if (_candyTips[0] != nullptr) {
+        out.beginArray();
+        for (TilePostion c : _candyTipCells) {
+            out.beginArray().value(c.x).value(c.y).endArray();
+        }
+        out.endArray();
+    } else {
+        out.null();
+    }
+    out.field("no_move_notice", _noMoveTip != nullptr);
+    out.key("cells");
+    grid(_board.cell);
+    out.key("candies");
+    grid(_board.candy);
+    out.endObject();
+}
+
+} // namespace kelvo

@@ -1,0 +1,167 @@
+// GameLayer: the level layer: builds a level's board from its map, draws it, takes swaps from the finger and runs
+// the clearing, special candies, falls, refills, cascade loop, hints and reshuffle on timed actions.
+#pragma once
+
+#include "BoardRules.h"
+#include "TilePostion.h"
+
+#include "sprig/Layer.h"
+
+#include <array>
+
+namespace sprig {
+class Scene;
+class Sprite;
+class SpriteBatch;
+class Touch;
+} // namespace sprig
+
+namespace kelvo {
+
+class GameLayer : public sprig::Layer {
+public:
+    // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
+    static sprig::Scene* scene(int level);
+
+    ~GameLayer() override;
+    // The build step.
+    bool init() override;
+    const char* className() const override { return "GameLayer"; }
+    // Adds "board": level, moves, score, busy, level over, selected item, hint, and the grids [x][y].
+    void describe(sprig::JsonWriter& out) const override;
+
+    bool onTouchBegan(sprig::Touch* touch) override;
+    void onTouchMoved(sprig::Touch* touch) override;
+    void onTouchEnded(sprig::Touch* touch) override;
+    void registerWithTouchDispatcher() override;
+
+    // --- Board set-up ---
+    void generateGameMapInfor();
+    void showGameMainArea();
+    void createTitleSpriteByPosition(int x, int y);
+    // Draws the candy of one cell (a cell at -1 first gets a random plain candy) and keeps its sprite.
+    void createCandySpriteByPosition(int x, int y);
+
+    // --- Coordinates ---
+    sprig::Vec2 getTilePoint(int x, int y) const;
+    TilePostion getTilePostion(sprig::Vec2 point) const;
+
+    // --- GID helpers and predicates ---
+    int getCandyFirstGid() const;
+    int getRandomCandyGID();
+    int getCandySingleGid(int gid) const;
+    int getCandyTileType(int gid) const;
+    bool checkIsEqual(int a, int b) const;
+    bool checkIsEqual(int a, int b, int c) const;
+    bool checkIsEqual(TilePostion p1, TilePostion p2, TilePostion p3) const;
+    bool checkIsInMap(TilePostion p) const;
+    bool checkTileIsNotNull(TilePostion p) const;
+
+    // --- Match detection ---
+    TileList findSameContinuousTileInX(TilePostion p, const board::Grid& values) const;
+    TileList findSameContinuousTileInY(TilePostion p, const board::Grid& values) const;
+    bool checkIsCanMove(TilePostion p, const board::Grid& values) const;
+    bool hasCleanTile() const;
+    TilePostion findCleanTile() const;
+
+    // --- Clearing and special candies ---
+    void cleanOneSingle(int x, int y, int kind);
+    // data: a TilePostionPointer holding the start cell.
+    void cleanTile(sprig::Node* node, sprig::Ref* data);
+    void cleanSpecialTile(TilePostion p, int kind);
+    void cleanTileForSingleBomb_first(sprig::Node* node, sprig::Ref* data);
+    void cleanTileForSingleBomb_second(sprig::Node* node, sprig::Ref* data);
+    void cleanTileForAllBomb(int target);
+    void createSpecialTile(int x, int y, int kind);
+    void randomCreateSpecialTile(int kind);
+
+    // --- Swaps and the cascade loop ---
+    void moveTile(TilePostion a, TilePostion b);
+    void checkAllAndDoEffect();
+    void reorganizeAllTiles();
+    void startGame();
+    void enableInEffect();
+    void disableInEffect();
+
+    // --- Moves, hints and reshuffle ---
+    std::optional<board::Triple> comparePattern(int n, int m, const board::Window& win) const;
+    std::optional<board::Triple> checkTileCanMove(TilePostion p) const;
+    std::optional<board::Triple> checkAllTileCanMove() const;
+    void findFirstTileCanMoveAndDoEffect(float dt);
+    void checkAllTileCanMoveAndDoEffect(float dt);
+    void createCandyTips(TilePostion p1, TilePostion p2, TilePostion p3);
+    void cleanCandyTips();
+    void cleanNoMoveTipAndDoEffect();
+
+    // --- Seams for the HUD, the end-of-level rule and the items ---
+    // Adds delta to the score (the HUD refreshes its labels here).
+    void updateCurScore(int delta);
+    // Adds delta to the moves left unless the result would be negative.
+    void updateLastCanMoveCount(int delta);
+    // The end-of-level rule, run each time the board comes to rest.
+    void checkGameOver();
+    // Every frame: the item counts under the buttons.
+    void refreshItem(float dt);
+    void createItemSelectTip(int id);
+    void cleanItemSelectTip();
+    // A touch on the board while a tool (1002 brush, 1003 scissors) is selected.
+    void useSelectedItem(sprig::Vec2 point);
+
+    // --- Read access for the HUD, dialogs and tests ---
+    int getLevel() const { return _level; }
+    int getLastCanMoveCount() const { return _lastCanMoveCount; }
+    int getCurScore() const { return _curScore; }
+    bool isInEffect() const { return _isInEffect; }
+    bool isGameOver() const { return _isGameOver; }
+    void setGameOver(bool over) { _isGameOver = over; }
+    int getSelectedItem() const { return _selectedItem; }
+    void setSelectedItem(int id) { _selectedItem = id; }
+    const board::Board& getBoard() const { return _board; }
+    int getRunningChains() const { return _runningChains; }
+
+protected:
+    GameLayer() = default;
+
+    // A chain of timed steps that ends in the cascade loop; the board is freed when the last one ends.
+    void beginChain();
+    void endChain();
+    // A fire-and-forget particle effect on the layer.
+    void addParticleEffect(const std::string& file, sprig::Vec2 position, float scaleX, float scaleY,
+                           float duration, int z);
+    // The cell's centre in layer points.
+    sprig::Vec2 tileCentre(TilePostion p) const;
+    board::RandomSource random();
+    void runOnLayer(std::initializer_list<sprig::Action*> steps);
+
+    // Level
+    int _level = 1;
+    int _lastCanMoveCount = 0;
+    int _levelMode = 1;
+    int _curScore = 0;
+    float _stepTime = 0.24f;  // T
+    bool _isInEffect = false;
+    int _touchDone = 1;
+    TilePostion _touchStart;
+    TilePostion _allBombPos;
+    int _selectedItem = 0;
+    bool _isGameOver = false;
+    float _sx = 1;
+    float _sy = 1;
+    int _runningChains = 0;
+
+    // Board
+    board::Board _board;
+    board::Geometry _geometry;
+    std::array<std::array<sprig::Sprite*, board::kSize>, board::kSize> _tileSprites{};
+    std::array<std::array<sprig::Sprite*, board::kSize>, board::kSize> _candySprites{};
+    sprig::SpriteBatch* _tileBatch = nullptr;
+    sprig::SpriteBatch* _candyBatch = nullptr;
+
+    // Tips (children of the layer, not owned)
+    std::array<sprig::Sprite*, 3> _candyTips{};
+    std::array<TilePostion, 3> _candyTipCells{};
+    sprig::Sprite* _noMoveTip = nullptr;
+    sprig::Sprite* _itemTip = nullptr;
+};
+
+} // namespace kelvo
