@@ -124,6 +124,10 @@ def quit_level_bg():
     # centred at (240, 400): 400 x 480; carries no words (the caption is its own picture)
     f = Frame(400, 480, 240, 640)
     wd.panel(f.cr, 6, 24, 388, 450)
+    # between the progress rows and the buttons: three candies waiting for the player to decide
+    for i, ci in enumerate((0, 2, 4)):
+        cx, cy = f.px(180 + i * 60, 345)
+        draw_candy(f.cr, CANDIES[ci], cx, cy - (6 if i == 1 else 0), 20)
     return f.image()
 
 
@@ -182,8 +186,13 @@ def item_dialog_bg():
     # centred at (240, 380) after rising: 420 x 350
     f = Frame(420, 350, 240, 555)
     wd.panel(f.cr, 4, 4, 412, 342)
-    x0, y0 = f.px(45, 555)
-    wd.inset(f.cr, 28, 12, 90, 90, r=45, alpha=0.1)
+    from draw import rounded_rect, vgrad
+    rounded_rect(f.cr, 14, 14, 392, 62, 12)
+    f.cr.set_source(vgrad(14, 76, [(0, lighter(wd.PINKISH, 0.55)), (1, lighter(wd.PINKISH, 0.25))]))
+    f.cr.fill()
+    # stars sprinkled on the header band, right of the item picture
+    for i, x in enumerate((150, 200, 250, 300)):
+        icons.star(f.cr, x, 44 + (i % 2) * 6 - 3, 9 + (i % 2) * 2, True)
     wd.inset(f.cr, 20, 90, 380, 92, r=14, alpha=0.08)
     return f.image()
 
@@ -312,7 +321,7 @@ def caption_ribbon(lang, key, w, h, colour):
 
 def progress_row():
     c = Canvas(280, 46)
-    wd.label_well(c.cr, 2, 2, 276, 41)
+    wd.label_well(c.cr, 2, 2, 276, 41, soft=True)
     return c.image()
 
 

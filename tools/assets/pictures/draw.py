@@ -177,6 +177,9 @@ def text(cr, s, cx, cy, size, fill=WHITE, outline=BROWN, outline_w=None, max_w=N
 def text_lines(cr, lines, cx, cy, size, gap=1.18, **kw):
     """Several centred lines around (cx, cy), each shrunk to max_w if given."""
     n = len(lines)
+    if kw.get("max_w") is not None:
+        # one size for the whole block, so that a long line does not look smaller than its neighbours
+        size = min(fit_size(cr, line, size, kw["max_w"]) for line in lines)
     step = size * gap
     y0 = cy - step * (n - 1) / 2.0
     for i, line in enumerate(lines):

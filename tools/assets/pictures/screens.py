@@ -278,6 +278,14 @@ def title_background():
     cr.arc(240, 330, 150, 0, 2 * math.pi)
     cr.set_source(rgrad(240, 330, 0, 150, [(0, (1, 1, 0.85, 0.7)), (1, (1, 1, 0.85, 0.0))]))
     cr.fill()
+    # a soft halo behind the fruit pile the title screen arranges around (240, 420)
+    cr.save()
+    cr.translate(240, 800 - 410)
+    cr.scale(1.0, 1.25)
+    cr.arc(0, 0, 150, 0, 2 * math.pi)
+    cr.restore()
+    cr.set_source(rgrad(240, 390, 0, 190, [(0, (1, 1, 1, 0.75)), (0.6, (1, 0.98, 0.9, 0.35)), (1, (1, 1, 1, 0.0))]))
+    cr.fill()
     # clouds
     rng = random.Random(3)
     for (x, y, s) in ((60, 120, 1.0), (400, 90, 0.8), (420, 260, 0.7), (70, 300, 0.6)):
@@ -329,7 +337,7 @@ def title_bottom():
         cr.set_source(vgrad(20, 64, [(0, hex_rgb("#8CD46A")), (1, hex_rgb("#3E8A30"))]))
         cr.fill()
         for k, ci in enumerate((1, 3)):
-            draw_candy(cr, CANDIES[ci if side == 0 else ci + 1], x0 + d * (30 + k * 46), 42 - k * 6, 14)
+            draw_candy(cr, CANDIES[ci if side == 0 else ci + 1], x0 + d * (96 + k * 22), 46 - k * 4, 11)
     cr.rectangle(0, 58, 480, 6)
     cr.set_source_rgb(*hex_rgb("#3E8A30"))
     cr.fill()
@@ -346,7 +354,7 @@ def title_start(lang, pressed):
 
 
 def logo(lang):
-    c = Canvas(440, 210)
+    c = Canvas(440, 190)
     cr = c.cr
     title = word("logo_title", lang)
     sub = word("logo_sub", lang)
@@ -354,9 +362,9 @@ def logo(lang):
     def grad(y0, y1):
         return vgrad(y0, y1, [(0, hex_rgb("#FFF3A0")), (0.45, hex_rgb("#FFB13B")), (1, hex_rgb("#FF6F61"))])
 
-    text(cr, title, 220, 82, 96, fill=WHITE, outline=hex_rgb("#7A2E5E"), outline_w=9, max_w=400, gradient=grad)
-    wd.ribbon(cr, 220, 168, 280, 48, wd.PINKISH, sub, size=28)
-    for (x, y, ci) in ((28, 40, 2), (414, 36, 5), (40, 150, 0), (400, 150, 4)):
+    text(cr, title, 220, 74, 92, fill=WHITE, outline=hex_rgb("#7A2E5E"), outline_w=9, max_w=380, gradient=grad)
+    wd.ribbon(cr, 220, 150, 270, 46, wd.PINKISH, sub, size=28)
+    for (x, y, ci) in ((28, 36, 2), (414, 32, 5), (36, 140, 0), (404, 140, 4)):
         draw_candy(cr, CANDIES[ci], x, y, 18)
     return c.image()
 
@@ -364,8 +372,8 @@ def logo(lang):
 # ---- fruit decorations of the title screen ----
 
 def fruit(kind):
-    sizes = {"f_pingguo1": 96, "f_pingguo2": 90, "f_pingguo3": 100, "f_caomei1": 84, "f_caomei2": 80,
-             "f_li": 90, "f_xigua": 170, "f_xigua2": 110, "f_xiangjiao": 120}
+    sizes = {"f_pingguo1": 96, "f_pingguo2": 90, "f_pingguo3": 86, "f_caomei1": 84, "f_caomei2": 80,
+             "f_li": 90, "f_xigua": 170, "f_xigua2": 110, "f_xiangjiao": 130}
     s = sizes[kind]
     c = Canvas(s, s)
     cr = c.cr
@@ -517,24 +525,30 @@ def fruit(kind):
         stem(cx, cy - r * 0.9, r * 0.3)
     elif kind == "f_xiangjiao":
         col = hex_rgb("#FFD54A")
-        cr.save()
-        cr.translate(cx, cy)
-        cr.rotate(-0.35)
-        cr.move_to(-r * 1.15, -r * 0.25)
-        cr.curve_to(-r * 0.7, r * 0.75, r * 0.7, r * 0.75, r * 1.15, -r * 0.3)
-        cr.curve_to(r * 0.6, r * 0.25, -r * 0.6, r * 0.25, -r * 1.15, -r * 0.25)
-        cr.close_path()
-        cr.set_source(vgrad(-r * 0.3, r * 0.6, [(0, lighter(col, 0.4)), (1, darker(col, 0.15))]))
-        cr.fill_preserve()
-        cr.set_line_width(2.5)
-        cr.set_source_rgb(*darker(col, 0.5))
-        cr.stroke()
-        cr.move_to(r * 1.1, -r * 0.28)
-        cr.line_to(r * 1.28, -r * 0.5)
-        cr.set_line_width(6)
+        for k, (dx, dy, rot) in enumerate(((-0.08, -0.22, -0.55), (0.0, 0.0, -0.35), (0.08, 0.2, -0.15))):
+            cr.save()
+            cr.translate(cx + dx * r, cy + dy * r)
+            cr.rotate(rot)
+            cr.move_to(-r * 1.1, -r * 0.35)
+            cr.curve_to(-r * 0.7, r * 0.7, r * 0.7, r * 0.7, r * 1.1, -r * 0.4)
+            cr.curve_to(r * 0.55, r * 0.05, -r * 0.55, r * 0.05, -r * 1.1, -r * 0.35)
+            cr.close_path()
+            cr.set_source(vgrad(-r * 0.3, r * 0.6, [(0, lighter(col, 0.45)), (1, darker(col, 0.12))]))
+            cr.fill_preserve()
+            cr.set_line_width(2.5)
+            cr.set_source_rgb(*darker(col, 0.5))
+            cr.stroke()
+            cr.move_to(-r * 1.1, -r * 0.36)
+            cr.line_to(-r * 1.2, -r * 0.5)
+            cr.set_line_width(5)
+            cr.set_source_rgb(*hex_rgb("#5A4A22"))
+            cr.stroke()
+            cr.restore()
+        cr.move_to(cx + r * 1.0, cy - r * 0.75)
+        cr.line_to(cx + r * 1.15, cy - r * 0.95)
+        cr.set_line_width(7)
         cr.set_source_rgb(*hex_rgb("#7A5A22"))
         cr.stroke()
-        cr.restore()
     return c.image()
 
 

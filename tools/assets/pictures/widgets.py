@@ -38,15 +38,16 @@ def inset(cr, x, y, w, h, r=10, alpha=0.12):
     cr.stroke()
 
 
-def label_well(cr, x, y, w, h, r=None):
-    """A dark chocolate well behind a number the game writes in white."""
+def label_well(cr, x, y, w, h, r=None, soft=False):
+    """A dark chocolate well behind a number the game writes in white (caramel when soft)."""
     if r is None:
         r = h / 2.0
+    top, bottom = ("#9A6034", "#C08050") if soft else ("#5A3521", "#8A5A3A")
     rounded_rect(cr, x, y + 1.5, w, h, r)
     cr.set_source_rgba(1, 1, 1, 0.8)
     cr.fill()
     rounded_rect(cr, x, y, w, h, r)
-    cr.set_source(vgrad(y, y + h, [(0, hex_rgb("#5A3521")), (1, hex_rgb("#8A5A3A"))]))
+    cr.set_source(vgrad(y, y + h, [(0, hex_rgb(top)), (1, hex_rgb(bottom))]))
     cr.fill_preserve()
     cr.set_line_width(2)
     cr.set_source_rgb(*hex_rgb("#4A2A18"))
