@@ -251,9 +251,11 @@ def help_page(lang):
     wd.ribbon(cr, 220, 56, 280, 56, wd.PINKISH, word("help_title", lang))
     from candies import candy_cell
     from candies import draw_colour_bomb
+    from draw import fit_size
     y = 140
     rows = [("help_1", [(0, 0), (0, 0), (3, 0)]), ("help_2", [(1, 1)]), ("help_3", [(4, 3)]), ("help_4", None),
             ("help_5", "stars")]
+    size = min(fit_size(cr, line, 19, 262) for key, _ in rows for line in lines(key, lang))
     for key, pics in rows:
         wd.inset(cr, 20, y - 50, 400, 100, r=14, alpha=0.09)
         if pics == "stars":
@@ -265,7 +267,7 @@ def help_page(lang):
             n = len(pics)
             for i, (col, kind) in enumerate(pics):
                 cell = candy_cell(CANDIES[col], kind)
-                x = 72 - (n - 1) * 19 + i * 38 - 25
+                x = 80 - (n - 1) * 19 + i * 38 - 25
                 cr.save()
                 cr.translate(x, y - 25)
                 if n > 1:
@@ -275,7 +277,7 @@ def help_page(lang):
                 cr.set_source_surface(cell.surface, 0, 0)
                 cr.paint()
                 cr.restore()
-        text_lines(cr, lines(key, lang), 275, y, 19, fill=BROWN, outline=None, max_w=262, shadow=False)
+        text_lines(cr, lines(key, lang), 275, y, size, gap=1.3, fill=BROWN, outline=None, shadow=False)
         y += 112
     return c.image()
 
