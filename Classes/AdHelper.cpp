@@ -1,0 +1,26 @@
+// AdHelper: the game's one entry point for the host's banner and interstitial advertisements.
+#include "AdHelper.h"
+
+#include "GameManager.h"
+#include "MMGame.h"
+
+namespace kelvo {
+
+void AdHelper::showAd(bool flag)
+{
+    if (!GameManager::instance()->isShowAd()) return;
+    showAd_jni(flag ? "true" : "false");
+}
+
+void AdHelper::hideAd()
+{
+    hideAd_jni();
+}
+
+void AdHelper::showInterstitial()
+{
+    if (!GameManager::instance()->isShowAd()) return;
+    showInterstitial_jni();
+}
+
+} // namespace kelvo

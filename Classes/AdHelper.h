@@ -1,0 +1,16 @@
+// AdHelper: the game's one entry point for the host's banner and interstitial advertisements.
+#pragma once
+
+#include "Singleton.h"
+
+namespace kelvo {
+
+// Honours the stored "showAd" flag for showing; hiding always reaches the host.
+class AdHelper : public Singleton<AdHelper> {
+public:
+    void showAd(bool flag);
+    void hideAd();
+    void showInterstitial();
+};
+
+} // namespace kelvo

@@ -1,0 +1,86 @@
+// BuyItemLayer: the item purchase dialog: one item for coins, with the coin notice when coins are short.
+#include "BuyItemLayer.h"
+
+#include <string>
+
+#include "BuyCoinLayer.h"
+#include "GameManager.h"
+#include "MusicHelper.h"
+#include "PlayRules.h"
+#include "Tags.h"
+#include "sprig/Action.h"
+#include "sprig/Menu.h"
+#include "sprig/Sprite.h"
+
+namespace kelvo {
+
+sprig::Scene* BuyItemLayer::scene(sprig::Layer* opener, int itemId)
+{
+    return dialogScene<BuyItemLayer>(opener, [&](BuyItemLayer& d) { d.itemId = itemId; });
+}
+
+bool BuyItemLayer::init()
+{
+    if (!initDialog()) return false;
+    const Layout l = layout();
+    const std::string id = std::to_string(itemId);
+    l.addSprite(this, "images/uibg5.png", l.at(240, 0), {0.5f, 0.5f}, 0);
+    l.addSprite(this, "images/dj_" + id + ".png", l.at(100, 130), {0.5f, 0.5f}, 1);
+    l.addLocalisedSprite(this, "images/dj_" + id + "_infor.png", l.at(240, 40), {0.5f, 0.5f}, 1);
+    sprig::Menu* menu = sprig::Menu::createWithItems({
+        l.closeItem(l.at(420, 130), {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCloseCallback(s); }),
+        l.localisedItem("images/an_qd.png", "images/an_qd2.png", l.at(240, -100), {0.5f, 0.5f},
+                        [this](sprig::Ref* s) { menuBuyItemCallback(s); }),
+    });
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+    return true;
+}
+
+void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
+{
+    GameManager* gm = GameManager::instance();
+    const playrules::ItemOffer offer = playrules::itemOffer(itemId);
+    const int coins = gm->getCoin();
+    if (coins < offer.price) {
+        // Nothing is charged; the notice lies over this dialog's opener and this dialog stays open.
+        BuyCoinLayer::openOn(opener);
+        return;
+    }
+    MusicHelper::instance()->playEffect(7);
+    setMenuEnabled(opener, tags::kMainMenu, true);
+    gm->setItemNum(itemId, gm->getItemNum(itemId) + offer.units);
+    gm->setCoin(coins - offer.price);
+
+    const Layout l = layout();
+    // The dialog is raised by 380 points, so this falls from the screen's top edge to its centre.
+    tip = l.addLocalisedSprite(this, "images/tst1.png", {l.W / 2, l.H - 380 * sy}, {0.5f, 0.5f}, 2);
+    tip->runAction(sprig::Sequence::create({
+        sprig::MoveTo::create(0.2f, {l.W / 2, l.H / 2 - 380 * sy}),
+        sprig::DelayTime::create(0.1f),
+        sprig::JumpBy::create(0.2f, {0.0f, 0.0f}, 10.0f, 1),
+        sprig::DelayTime::create(0.5f),
+        sprig::CallFunc::create([this] { cleanTstTipAndDoEffect(); }),
+    }));
+}
+
+void BuyItemLayer::cleanTstTipAndDoEffect()
+{
+    if (tip != nullptr) {
+        // The call-back runs inside the tip's own action: let it finish before the tip goes.
+        tip->retain();
+        tip->autorelease();
+        tip->removeFromParentAndCleanup(true);
+        tip = nullptr;
+    }
+    closeSelf(tags::kBuyItem);
+}
+
+void BuyItemLayer::menuCloseCallback(sprig::Ref*)
+{
+    MusicHelper::instance()->playEffect(1);
+    setMenuEnabled(opener, tags::kMainMenu, true);
+    closeSelf(tags::kBuyItem);
+}
+
+} // namespace kelvo
