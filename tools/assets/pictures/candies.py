@@ -158,9 +158,9 @@ def candy_cell(candy, kind):
         cy = 27
     draw_candy(cr, candy, cx, cy, r)
     if kind == 1:
-        draw_arrow(cr, cx, cy + 1, 35, 8, vertical=False)
+        draw_arrow(cr, cx, cy + 1, 34, 7, vertical=False)
     elif kind == 2:
-        draw_arrow(cr, cx, cy + 1, 35, 8, vertical=True)
+        draw_arrow(cr, cx, cy + 1, 34, 7, vertical=True)
     elif kind == 3:
         draw_bomb_marks(cr, candy, cx, cy, r)
     return c

@@ -285,6 +285,62 @@ def draw_snowman(cr, x, y, s):
     cr.fill()
 
 
+def draw_castle(cr, x, y, s):
+    """The candy castle waiting beyond the last level."""
+    wall = hex_rgb("#FFD1DC")
+    roofs = [hex_rgb("#A45CD6"), hex_rgb("#E8453C"), hex_rgb("#3D8FE8")]
+    cr.save()
+    cr.translate(x + 8, y + s * 0.52)
+    cr.scale(s * 1.15, s * 0.18)
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+    cr.set_source_rgba(0, 0, 0, 0.15)
+    cr.fill()
+    for k, (dx, w, h) in enumerate(((-0.7, 0.4, 1.3), (0.7, 0.4, 1.3), (0.0, 0.6, 1.7))):
+        tx = x + dx * s
+        cr.rectangle(tx - w * s / 2, y + s * 0.5 - h * s, w * s, h * s)
+        cr.set_source(vgrad(y - s, y + s * 0.5, [(0, lighter(wall, 0.4)), (1, darker(wall, 0.08))]))
+        cr.fill_preserve()
+        cr.set_line_width(2.5)
+        cr.set_source_rgb(*darker(wall, 0.45))
+        cr.stroke()
+        top = y + s * 0.5 - h * s
+        cr.move_to(tx - w * s * 0.65, top)
+        cr.line_to(tx, top - s * 0.6)
+        cr.line_to(tx + w * s * 0.65, top)
+        cr.close_path()
+        cr.set_source_rgb(*roofs[k])
+        cr.fill_preserve()
+        cr.set_source_rgb(*darker(roofs[k], 0.4))
+        cr.stroke()
+        cr.move_to(tx, top - s * 0.6)
+        cr.line_to(tx, top - s * 0.85)
+        cr.stroke()
+        cr.move_to(tx, top - s * 0.85)
+        cr.line_to(tx + s * 0.2, top - s * 0.78)
+        cr.line_to(tx, top - s * 0.7)
+        cr.close_path()
+        cr.set_source_rgb(*hex_rgb("#F7D03A"))
+        cr.fill()
+        cr.arc(tx, top + s * 0.3, s * 0.08, 0, 2 * math.pi)
+        cr.set_source_rgb(*hex_rgb("#7A4A9C"))
+        cr.fill()
+    cr.rectangle(x - s * 0.9, y - s * 0.1, s * 1.8, s * 0.6)
+    cr.set_source(vgrad(y - s * 0.1, y + s * 0.5, [(0, lighter(wall, 0.3)), (1, darker(wall, 0.1))]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*darker(wall, 0.45))
+    cr.stroke()
+    for k in range(7):
+        cr.arc(x - s * 0.9 + k * s * 0.3, y - s * 0.1, s * 0.1, 0, math.pi)
+        cr.set_source_rgb(1, 1, 1)
+        cr.fill()
+    cr.arc(x, y + s * 0.5, s * 0.2, math.pi, 2 * math.pi)
+    cr.line_to(x + s * 0.2, y + s * 0.5)
+    cr.close_path()
+    cr.set_source_rgb(*hex_rgb("#8A5A2B"))
+    cr.fill()
+
+
 def world_picture():
     rng = random.Random(2024)
     c = Canvas(MAP_W, MAP_H)
@@ -296,6 +352,8 @@ def world_picture():
         occ.mark_disc(x, y, 34)
     for x, y in ICON_POSITIONS:
         occ.mark_disc(x, MAP_H - y, 48)
+    castle = (640, 150, 90)
+    occ.mark_disc(castle[0], castle[1] - 20, 150)
     # two rivers (the upper one frozen) crossing the map
     rivers = [(river_path(MAP_H - 1280, MAP_H - 1200, 40, rng), False),
               (river_path(MAP_H - 3010, MAP_H - 3060, 35, rng), True)]
@@ -338,6 +396,7 @@ def world_picture():
             draw_flowers(cr, x, y, rng)
         elif kind == "snowman":
             draw_snowman(cr, x, y, s)
+    draw_castle(cr, *castle)
     # the road over everything; where it crosses a river a wooden bridge shows
     for path, frozen in rivers:
         for i in range(0, len(road) - 1):
