@@ -11,7 +11,14 @@ import manifest  # noqa: E402
 
 
 def picture_size(path):
-    """Width and height of a PNG or JPEG, read from its header (no imaging library needed)."""
+    """Width and height of a PNG or JPEG, read from its header (no imaging library needed); None if unreadable."""
+    try:
+        return _picture_size(path)
+    except (OSError, struct.error, IndexError):
+        return None
+
+
+def _picture_size(path):
     with open(path, "rb") as f:
         head = f.read(26)
         if head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR":

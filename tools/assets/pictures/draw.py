@@ -2,6 +2,7 @@
 import json
 import math
 import os
+import subprocess
 
 import cairo
 from PIL import Image
@@ -11,6 +12,21 @@ PALETTE_FILE = os.path.join(HERE, "..", "palette.json")
 
 LATIN_FONT = "Liberation Sans"
 CJK_FONT = "Noto Sans CJK SC"
+
+
+def missing_fonts():
+    """Families the pictures need that fontconfig does not resolve to themselves (it would silently substitute
+    another font and change every worded picture)."""
+    missing = []
+    for family in (LATIN_FONT, CJK_FONT):
+        try:
+            out = subprocess.run(["fc-match", "-f", "%{family}", f"{family}:bold"], capture_output=True, text=True,
+                                 check=False).stdout
+        except OSError:
+            return []
+        if family not in out.split(","):
+            missing.append(family)
+    return missing
 
 
 def hex_rgb(text):

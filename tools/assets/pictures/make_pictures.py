@@ -8,6 +8,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import candies  # noqa: E402
 import dialogs  # noqa: E402
 import digits  # noqa: E402
+import draw  # noqa: E402
 import icons  # noqa: E402
 import items  # noqa: E402
 import manifest  # noqa: E402
@@ -120,8 +121,19 @@ def plain_pictures():
 
 
 def main(argv):
+    if len(argv) > 2 or (len(argv) == 2 and argv[1].startswith("-")):
+        print("usage: make_pictures.py [OUT_ASSETS_DIR]", file=sys.stderr)
+        return 2
     out = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "..",
                                                                       "assets"))
+    if os.path.exists(out) and not os.path.isdir(out):
+        print(f"make_pictures: {out} is not a directory", file=sys.stderr)
+        return 2
+    missing_fonts = draw.missing_fonts()
+    if missing_fonts:
+        print("make_pictures: font not installed: " + ", ".join(missing_fonts) +
+              " (Debian packages fonts-liberation2 and fonts-noto-cjk)", file=sys.stderr)
+        return 1
     written = set()
 
     def put(rel, img):
