@@ -379,6 +379,12 @@ def fruit(kind):
     cr = c.cr
     cx = cy = s / 2.0
     r = s * 0.4
+    if kind == "f_li":
+        r, cy = s * 0.36, s * 0.54
+    elif kind == "f_xiangjiao":
+        r, cx = s * 0.34, s * 0.54
+    elif kind.startswith("f_caomei") or kind.startswith("f_pingguo"):
+        r, cy = s * 0.38, s * 0.53
 
     def shaded(path, col, outline=True):
         path()
