@@ -1,0 +1,249 @@
+// `kelvo levels check [PATH]` checks level maps against the game's rules; `kelvo levels show N [DIR]` draws a board.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LevelMapCheck.h"
+#include "LevelsCommand.h"
+#include "Subcommand.h"
+#include "sprig/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace kelvo {
+
+namespace {
+
+constexpr int kLevelCount = 100;
+
+const char* kUsage =
+    "usage: kelvo levels check [DIR | FILE.tmx]   check the game's maps (default), a folder of maps or one map\n"
+    "       kelvo levels show N [DIR]             draw level N's board as text";
+
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+// External tile sets are read relative to the map's own folder.
+sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
+    const fs::path dir = mapFile.parent_path();
+    return [dir](const std::string& source) { return readWholeFile(dir / source); };
+}
+
+struct MapFile {
+    std::string label;            // what the report lines start with
+    std::optional<fs::path> path;  // empty when the map could not be found
+};
+
+// The game's own maps, found through the resource search paths exactly as a level loads "map/%d.tmx".
+std::vector<MapFile> gameMaps() {
+    std::vector<MapFile> files;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string resource = "map/" + std::to_string(n) + ".tmx";
+        const auto full = sprig::FileUtils::instance().fullPathFor(resource);
+        files.push_back({resource, full ? std::optional<fs::path>(*full) : std::nullopt});
+    }
+    return files;
+}
+
+std::optional<int> levelNumberOf(const fs::path& file) {
+    const std::string stem = file.stem().string();
+    if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return std::stoi(stem);
+}
+
+// Every .tmx of a folder: numbered maps in level order, then the others by name. A folder of numbered maps must
+// hold all of 1.tmx to 100.tmx, as the game asks for each of them.
+std::vector<MapFile> folderMaps(const fs::path& dir) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == ".tmx") found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+        const auto na = levelNumberOf(a), nb = levelNumberOf(b);
+        if (na && nb) return *na < *nb;
+        if (na || nb) return na.has_value();
+        return a.filename() < b.filename();
+    });
+    std::vector<MapFile> files;
+    const bool numbered = std::any_of(found.begin(), found.end(), [](const fs::path& p) {
+        return levelNumberOf(p).has_value();
+    });
+    if (numbered) {
+        for (int n = 1; n <= kLevelCount; ++n) {
+            const fs::path expected = dir / (std::to_string(n) + ".tmx");
+            if (std::find(found.begin(), found.end(), expected) == found.end()) {
+                files.push_back({expected.string(), std::nullopt});
+            }
+        }
+    }
+    for (const auto& p : found) files.push_back({p.string(), p});
+    return files;
+}
+
+std::string summary(const LevelMapReport& r) {
+    std::string line = std::to_string(r.width) + "x" + std::to_string(r.height) + ", " +
+                       std::to_string(r.playable) + " playable, " + std::to_string(r.holes) + " holes, ";
+    if (r.specials == 0 && r.plainPlaced == 0) return line + "no pre-placed candies";
+    line += std::to_string(r.specials) + " pre-placed specials";
+    if (r.colourBombs) line += " (" + std::to_string(r.colourBombs) + " colour bombs)";
+    if (r.plainPlaced) line += ", " + std::to_string(r.plainPlaced) + " pre-placed plain candies";
+    return line;
+}
+
+std::optional<LevelMapReport> checkFile(const MapFile& file, std::string& why) {
+    if (!file.path) {
+        why = "missing";
+        return std::nullopt;
+    }
+    const auto text = readWholeFile(*file.path);
+    if (!text) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    return checkLevelMap(*text, loaderBeside(*file.path));
+}
+
+int runCheck(const std::vector<std::string>& args) {
+    if (args.size() > 1) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    std::vector<MapFile> files;
+    if (args.empty()) {
+        files = gameMaps();
+    } else {
+        const fs::path target(args[0]);
+        std::error_code ec;
+        if (fs::is_directory(target, ec)) {
+            files = folderMaps(target);
+            if (files.empty()) {
+                std::printf("%s: error: no .tmx maps in this folder\n", args[0].c_str());
+                return 1;
+            }
+        } else if (fs::exists(target, ec)) {
+            files.push_back({target.string(), target});
+        } else {
+            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", args[0].c_str());
+            return 2;
+        }
+    }
+    int errors = 0;
+    for (const auto& file : files) {
+        std::string why;
+        const auto report = checkFile(file, why);
+        if (!report) {
+            std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+            ++errors;
+            continue;
+        }
+        if (report->counted) {
+            std::printf("%s: %s\n", file.label.c_str(), summary(*report).c_str());
+        }
+        for (const auto& e : report->errors) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+        errors += static_cast<int>(report->errors.size());
+    }
+    if (errors) {
+        std::printf("%zu maps checked, %d errors\n", files.size(), errors);
+        return 1;
+    }
+    std::printf("%zu maps checked, all good\n", files.size());
+    return 0;
+}
+
+// Two characters per cell: a colour letter (r o y g b p in colour index order) and a kind mark.
+std::string cellText(const LevelMapReport& r, int x, int y) {
+    if (!r.cell[x][y]) return " .";
+    const int gid = r.candy[x][y];
+    if (gid == 0) return " #";
+    if (gid == kColourBombGid) return " @";
+    static const char kColours[] = "roygbp";
+    static const char kKinds[] = " -|*";
+    const int offset = gid - kFirstCandyGid;
+    std::string text;
+    text += kColours[offset % 6];
+    text += kKinds[offset / 6];
+    return text[1] == ' ' ? std::string(" ") + text[0] : text;
+}
+
+int runShow(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    int level = 0;
+    try {
+        std::size_t used = 0;
+        level = std::stoi(args[0], &used);
+        if (used != args[0].size()) level = 0;
+    } catch (...) {
+        level = 0;
+    }
+    if (level < 1 || level > kLevelCount) {
+        std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
+                     args[0].c_str());
+        return 2;
+    }
+    const std::string name = std::to_string(level) + ".tmx";
+    MapFile file{"map/" + name, std::nullopt};
+    if (args.size() == 2) {
+        file.label = (fs::path(args[1]) / name).string();
+        if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
+    } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
+        file.path = *full;
+    }
+    std::string why;
+    const auto report = checkFile(file, why);
+    if (!report) {
+        std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+        return 1;
+    }
+    if (report->counted) {
+        std::printf("level %d (%s): %s\n", level, file.label.c_str(), summary(*report).c_str());
+        std::printf("   ");
+        for (int x = 0; x < report->width; ++x) std::printf(" %d", x);
+        std::printf("\n");
+        for (int y = 0; y < report->height; ++y) {
+            std::printf("%2d ", y);
+            for (int x = 0; x < report->width; ++x) std::printf("%s", cellText(*report, x, y).c_str());
+            std::printf("\n");
+        }
+        std::printf("# random candy  . hole  @ colour bomb  r o y g b p pre-placed candy (red orange yellow green"
+                    " blue purple), - horizontal line  | vertical line  * bomb\n");
+    }
+    for (const auto& e : report->errors) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+    return report->ok() ? 0 : 1;
+}
+
+}  // namespace
+
+int runLevelsCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "check") return runCheck(rest);
+    if (args[0] == "show") return runShow(rest);
+    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", args[0].c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace kelvo
+
+namespace {
+const kelvo::RegisterSubcommand registerLevels("levels", "check the level maps (levels check [DIR]) or draw one (levels show N)",
+                                               kelvo::runLevelsCommand);
+}  // namespace
