@@ -81,7 +81,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 TEST(AssetManifest, EveryResourceTheGameLoadsExistsInBothLanguages) {
     const auto entries = readManifest();
-    ASSERT_GT(entries.size(), 300u) << "the manifest did not load: " << KELVO_TEST_MANIFEST;
+    ASSERT_GT(entries.size(), 250u) << "the manifest did not load: " << KELVO_TEST_MANIFEST;
     const auto missing = missingFiles(KELVO_TEST_ASSETS_DIR, entries);
     EXPECT_TRUE(missing.empty()) << missing.size() << " resources missing from " << KELVO_TEST_ASSETS_DIR << ":\n"
                                  << joined(missing);

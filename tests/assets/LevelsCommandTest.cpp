@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct CommandResult {
     int status = -1;
     std::string output;  // standard output and standard error together
 };
 
-Run kelvo(const std::string& args) {
-    Run run;
+CommandResult kelvo(const std::string& args) {
+    CommandResult run;
     const std::string command = std::string("'") + KELVO_TEST_PROGRAM + "' " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -30,7 +30,7 @@ std::string broken(const char* name) { return std::string("'") + KELVO_TEST_BROK
 
 TEST(LevelsCheck, TheGamesHundredMapsPass) {
     // Without a folder the command checks map/1.tmx .. map/100.tmx where the game finds them.
-    const Run run = kelvo("levels check");
+    const CommandResult run = kelvo("levels check");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("map/1.tmx: 6x6, 36 playable, 0 holes, no pre-placed candies"), std::string::npos)
         << run.output;
@@ -38,7 +38,7 @@ TEST(LevelsCheck, TheGamesHundredMapsPass) {
     EXPECT_NE(run.output.find("100 maps checked, all good"), std::string::npos);
     EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
 
-    const Run folder = kelvo(std::string("levels check '") + KELVO_TEST_ASSETS_DIR + "/map'");
+    const CommandResult folder = kelvo(std::string("levels check '") + KELVO_TEST_ASSETS_DIR + "/map'");
     EXPECT_EQ(folder.status, 0) << folder.output;
 }
 
@@ -58,12 +58,12 @@ TEST(LevelsCheck, EachBrokenMapFailsWithItsError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const Run run = kelvo("levels check " + broken(c.file));
+        const CommandResult run = kelvo("levels check " + broken(c.file));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
     }
     // A folder holding them reports every one and fails.
-    const Run all = kelvo(std::string("levels check '") + KELVO_TEST_BROKEN_MAPS + "'");
+    const CommandResult all = kelvo(std::string("levels check '") + KELVO_TEST_BROKEN_MAPS + "'");
     EXPECT_EQ(all.status, 1);
     EXPECT_NE(all.output.find("8 maps checked, 8 errors"), std::string::npos) << all.output;
 }
@@ -73,7 +73,7 @@ TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "' && cp '" + KELVO_TEST_ASSETS_DIR + "/map/1.tmx' '" + dir +
                            "/'").c_str()),
               0);
-    const Run run = kelvo("levels check '" + dir + "'");
+    const CommandResult run = kelvo("levels check '" + dir + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("/2.tmx: error: missing"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/100.tmx: error: missing"), std::string::npos);
@@ -81,11 +81,11 @@ TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {
 
 TEST(LevelsShow, DrawsTheBoardWithHolesAndPreplacedSpecials) {
     // Level 100 has colour bombs in its corners; level 40's heart has holes in its top corners.
-    const Run hundred = kelvo("levels show 100");
+    const CommandResult hundred = kelvo("levels show 100");
     EXPECT_EQ(hundred.status, 0) << hundred.output;
     EXPECT_NE(hundred.output.find("\n 0  @ #"), std::string::npos) << hundred.output;
     EXPECT_NE(hundred.output.find("\n 4  # # # # @ # # # #\n"), std::string::npos) << hundred.output;
-    const Run heart = kelvo("levels show 40");
+    const CommandResult heart = kelvo("levels show 40");
     EXPECT_NE(heart.output.find("\n 0  . # # # . # # # .\n"), std::string::npos) << heart.output;
 }
 
@@ -93,7 +93,7 @@ TEST(LevelsCommandLine, BadArgumentsExitWithStatusTwo) {
     for (const char* args : {"levels", "levels frobnicate", "levels show", "levels show 0", "levels show 101",
                              "levels show 7x", "levels check /no/such/folder"}) {
         SCOPED_TRACE(args);
-        const Run run = kelvo(args);
+        const CommandResult run = kelvo(args);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_FALSE(run.output.empty());
     }
