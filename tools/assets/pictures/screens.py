@@ -362,7 +362,7 @@ def logo(lang):
     def grad(y0, y1):
         return vgrad(y0, y1, [(0, hex_rgb("#FFF3A0")), (0.45, hex_rgb("#FFB13B")), (1, hex_rgb("#FF6F61"))])
 
-    text(cr, title, 220, 74, 92, fill=WHITE, outline=hex_rgb("#7A2E5E"), outline_w=9, max_w=380, gradient=grad)
+    text(cr, title, 220, 74, 92, fill=WHITE, outline=hex_rgb("#7A2E5E"), outline_w=9, max_w=330, gradient=grad)
     wd.ribbon(cr, 220, 150, 270, 46, wd.PINKISH, sub, size=28)
     for (x, y, ci) in ((28, 36, 2), (414, 32, 5), (36, 140, 0), (404, 140, 4)):
         draw_candy(cr, CANDIES[ci], x, y, 18)
