@@ -14,7 +14,6 @@ struct ActionManager::Entry {
     bool paused = false;
     bool dead = false;
     bool fresh = false;
-    bool skipOnce = false;
     ~Entry() {
         if (action) action->release();
     }
@@ -31,7 +30,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->target = target;
     e->paused = paused;
     e->fresh = !updating_;
-    e->skipOnce = updating_;
     entries_.push_back(e);
     action->startWithTarget(target);
 }
@@ -115,10 +113,6 @@ void ActionManager::update(float dtIn) {
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         std::shared_ptr<Entry> e = entries_[i];
         if (e->dead || e->paused) continue;
-        if (e->skipOnce) {
-            e->skipOnce = false;
-            continue;
-        }
         double dt = dtIn;
         if (e->fresh) {
             e->fresh = false;

@@ -21,7 +21,6 @@ struct Scheduler::Entry {
     bool paused = false;
     bool dead = false;
     bool fresh = false;      // added between updates: its first update counts no time
-    bool skipOnce = false;   // added during an update: not run in that update
     bool started = false;    // the delay has passed
     double elapsed = 0;
     unsigned calls = 0;
@@ -46,7 +45,6 @@ void Scheduler::schedule(SchedulerFunc fn, Ref* target, float interval, unsigned
     e->started = e->delay <= 0;
     e->paused = paused;
     e->fresh = !updating_;
-    e->skipOnce = updating_;
     entries_.push_back(std::move(e));
 }
 
@@ -104,15 +102,11 @@ void Scheduler::sweep() {
 void Scheduler::update(float dtIn) {
     const bool outer = !updating_;
     updating_ = true;
-    // Entries added by a callback join the list but are marked to sit this update out.
+    // Entries added by a callback are appended past `count`, so they first run in the next update.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         std::shared_ptr<Entry> e = entries_[i];  // keeps the entry (and its function) alive through the call
         if (e->dead || e->paused) continue;
-        if (e->skipOnce) {
-            e->skipOnce = false;
-            continue;
-        }
         double dt = dtIn;
         if (e->fresh) {
             e->fresh = false;

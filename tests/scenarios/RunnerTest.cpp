@@ -1,0 +1,100 @@
+// The headless runner as a player or a tool sees it: answers on stdout, the fixed clock, settings, errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ScriptHarness.h"
+
+namespace kelvo::test {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(Runner, BasicScenarioAnswersDumpsOnTheFixedClock) {
+    const RunResult r = runScript({}, readFile(scenarioPath("basic.script")));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const auto a = r.answers();
+    ASSERT_EQ(a.size(), 2u);  // stdout carries nothing but the two answers
+    EXPECT_EQ(a[0]["t"], 0);
+    EXPECT_EQ(a[0]["frame"], 0);
+    EXPECT_EQ(a[1]["frame"], 62);  // 60 frames of waiting, one after the finger goes down, one after it goes up
+    EXPECT_DOUBLE_EQ(a[1]["t"].get<double>(), 1.033333);
+    const auto& scene = a[1]["scene"];
+    EXPECT_EQ(scene["class"], "Scene");
+    EXPECT_EQ(scene["bbox"], nlohmann::json::parse("[0, 0, 480, 800]"));
+    ASSERT_FALSE(scene["children"].empty());
+    for (const char* field : {"class", "tag", "z", "x", "y", "ax", "ay", "scale_x", "scale_y", "w", "h", "bbox",
+                              "visible", "opacity", "texture", "rect", "text", "children"})
+        EXPECT_TRUE(scene.contains(field)) << field;
+    EXPECT_TRUE(scene["children"][0].contains("touch"));  // the layer says whether it takes touches
+    EXPECT_EQ(a[1]["audio"], nlohmann::json::parse(R"({"music": null, "music_paused": false, "effects": []})"));
+    EXPECT_TRUE(a[1]["log"].is_array());
+}
+
+TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
+    const RunResult r = runScript({"--size", "320x480", "--lang", "zh", "--clock", "2026-03-04T05:06:07"},
+                                  "wait 0.5\nbackground\nwait 10\ndump\nforeground\nwait 0.5\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;  // the end of the input ends the run normally
+    const auto a = r.answers();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]["frame"], 30);  // no frame ran in the background
+    EXPECT_EQ(a[1]["frame"], 60);
+    EXPECT_EQ(a[1]["t"], 1);
+    EXPECT_EQ(a[1]["scene"]["w"], 320);
+    EXPECT_EQ(a[1]["scene"]["h"], 480);
+}
+
+TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
+    const RunResult r = runScript({}, "get never\nset coins int -12\nset music bool false\n"
+                                      "set name text two  words # a comment\nget coins\nget music\nget name\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const auto a = r.answers();
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0], nlohmann::json::parse(R"({"key": "never", "value": null})"));
+    EXPECT_EQ(a[1]["value"], -12);
+    EXPECT_EQ(a[2]["value"], false);
+    EXPECT_EQ(a[3]["value"], "two  words");
+}
+
+// Each mistake is one line on stderr and status 2; answers given before it stay on stdout.
+TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{}, "dump\nfly 1 2\ndump\n", "fly"},
+        {{}, "wait soon\n", "wait"},
+        {{}, "tap 10\n", "tap"},
+        {{}, "set k int 1.5\n", "1.5"},
+        {{}, "set k float 1\n", "float"},
+        {{"--bogus"}, "quit\n", "--bogus"},
+        {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
+        {{"--size", "480by800"}, "quit\n", "--size"},
+        {{"--lang"}, "quit\n", "--lang"},
+        {{"/no/such/script"}, "", "/no/such/script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        const RunResult r = runScript(c.args, c.script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.errors.find(c.mentions), std::string::npos) << r.errors;
+        EXPECT_EQ(r.lines.size(), c.script.rfind("dump", 0) == 0 ? 1u : 0u);
+    }
+}
+
+TEST(Runner, QuitEndsTheRunAndIgnoresTheRest) {
+    const RunResult r = runScript({}, "# nothing yet\n\n   \nquit\ndump\nnonsense\n");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(r.lines.empty());
+}
+
+}  // namespace
+}  // namespace kelvo::test
