@@ -341,6 +341,16 @@ def draw_castle(cr, x, y, s):
     cr.fill()
 
 
+def normals(path):
+    """Unit normals of a polyline at its inner points."""
+    out = []
+    for i in range(1, len(path) - 1):
+        (x0, y0), (x1, y1) = path[i - 1], path[i + 1]
+        d = math.hypot(x1 - x0, y1 - y0) or 1.0
+        out.append((-(y1 - y0) / d, (x1 - x0) / d))
+    return out
+
+
 def world_picture():
     rng = random.Random(2024)
     c = Canvas(MAP_W, MAP_H)
@@ -397,15 +407,27 @@ def world_picture():
         elif kind == "snowman":
             draw_snowman(cr, x, y, s)
     draw_castle(cr, *castle)
-    # the road over everything; where it crosses a river a wooden bridge shows
-    for path, frozen in rivers:
-        for i in range(0, len(road) - 1):
-            x, y = road[i]
-            if min((x - px) ** 2 + (y - py) ** 2 for px, py in path[::2]) < 40 ** 2:
-                cr.arc(x, y, 30, 0, 2 * math.pi)
-                cr.set_source_rgb(*hex_rgb("#A0703F"))
-                cr.fill()
+    # the road over everything; where it crosses a river it becomes a wooden bridge with rails
     draw_road(cr, road)
+    for path, frozen in rivers:
+        on_bridge = [min((x - px) ** 2 + (y - py) ** 2 for px, py in path[::2]) < 42 ** 2 for x, y in road]
+        for i in range(1, len(road) - 1):
+            if not on_bridge[i]:
+                continue
+            (x0, y0), (x1, y1) = road[i - 1], road[i + 1]
+            d = math.hypot(x1 - x0, y1 - y0) or 1.0
+            nx, ny = -(y1 - y0) / d, (x1 - x0) / d
+            x, y = road[i]
+            cr.move_to(x - nx * 22, y - ny * 22)
+            cr.line_to(x + nx * 22, y + ny * 22)
+            cr.set_line_width(7)
+            cr.set_source_rgb(*(hex_rgb("#B07A45") if i % 2 else hex_rgb("#9A6535")))
+            cr.stroke()
+        for side in (-1, 1):
+            rail = [(x + side * 24 * n[0], y + side * 24 * n[1]) for (x, y), n, b in
+                    zip(road[1:-1], normals(road), on_bridge[1:-1]) if b]
+            if len(rail) > 1:
+                stroke_path(cr, rail, 6, hex_rgb("#6E4322"))
     # a round stepping plate at every level stop, under the icon the game draws there
     for x, y in ICON_POSITIONS:
         cr.arc(x, MAP_H - y + 4, 34, 0, 2 * math.pi)
