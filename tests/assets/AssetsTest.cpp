@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sprig/PropertyList.h"
+#include "sprig/ParticleEmitter.h"
 
 namespace fs = std::filesystem;
 
@@ -108,39 +108,70 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-double number(const sprig::PlistValue& dict, const char* key) {
-    const auto* v = dict.find(key);
-    return v ? v->asDouble(-1000) : -1000;
+// The emission time the game gives each effect when it starts one (the file's own duration is tried as well).
+double gameEmissionTime(const std::string& path) {
+    const struct {
+        const char* prefix;
+        double seconds;
+    } uses[] = {
+        {"effects/candy_clean_normal_", 0.18}, {"effects/candy_clean_singlebomb_", 0.01},
+        {"effects/candy_clean_allbomb_", 0.3}, {"effects/candy_clean_xLine_", 0.15},
+        {"effects/candy_clean_yLine_", 0.15},  {"effects/huoquxingxing", 0.2},
+        {"effects/jiaohuan", 0.5},
+    };
+    for (const auto& u : uses) {
+        if (path.rfind(u.prefix, 0) == 0) return u.seconds;
+    }
+    return -1;
 }
 
-// Each effect parses, names a texture that exists beside it, and (except the looping low-moves warning) has all its
-// particles gone within one second of starting; its colours and sizes are in range.
-TEST(AssetEffects, EveryEffectParsesHasItsTextureAndEndsWithinASecond) {
+struct Simulated {
+    std::size_t mostAlive = 0;
+    double finishedAfter = -1;  // seconds of game time, -1 when still running at the end
+};
+
+Simulated simulate(const sprig::ParticleConfig& config, double emission, double seconds) {
+    sprig::ParticleEmitter emitter(config, 7);
+    if (emission >= 0) emitter.setDuration(static_cast<float>(emission));
+    Simulated result;
+    const int frames = static_cast<int>(seconds * 60);
+    for (int frame = 1; frame <= frames; ++frame) {
+        emitter.update(1.0f / 60);
+        result.mostAlive = std::max(result.mostAlive, emitter.particles().size());
+        if (emitter.isFinished()) {
+            result.finishedAfter = frame / 60.0;
+            break;
+        }
+    }
+    return result;
+}
+
+// Each effect parses, names a texture that exists beside it, shows a burst of particles when the game starts it,
+// and (except the looping low-moves warning) has every particle gone within one second, run on the 1/60 s clock.
+TEST(AssetEffects, EveryEffectShowsParticlesAndEndsWithinASecond) {
     int checked = 0;
     for (const auto& e : readManifest()) {
         if (e.path.rfind("effects/", 0) != 0) continue;
         SCOPED_TRACE(e.path);
         const fs::path file = fs::path(KELVO_TEST_ASSETS_DIR) / e.path;
         std::string error;
-        const auto plist = sprig::parsePropertyList(readText(file), error);
-        ASSERT_TRUE(plist.has_value()) << error;
-        ASSERT_EQ(plist->kind(), sprig::PlistValue::Kind::Dict);
-        const auto* texture = plist->find("textureFileName");
-        ASSERT_NE(texture, nullptr);
-        EXPECT_TRUE(fs::is_regular_file(file.parent_path() / texture->asString())) << texture->asString();
-        EXPECT_GT(number(*plist, "maxParticles"), 0);
-        EXPECT_GT(number(*plist, "particleLifespan"), 0);
-        const double duration = number(*plist, "duration");
+        const auto config = sprig::ParticleConfig::fromDocument(readText(file), error);
+        ASSERT_TRUE(config.has_value()) << error;
+        EXPECT_TRUE(fs::is_regular_file(file.parent_path() / config->textureFileName)) << config->textureFileName;
         if (e.path == "effects/lastCanMoveCount.plist") {
-            EXPECT_EQ(duration, -1) << "the low-moves warning stays until the game removes it";
+            EXPECT_EQ(config->duration, -1) << "the low-moves warning stays until the game removes it";
+            const Simulated run = simulate(*config, -1, 5.0);
+            EXPECT_EQ(run.finishedAfter, -1);
+            EXPECT_GE(run.mostAlive, 10u);
         } else {
-            EXPECT_GE(duration, 0);
-            EXPECT_LT(duration + number(*plist, "particleLifespan") + number(*plist, "particleLifespanVariance"), 1.0);
-        }
-        for (const char* key : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
-                                "finishColorAlpha"}) {
-            EXPECT_GE(number(*plist, key), 0) << key;
-            EXPECT_LE(number(*plist, key), 1) << key;
+            for (const double emission : {gameEmissionTime(e.path), static_cast<double>(config->duration)}) {
+                SCOPED_TRACE(emission);
+                ASSERT_GE(emission, 0);
+                const Simulated run = simulate(*config, emission, 3.0);
+                EXPECT_GE(run.mostAlive, 4u) << "too faint to see";
+                EXPECT_GT(run.finishedAfter, 0);
+                EXPECT_LE(run.finishedAfter, 1.0);
+            }
         }
         ++checked;
     }
