@@ -14,6 +14,10 @@ namespace sprig {
 
 namespace {
 
+std::mutex gMutex;
+std::map<std::pair<std::string, bool>, std::optional<std::string>> gCache;
+bool gFontconfigOpen = false;
+
 bool endsWith(const std::string& s, const char* suffix) {
   const std::string tail(suffix);
   if (s.size() < tail.size()) return false;
@@ -32,6 +36,7 @@ bool isReadableFile(const std::string& path) {
 
 std::optional<std::string> matchFamily(const std::string& family, bool bold) {
   if (FcInit() == FcFalse) return std::nullopt;
+  gFontconfigOpen = true;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -57,11 +62,9 @@ std::optional<std::string> matchFamily(const std::string& family, bool bold) {
 }  // namespace
 
 std::optional<std::string> resolveFontFile(const std::string& fontName, bool bold) {
-  static std::mutex mutex;
-  static std::map<std::pair<std::string, bool>, std::optional<std::string>> cache;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(gMutex);
   const auto key = std::make_pair(fontName, bold);
-  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  if (const auto it = gCache.find(key); it != gCache.end()) return it->second;
 
   std::optional<std::string> file;
   if (endsWith(fontName, ".ttf") || endsWith(fontName, ".otf") || endsWith(fontName, ".ttc")) {
@@ -71,8 +74,15 @@ std::optional<std::string> resolveFontFile(const std::string& fontName, bool bol
     file = matchFamily(fontName.empty() ? std::string("sans-serif") : fontName, bold);
     if (!file) log("font: no font found for the family \"%s\"", fontName.c_str());
   }
-  cache.emplace(key, file);
+  gCache.emplace(key, file);
   return file;
+}
+
+void releaseFontResolver() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gCache.clear();
+  if (gFontconfigOpen) FcFini();
+  gFontconfigOpen = false;
 }
 
 }  // namespace sprig

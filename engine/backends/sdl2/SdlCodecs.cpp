@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "SdlServices.h"
+#include "sprig/FontResolver.h"
 #include "sprig/TextRasterizer.h"
 
 namespace sprig::sdl {
@@ -141,6 +142,7 @@ void installCodecs() {
 
 void shutdownCodecs() {
   setTextRasterizer(nullptr);
+  releaseFontResolver();
   std::lock_guard<std::mutex> lock(gMutex);
   for (auto& [key, font] : gFonts) TTF_CloseFont(font);
   gFonts.clear();

@@ -12,4 +12,7 @@ namespace sprig {
 // when nothing usable is found.
 std::optional<std::string> resolveFontFile(const std::string& fontName, bool bold = false);
 
+// Forgets the cached answers and closes fontconfig (at shutdown; the next lookup opens it again).
+void releaseFontResolver();
+
 }  // namespace sprig
