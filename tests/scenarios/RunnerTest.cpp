@@ -1,6 +1,9 @@
 // The headless runner as a player or a tool sees it: answers on stdout, the fixed clock, settings, errors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -94,6 +97,26 @@ TEST(Runner, QuitEndsTheRunAndIgnoresTheRest) {
     const RunResult r = runScript({}, "# nothing yet\n\n   \nquit\ndump\nnonsense\n");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.lines.empty());
+}
+
+}  // namespace
+}  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+// What one run writes, the next run with the same data directory reads.
+TEST(Runner, SettingsSurviveIntoTheNextRun) {
+    const std::string dir = ::testing::TempDir() + "kelvo-runner-keep-" + std::to_string(::getpid());
+    RunResult first = runScript({"--data-dir", dir}, "set level int 7\nset name text ada\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    RunResult second = runScript({"--data-dir", dir}, "get level\nget name\n");
+    ASSERT_EQ(second.status, 0) << second.errors;
+    const auto a = second.answers();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]["value"], 7);
+    EXPECT_EQ(a[1]["value"], "ada");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
