@@ -80,12 +80,12 @@ TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {
 }
 
 TEST(LevelsShow, DrawsTheBoardWithHolesAndPreplacedSpecials) {
-    // Level 100 has colour bombs in its corners; level 40's heart has holes in its top corners.
+    // Level 100 has colour bombs in its corners; level 37's heart has holes in its top corners.
     const CommandResult hundred = kelvo("levels show 100");
     EXPECT_EQ(hundred.status, 0) << hundred.output;
     EXPECT_NE(hundred.output.find("\n 0  @ #"), std::string::npos) << hundred.output;
     EXPECT_NE(hundred.output.find("\n 4  # # # # @ # # # #\n"), std::string::npos) << hundred.output;
-    const CommandResult heart = kelvo("levels show 40");
+    const CommandResult heart = kelvo("levels show 37");
     EXPECT_NE(heart.output.find("\n 0  . # # # . # # # .\n"), std::string::npos) << heart.output;
 }
 
