@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,11 +104,45 @@ TEST(AssetManifest, AnEmptyFolderMissesEveryEntryAndEveryChineseVariant) {
     EXPECT_NE(std::find(missing.begin(), missing.end(), "effects/candy_clean_yLine_5.plist"), missing.end());
 }
 
+
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Every complete resource path written in the game's code (a "%d" standing for a number) must be in the manifest,
+// so a picture, effect or sound that new code starts asking for cannot go unchecked.
+TEST(AssetManifest, EveryResourcePathInTheGameCodeIsListed) {
+    std::set<std::string> listed;
+    for (const auto& e : readManifest()) listed.insert(e.path);
+    const std::regex literal(R"re("((images|effects|sounds|map)/[A-Za-z0-9_%./]+\.(png|jpg|plist|mp3|tmx))")re");
+    int found = 0;
+    std::vector<std::string> unlisted;
+    for (const auto& entry : fs::directory_iterator(KELVO_TEST_GAME_SOURCES)) {
+        const std::string text = readText(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            const std::string path = (*it)[1];
+            std::string pattern;
+            for (std::size_t i = 0; i < path.size(); ++i) {
+                if (path.compare(i, 2, "%d") == 0) {
+                    pattern += "[0-9]+";
+                    ++i;
+                } else {
+                    pattern += std::isalnum(static_cast<unsigned char>(path[i])) ? "" : "\\";
+                    pattern += path[i];
+                }
+            }
+            const std::regex wanted(pattern);
+            const bool ok = std::any_of(listed.begin(), listed.end(),
+                                        [&](const std::string& p) { return std::regex_match(p, wanted); });
+            if (!ok) unlisted.push_back(path + " (" + entry.path().filename().string() + ")");
+            ++found;
+        }
+    }
+    EXPECT_GT(found, 20) << "no resource paths found in " << KELVO_TEST_GAME_SOURCES;
+    EXPECT_TRUE(unlisted.empty()) << "resource paths the game asks for that the manifest lacks:\n" << joined(unlisted);
 }
 
 // The emission time the game gives each effect when it starts one (the file's own duration is tried as well).
