@@ -163,10 +163,10 @@ def music(bpm, progression, melody, swing_hat, snare, seed):
                 track.add(t0 + b * beat, noise(0.12, 0.05, seed + bar * 7 + b, smooth=0.55), 0.12)
         for e in range(8):
             off = (0.08 if swing_hat and e % 2 else 0.0)
-            track.add(t0 + (e / 2 + off) * beat, noise(0.05, 0.012, seed + bar * 31 + e, highpass=True),
+            track.add(t0 + (e / 2 + off) * beat, noise(0.05, 0.012, seed + bar * 31 + e, smooth=0.35, highpass=True),
                       0.06 if e % 2 else 0.09)
     for b, name, length in melody:
-        track.add(b * beat, bell(note_hz(name), max(0.3, length * beat + 0.25), tau=0.25 + 0.1 * length), 0.28)
+        track.add(b * beat, bell(note_hz(name), max(0.3, length * beat + 0.25), tau=0.25 + 0.1 * length), 0.34)
     return track
 
 
