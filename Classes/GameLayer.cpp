@@ -1,13 +1,26 @@
 // GameLayer: the level layer; the rules come from BoardRules, this file turns them into sprites and timed steps.
 #include "GameLayer.h"
 
+#include "BuyItemLayer.h"
+#include "DialogLayer.h"
 #include "GameManager.h"
+#include "GamePassErrorLayer.h"
+#include "GamePassOKLayer.h"
+#include "Layout.h"
+#include "LeftDownMenuLayer.h"
+#include "LeftMenuLayer.h"
 #include "LevelTable.h"
 #include "MusicHelper.h"
+#include "PlayRules.h"
+#include "Tags.h"
 
 #include "sprig/Action.h"
 #include "sprig/Director.h"
 #include "sprig/Json.h"
+#include "sprig/Label.h"
+#include "sprig/Menu.h"
+#include "sprig/ParticleSystem.h"
+#include "sprig/ProgressBar.h"
 #include "sprig/Log.h"
 #include "sprig/Platform.h"
 #include "sprig/Sprite.h"
@@ -93,7 +106,7 @@ bool GameLayer::init()
     _sx = visible.width / 480.0f;
     _sy = visible.height / 800.0f;
 
-    // (The HUD is laid out here, before the board.)
+    buildHud();
 
     _tileBatch = sprig::SpriteBatch::create("map/dx.png");
     _candyBatch = sprig::SpriteBatch::create("map/candy.png");
@@ -737,23 +750,6 @@ void GameLayer::cleanNoMoveTipAndDoEffect()
 // ---------------------------------------------------------------------------------------------------------------
 // Seams for the HUD, the end-of-level rule and the items
 
-void GameLayer::updateCurScore(int delta)
-{
-    _curScore += delta;
-}
-
-void GameLayer::updateLastCanMoveCount(int delta)
-{
-    if (_lastCanMoveCount + delta < 0) {
-        return;
-    }
-    _lastCanMoveCount += delta;
-}
-
-void GameLayer::checkGameOver() {}
-
-void GameLayer::refreshItem(float /*dt*/) {}
-
 void GameLayer::createItemSelectTip(int id)
 {
     cleanItemSelectTip();
@@ -789,6 +785,12 @@ void GameLayer::useSelectedItem(sprig::Vec2 point)
         return;  // specials, the colour bomb and emptied cells take no tool; it stays selected
     }
     GameManager* gm = GameManager::instance();
+    if (gm->getItemNum(_selectedItem) <= 0) {
+        // Spent or lost since it was selected: nothing to use, so nothing is spent.
+        _selectedItem = 0;
+        cleanItemSelectTip();
+        return;
+    }
     if (_selectedItem == kItemBrush) {
         const int r = static_cast<int>(lrand48() % 3);
         if (sprig::Sprite*& s = _candySprites[ix(c.x)][ix(c.y)]; s != nullptr) {
@@ -809,6 +811,339 @@ void GameLayer::useSelectedItem(sprig::Vec2 point)
         cleanItemSelectTip();
         gm->setItemNum(kItemScissors, gm->getItemNum(kItemScissors) - 1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// HUD: score, stars and moves; the end-of-level rule and its banners; the item buttons
+
+void GameLayer::buildHud()
+{
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    const std::array<int, 3> targets = LevelTable::targetScores(_level);
+
+    l.addSprite(this, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground);
+    l.addLocalisedSprite(this, "images/gamelayer_top.png", {l.W / 2, l.H}, {0.5f, 1.0f}, 2);
+
+    _starBar = sprig::ProgressBar::create(sprig::Sprite::create("images/jdt1.png"));
+    _starBar->setMidpoint({0.0f, 0.0f});
+    _starBar->setBarChangeRate({1.0f, 0.0f});
+    _starBar->setPosition(l.at(170, 715));
+    _starBar->setAnchorPoint({0.0f, 0.5f});
+    _starBar->setScaleX(_sx);
+    _starBar->setScaleY(_sy);
+    addChild(_starBar, 2);
+    _starBar->runAction(sprig::ProgressTo::create(_stepTime, 0));
+
+    for (std::size_t k = 0; k < 3; ++k) {
+        const float x = playrules::starMarkerX(_sx, targets[k], targets[2]);
+        _starMarkers[k] = l.addSprite(this, "images/xx1.png", {x, 715 * _sy}, {0.5f, 0.5f}, 2);
+    }
+
+    l.addSprite(this, "images/gamelayer_bottom.png", {l.W / 2, 70 * _sy}, {0.5f, 0.0f}, 2);
+    const float slotX[3] = {220, 310, 400};
+    for (float x : slotX) l.addSprite(this, "images/z_daojudiban.png", l.at(x, 70), {0.5f, 0.1f}, 2);
+
+    sprig::Menu* menu = sprig::Menu::create();
+    menu->setPosition(0, 0);
+    addChild(menu, 2, tags::kMainMenu);
+    menu->addChild(l.item("images/an_cd.png", "images/an_cd2.png", l.at(0, 70), {0.15f, 0.15f},
+                          [this](sprig::Ref* s) { menuMenuCallback(s); }, tags::kMenuButton),
+                   1);
+    const std::function<void(sprig::Ref*)> handlers[3] = {
+        [this](sprig::Ref* s) { menuMenu_jiawubu_Callback(s); },
+        [this](sprig::Ref* s) { menuMenu_shuazi_Callback(s); },
+        [this](sprig::Ref* s) { menuMenu_jiandao_Callback(s); },
+    };
+    GameManager* gm = GameManager::instance();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int id = kItemExtraMoves + static_cast<int>(i);
+        const std::string picture = formatted("images/dj_%d.png", id);
+        menu->addChild(l.item(picture, picture, l.at(slotX[i], 105), {0.5f, 0.5f}, handlers[i], id, 0.6f), 1);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int id = kItemExtraMoves + static_cast<int>(i);
+        const sprig::Vec2 badge = l.at(slotX[i] + 35, 85);
+        l.addSprite(this, "images/djsl.png", badge, {0.5f, 0.5f}, 2);
+        _itemCountLabels[i] = l.addLabel(this, std::to_string(gm->getItemNum(id)), 20, badge, {0.5f, 0.5f}, 2);
+    }
+
+    showTargetScore();
+    showCurScore();
+    showLastCanMoveCount();
+}
+
+void GameLayer::showTargetScore()
+{
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    l.addLabel(this, std::to_string(LevelTable::targetScores(_level)[0]), 40, l.at(324, 762), {0.5f, 0.5f}, 2);
+}
+
+void GameLayer::showCurScore()
+{
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    _scoreLabel = l.addLabel(this, std::to_string(_curScore), 30, l.at(310, 675), {0.5f, 0.5f}, 2);
+}
+
+void GameLayer::showLastCanMoveCount()
+{
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    _movesLabel = l.addLabel(this, std::to_string(_lastCanMoveCount), 30, l.at(56, 744), {0.5f, 0.5f}, 2);
+}
+
+void GameLayer::updateCurScore(int delta)
+{
+    _curScore += delta;
+    if (_scoreLabel == nullptr) {
+        return;
+    }
+    _scoreLabel->setString(std::to_string(_curScore));
+    // Only the height swells.
+    _scoreLabel->runAction(sprig::Sequence::create({sprig::ScaleTo::create(_stepTime / 2, _sx, 1.2f * _sy),
+                                                    sprig::ScaleTo::create(_stepTime / 2, _sx, _sy)}));
+
+    const std::array<int, 3> t = LevelTable::targetScores(_level);
+    if (_curScore < t[2]) {
+        _starBar->runAction(
+            sprig::ProgressTo::create(_stepTime, static_cast<float>(playrules::starBarPercent(_curScore, t[2]))));
+    } else if (_starBar->getPercentage() < 100.0f) {
+        _starBar->runAction(sprig::ProgressTo::create(_stepTime, 100.0f));
+    }
+
+    // From the highest star down: a jump over several thresholds plays only the highest star's effect.
+    const int stars = playrules::starsForScore(_curScore, t[0], t[1], t[2]);
+    if (stars > 0) {
+        if (_starEffects[static_cast<std::size_t>(stars - 1)] == nullptr) {
+            createStarEffect(stars - 1);
+        }
+        lightStarMarkers(stars);
+    }
+}
+
+void GameLayer::createStarEffect(int index)
+{
+    const std::size_t k = static_cast<std::size_t>(index);
+    sprig::ParticleSystem* effect = sprig::ParticleSystem::create("effects/huoquxingxing.plist");
+    if (effect == nullptr) {
+        return;
+    }
+    effect->setAutoRemoveOnFinish(false); // kept for the whole level
+    effect->setPosition(_starMarkers[k]->getPosition());
+    effect->setScaleX(_sx);
+    effect->setScaleY(_sy);
+    effect->setDuration(0.2f);
+    addChild(effect, 2);
+    _starEffects[k] = effect;
+}
+
+void GameLayer::lightStarMarkers(int count)
+{
+    sprig::Texture* lit = sprig::TextureCache::instance().addImage("images/xx2.png");
+    if (lit == nullptr) {
+        return;
+    }
+    for (int k = 0; k < count && k < 3; ++k) {
+        sprig::Sprite* marker = _starMarkers[static_cast<std::size_t>(k)];
+        if (marker->getTexture() != lit) {
+            marker->setTexture(lit);
+        }
+    }
+}
+
+void GameLayer::updateLastCanMoveCount(int delta)
+{
+    const int n = _lastCanMoveCount + delta;
+    if (n < 0) {
+        return; // never below 0; not even the label changes
+    }
+    _lastCanMoveCount = n;
+    if (_movesLabel == nullptr) {
+        return;
+    }
+    _movesLabel->setString(std::to_string(n));
+    if (n <= 5 && _lowMovesEffect == nullptr) {
+        _lowMovesEffect = sprig::ParticleSystem::create("effects/lastCanMoveCount.plist");
+        if (_lowMovesEffect != nullptr) {
+            _lowMovesEffect->setAutoRemoveOnFinish(false); // kept until the moves go above 5
+            _lowMovesEffect->setPosition(56 * _sx, 744 * _sy);
+            _lowMovesEffect->setScaleX(0.8f * _sx);
+            _lowMovesEffect->setScaleY(0.8f * _sy);
+            addChild(_lowMovesEffect, 2);
+        }
+    } else if (n > 5 && _lowMovesEffect != nullptr) {
+        _lowMovesEffect->removeFromParentAndCleanup(true);
+        _lowMovesEffect = nullptr;
+    }
+}
+
+void GameLayer::menuMenuCallback(sprig::Ref* /*sender*/)
+{
+    if (_isInEffect || _isGameOver) {
+        return;
+    }
+    MusicHelper::instance()->playEffect(1);
+    GameManager* gm = GameManager::instance();
+    gm->setLevelScore(_level, _curScore);
+    gm->setCurLevel(_level);
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    sprig::Scene* sideMenu = LeftMenuLayer::scene(this, 3, 3, 0, _level);
+    DialogLayer::open(this, sideMenu, tags::kSideMenu,
+                      sprig::Sequence::create({sprig::MoveBy::create(_stepTime, {140 * _sx, 0})}), false);
+    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 3), tags::kCornerMenu, nullptr, false);
+}
+
+void GameLayer::openItemPurchase(int id)
+{
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    DialogLayer::open(this, BuyItemLayer::scene(this, id), tags::kBuyItem,
+                      sprig::Sequence::create({sprig::MoveBy::create(2 * _stepTime, {0, 380 * _sy})}));
+}
+
+void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/)
+{
+    if (_isInEffect || _isGameOver) {
+        return;
+    }
+    MusicHelper::instance()->playEffect(1);
+    GameManager* gm = GameManager::instance();
+    const int held = gm->getItemNum(kItemExtraMoves);
+    if (held > 0) {
+        updateLastCanMoveCount(5);
+        gm->setItemNum(kItemExtraMoves, held - 1);
+    } else {
+        openItemPurchase(kItemExtraMoves);
+    }
+}
+
+void GameLayer::toolButtonPressed(int own, int other)
+{
+    if (_isInEffect || _isGameOver) {
+        return;
+    }
+    MusicHelper::instance()->playEffect(1);
+    if (_selectedItem == own) {
+        _selectedItem = 0;
+        cleanItemSelectTip();
+        return;
+    }
+    if (_selectedItem == other) {
+        _selectedItem = 0;
+        cleanItemSelectTip();
+    }
+    if (GameManager::instance()->getItemNum(own) > 0) {
+        _selectedItem = own;
+        createItemSelectTip(own);
+    } else {
+        openItemPurchase(own);
+    }
+}
+
+void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/)
+{
+    toolButtonPressed(kItemBrush, kItemScissors);
+}
+
+void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/)
+{
+    toolButtonPressed(kItemScissors, kItemBrush);
+}
+
+void GameLayer::refreshItem(float /*dt*/)
+{
+    GameManager* gm = GameManager::instance();
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (_itemCountLabels[i] != nullptr) {
+            _itemCountLabels[i]->setString(std::to_string(gm->getItemNum(kItemExtraMoves + static_cast<int>(i))));
+        }
+    }
+}
+
+void GameLayer::checkGameOver()
+{
+    if (_isGameOver) {
+        return;
+    }
+    if (_levelMode != 1 || _lastCanMoveCount > 0) {
+        return; // a level never ends while moves are left
+    }
+    _isGameOver = true;
+    GameManager* gm = GameManager::instance();
+    gm->setLevelScore(_level, _curScore);
+    const std::array<int, 3> t = LevelTable::targetScores(_level);
+    const int stars = playrules::starsForScore(_curScore, t[0], t[1], t[2]);
+    if (stars == 0) {
+        gm->setCurLevel(_level);
+        gameOver_PassError();
+        return;
+    }
+    gm->setCurLevel(_level);
+    gm->setFinishedLevel(_level);
+    gm->setLevelStar(_level, stars);
+    gameOver_PassOK();
+}
+
+void GameLayer::gameOver_PassOK()
+{
+    showLevelEndBanner(true);
+}
+
+void GameLayer::gameOver_PassError()
+{
+    showLevelEndBanner(false);
+}
+
+void GameLayer::showLevelEndBanner(bool passed)
+{
+    MusicHelper::instance()->playEffect(passed ? 4 : 5);
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    sprig::Sprite* banner = l.addLocalisedSprite(
+        this, passed ? "images/levelcomplete.png" : "images/levelfailed.png", {l.W / 2, l.H}, {0.5f, 0.5f}, 2);
+    (passed ? _passedBanner : _failedBanner) = banner;
+    const float T = _stepTime;
+    banner->runAction(sprig::Sequence::create({
+        sprig::MoveTo::create(2 * T, {l.W / 2, l.H / 2}),
+        sprig::DelayTime::create(T),
+        sprig::JumpBy::create(2 * T, {0, 0}, 10, 1),
+        sprig::DelayTime::create(T),
+        sprig::CallFunc::create([this, passed] {
+            if (passed) {
+                gameOver_PassOK_After();
+            } else {
+                gameOver_PassError_After();
+            }
+        }),
+    }));
+}
+
+void GameLayer::gameOver_PassOK_After()
+{
+    openLevelEndDialog(true);
+}
+
+void GameLayer::gameOver_PassError_After()
+{
+    openLevelEndDialog(false);
+}
+
+void GameLayer::openLevelEndDialog(bool passed)
+{
+    sprig::Sprite*& banner = passed ? _passedBanner : _failedBanner;
+    if (banner != nullptr) {
+        // Called from the banner's own action: the banner lives on until the frame ends.
+        banner->retain();
+        banner->autorelease();
+        banner->removeFromParentAndCleanup(true);
+        banner = nullptr;
+    }
+    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
+    const Layout l(_sx, _sy, visible.width, visible.height);
+    sprig::Scene* dialog = passed ? GamePassOKLayer::scene(this, _level) : GamePassErrorLayer::scene(this, _level);
+    DialogLayer::open(this, dialog, passed ? tags::kPassOK : tags::kPassError, l.levelEndDrop());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

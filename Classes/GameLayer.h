@@ -10,6 +10,9 @@
 #include <array>
 
 namespace sprig {
+class Label;
+class ParticleSystem;
+class ProgressBar;
 class Scene;
 class Sprite;
 class SpriteBatch;
@@ -107,6 +110,23 @@ public:
     // A touch on the board while a tool (1002 brush, 1003 scissors) is selected.
     void useSelectedItem(sprig::Vec2 point);
 
+    // --- HUD: target, score with its pulse, star bar and markers, moves with the low-moves effect, buttons ---
+    // Lays out the HUD (called by the build step before the board).
+    void buildHud();
+    void showTargetScore();
+    void showCurScore();
+    void showLastCanMoveCount();
+    void menuMenuCallback(sprig::Ref* sender);
+    void menuMenu_jiawubu_Callback(sprig::Ref* sender);
+    void menuMenu_shuazi_Callback(sprig::Ref* sender);
+    void menuMenu_jiandao_Callback(sprig::Ref* sender);
+
+    // --- End of level: banners, then the passed or failed dialog ---
+    void gameOver_PassOK();
+    void gameOver_PassError();
+    void gameOver_PassOK_After();
+    void gameOver_PassError_After();
+
     // --- Read access for the HUD, dialogs and tests ---
     int getLevel() const { return _level; }
     int getLastCanMoveCount() const { return _lastCanMoveCount; }
@@ -162,6 +182,23 @@ protected:
     std::array<TilePostion, 3> _candyTipCells{};
     sprig::Sprite* _noMoveTip = nullptr;
     sprig::Sprite* _itemTip = nullptr;
+
+    // HUD (children of the layer, not owned; the kept effects do not remove themselves when they run out)
+    void lightStarMarkers(int count);
+    void createStarEffect(int index);
+    void toolButtonPressed(int own, int other);
+    void openItemPurchase(int id);
+    void showLevelEndBanner(bool passed);
+    void openLevelEndDialog(bool passed);
+    sprig::Label* _scoreLabel = nullptr;
+    sprig::Label* _movesLabel = nullptr;
+    sprig::ProgressBar* _starBar = nullptr;
+    std::array<sprig::Sprite*, 3> _starMarkers{};
+    std::array<sprig::ParticleSystem*, 3> _starEffects{};
+    sprig::ParticleSystem* _lowMovesEffect = nullptr;
+    std::array<sprig::Label*, 3> _itemCountLabels{}; // items 1001, 1002, 1003
+    sprig::Sprite* _passedBanner = nullptr;
+    sprig::Sprite* _failedBanner = nullptr;
 };
 
 } // namespace kelvo

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "GameManager.h"
 #include "PlayRules.h"
 #include "sprig/Action.h"
 #include "sprig/Director.h"
-#include "sprig/Platform.h"
+#include "sprig/Label.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -25,8 +26,7 @@ Layout Layout::fromVisibleSize(float designWidth, float designHeight)
 
 std::string Layout::localised(const std::string& name)
 {
-    // The Chinese artwork lies in a parallel tree whose top folders begin with "zh".
-    return sprig::deviceLanguage() == "zh" ? "zh" + name : name;
+    return GameManager::instance()->createResourceFileName(name);
 }
 
 sprig::Sprite* Layout::addSprite(sprig::Node* parent, const std::string& file, sprig::Vec2 pos, sprig::Vec2 anchor,
@@ -85,6 +85,18 @@ sprig::MenuItemImage* Layout::closeItem(sprig::Vec2 pos, sprig::Vec2 anchor,
                                         std::function<void(sprig::Ref*)> handler) const
 {
     return item("images/gb.png", "images/gb.png", pos, anchor, std::move(handler));
+}
+
+sprig::Label* Layout::addLabel(sprig::Node* parent, const std::string& text, float fontSize, sprig::Vec2 pos,
+                               sprig::Vec2 anchor, int z, float scale) const
+{
+    sprig::Label* label = sprig::Label::create(text, "Arial", fontSize);
+    label->setPosition(pos);
+    label->setAnchorPoint(anchor);
+    label->setScaleX(sx * scale);
+    label->setScaleY(sy * scale);
+    parent->addChild(label, z);
+    return label;
 }
 
 sprig::Rect Layout::digitRect(int digit, const DigitStrip& strip)

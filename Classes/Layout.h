@@ -27,6 +27,7 @@
 
 namespace sprig {
 class Action;
+class Label;
 class MenuItemImage;
 class Node;
 class Ref;
@@ -90,6 +91,11 @@ public:
     // The close button every dialog uses: "images/gb.png" for both states.
     sprig::MenuItemImage* closeItem(sprig::Vec2 pos, sprig::Vec2 anchor,
                                     std::function<void(sprig::Ref*)> handler) const;
+
+    // A TTF label in "Arial" of the given size, at a position in points, anchored, scaled sx by sy (times
+    // `scale`), added to parent with z-order z.
+    sprig::Label* addLabel(sprig::Node* parent, const std::string& text, float fontSize, sprig::Vec2 pos,
+                           sprig::Vec2 anchor, int z, float scale = 1.0f) const;
 
     // Digit strips.
     static sprig::Rect digitRect(int digit, const DigitStrip& strip);

@@ -1,22 +1,40 @@
 // Runs the engine headless inside the test process: frames on the fixed clock, taps, and the dump of a node.
 #include "InProcess.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "sprig/Director.h"
 #include "sprig/Dump.h"
 #include "sprig/Headless.h"
 #include "sprig/Json.h"
 #include "sprig/Node.h"
+#include "sprig/Platform.h"
 
 namespace levelplay_test {
 
-InProcess::InProcess(sprig::Size visible)
+InProcess::InProcess(sprig::Size visible, const std::string& dataDir)
 {
+    sprig::clock().reset();
+    sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 5, 10, 0, 0});
+    sprig::setLanguageOverride("en");
     sprig::headless::Options options;
     options.assetsDir = LEVELPLAY_FIXTURES;
     options.visibleSize = visible;
+    options.dataDir = dataDir.empty() ? freshDataDir() : dataDir;
     sprig::headless::start(options);
+}
+
+std::string InProcess::freshDataDir()
+{
+    static int counter = 0;
+    const std::filesystem::path dir = std::filesystem::path(LEVELPLAY_WORK_DIR) /
+                                      ("inproc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
 }
 
 InProcess::~InProcess()

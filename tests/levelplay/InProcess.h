@@ -16,8 +16,10 @@ namespace levelplay_test {
 
 class InProcess {
 public:
-    // Starts the headless engine with a visible size, the test's fixture assets and an in-memory store.
-    explicit InProcess(sprig::Size visible = {480, 800});
+    // Starts the headless engine with a visible size, the test's fixture assets, the wall clock pinned to
+    // 2026-03-05 10:00:00, English, and a settings store in `dataDir` (a fresh folder when empty).
+    explicit InProcess(sprig::Size visible = {480, 800}, const std::string& dataDir = "");
+    static std::string freshDataDir();
     ~InProcess();
     InProcess(const InProcess&) = delete;
     InProcess& operator=(const InProcess&) = delete;

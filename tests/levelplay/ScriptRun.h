@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,15 +33,5 @@ struct ScriptOptions {
 std::string freshDir();
 
 ScriptResult runScript(const std::string& script, const ScriptOptions& options = {});
-
-// Depth-first search of a dump's scene tree.
-const Json* findNode(const Json& node, const std::function<bool(const Json&)>& pred);
-std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred);
-const Json* byTexture(const Json& node, const std::string& texture);
-std::vector<const Json*> allByTexture(const Json& node, const std::string& texture);
-// The child of `node` with this tag (first in drawing order), or null.
-const Json* childByTag(const Json& node, int tag);
-// The node that carries the level's "board" field.
-const Json* gameLayer(const Json& dump);
 
 } // namespace levelplay_test

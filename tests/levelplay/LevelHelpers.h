@@ -1,0 +1,49 @@
+// Helpers of the level play tests: open a level in-process, let it settle, find nodes, tap them, swap candies.
+#pragma once
+
+#include "GameLayer.h"
+#include "InProcess.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace levelplay_test {
+
+using Json = nlohmann::json;
+
+// Opens the level layer of `level` as the running scene and runs its start until the board is still.
+kelvo::GameLayer* openLevel(InProcess& engine, int level);
+// Runs frames until the board is still (no chain running); false after `limit` seconds.
+bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit = 30.0);
+
+// Depth-first search of a dump.
+const Json* find(const Json& node, const std::function<bool(const Json&)>& pred);
+std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred);
+const Json* byClass(const Json& node, const std::string& cls);
+const Json* byTexture(const Json& node, const std::string& texture);
+const Json* byText(const Json& node, const std::string& text);
+const Json* childByTag(const Json& node, int tag);
+std::vector<const Json*> particles(const Json& node, const std::string& file);
+
+// Taps the centre of a dumped node's bounding box.
+void tapNode(InProcess& engine, const Json& node);
+// Taps the HUD menu item with this tag.
+void tapHudItem(InProcess& engine, kelvo::GameLayer* layer, int tag);
+// The first swap of two neighbours that the level would carry out, or false.
+bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b);
+// Waits (up to 10 s, for a reshuffle of a board without moves) for a swap the level would carry out.
+bool nextSwap(InProcess& engine, kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b);
+// Plays one valid swap and lets the board settle; false when none came.
+bool playOneMove(InProcess& engine, kelvo::GameLayer* layer);
+// Slides a finger from cell a to cell b.
+void swipe(InProcess& engine, const kelvo::GameLayer* layer, kelvo::TilePostion a, kelvo::TilePostion b);
+// The centre of a cell in points.
+sprig::Vec2 cellCentre(const kelvo::GameLayer* layer, kelvo::TilePostion c);
+
+// The stored value of an int key.
+int stored(const std::string& key, int fallback = 0);
+
+} // namespace levelplay_test
