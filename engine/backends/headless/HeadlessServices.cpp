@@ -1,4 +1,4 @@
-// Wires the platform services for a headless run: settings store, image decoder, text, audio, shot handler.
+// Wires the platform services for a headless run: settings store, image decoder, text, audio, the software shot.
 // The run gets the same services as a window (SQLite store, SDL2_image pictures, SDL2_ttf labels, SDL2_mixer on
 // the dummy driver) so it loads the same files and knows every picture's real size; only the screen is missing.
 #include "HeadlessServices.h"
@@ -9,6 +9,7 @@
 #include "sprig/Audio.h"
 #include "sprig/Platform.h"
 #include "sprig/Settings.h"
+#include "sprig/SoftwareRenderer.h"
 #include "sprig/SqliteSettings.h"
 
 namespace sprig::headless {
@@ -20,9 +21,13 @@ void installServices(const Options& options) {
     // A scripted run makes no sound unless a driver is asked for explicitly.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setAudioEngine(sdl::createMixerAudio());
+    setShotHandler([](const std::string& file, std::string& error) {
+        return sdl::writePng(renderCurrentFrame(), file, error);
+    });
 }
 
 void uninstallServices() {
+    setShotHandler(nullptr);
     setAudioEngine(nullptr);
     setSettingsStore(nullptr);
     sdl::shutdownCodecs();
