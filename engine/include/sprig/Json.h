@@ -17,7 +17,7 @@ public:
     JsonWriter& key(std::string_view name);
 
     JsonWriter& value(std::string_view text);
-    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(const char* text) { return text ? value(std::string_view(text)) : null(); }
     JsonWriter& value(const std::string& text) { return value(std::string_view(text)); }
     JsonWriter& value(bool b);
     JsonWriter& value(int n);
