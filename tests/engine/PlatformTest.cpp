@@ -92,3 +92,37 @@ TEST(Json, WriterEscapesAndSeparates) {
 
 }  // namespace
 }  // namespace sprig::test
+
+#include <filesystem>
+#include <fstream>
+
+#include "sprig/FileUtils.h"
+
+namespace sprig::test {
+namespace {
+
+// The --assets directory is searched first; anything not there comes from the next directory.
+TEST(Files, OverrideDirectoryWinsAndMissingFilesAreNullopt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "sprig-files";
+    fs::create_directories(root / "over/images");
+    fs::create_directories(root / "base/images");
+    std::ofstream(root / "over/images/a.png") << "over";
+    std::ofstream(root / "base/images/a.png") << "base";
+    std::ofstream(root / "base/images/b.png") << "base-b";
+    FileUtils& f = FileUtils::instance();
+    f.setSearchPaths({(root / "base").string()});
+    f.addSearchPathFront((root / "over").string());
+    EXPECT_EQ(f.readText("images/a.png"), "over");
+    EXPECT_EQ(f.readText("images/b.png"), "base-b");
+    EXPECT_FALSE(f.readFile("images/c.png"));
+    EXPECT_FALSE(f.readFile("images"));  // a directory is no file
+    EXPECT_FALSE(f.readFile(""));
+    EXPECT_EQ(f.readText((root / "base/images/a.png").string()), "base");  // absolute paths as they are
+    f.resetSearchPaths();
+    EXPECT_FALSE(f.exists("images"));
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace sprig::test
