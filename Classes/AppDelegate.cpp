@@ -1,6 +1,8 @@
 // The game's application object.
 #include "AppDelegate.h"
 
+#include "GameLayer.h"
+
 #include "sprig/Audio.h"
 #include "sprig/Director.h"
 #include "sprig/Layer.h"
@@ -14,10 +16,8 @@ AppDelegate::~AppDelegate() = default;
 bool AppDelegate::applicationDidFinishLaunching() {
     sprig::Director& director = sprig::Director::getInstance();
     director.setAnimationInterval(1.0 / 60);
-    // Placeholder first screen until the title screen exists: an empty scene holding one full-screen layer.
-    sprig::Scene* scene = sprig::Scene::create();
-    scene->addChild(sprig::Layer::create());
-    director.runWithScene(scene);
+    // Level 1 is the first screen until the title screen exists.
+    director.runWithScene(GameLayer::scene(1));
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "sprig/TmxMap.h"
 #include "sprig/TouchDispatcher.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,9 @@ namespace {
 constexpr const char* kCheckMovesKey = "checkAllTileCanMoveAndDoEffect";
 constexpr const char* kHintKey = "findFirstTileCanMoveAndDoEffect";
 constexpr const char* kRefreshItemKey = "refreshItem";
+constexpr const char* kStepsKey = "boardSteps";
+// Steps due within this much of the present run now (game time is a sum of equal frame steps).
+constexpr double kStepSlack = 1e-6;
 constexpr float kCell = static_cast<float>(board::kCellPoints);
 constexpr int kZBoardEffect = 3;
 
@@ -130,6 +134,7 @@ bool GameLayer::init()
     gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
+    schedule([this](float) { runDueSteps(); }, kStepsKey);
     startGame();
     return true;
 }
@@ -144,9 +149,63 @@ board::RandomSource GameLayer::random()
     return [] { return lrand48(); };
 }
 
-void GameLayer::runOnLayer(std::initializer_list<sprig::Action*> steps)
+void GameLayer::at(double due, std::function<void()> step, std::string key)
 {
-    runAction(sprig::Sequence::create(steps));
+    _steps.push_back({due, _stepCount++, std::move(step), std::move(key)});
+}
+
+void GameLayer::cancelSteps(const std::string& key)
+{
+    std::erase_if(_steps, [&](const TimedStep& step) { return step.key == key; });
+}
+
+void GameLayer::armMoveChecks()
+{
+    // The no-move check 1 s and the hint 10 s after play (re)starts, reckoned in game time like the chains.
+    const double t0 = stepBase();
+    cancelSteps(kCheckMovesKey);
+    cancelSteps(kHintKey);
+    at(t0 + 1.0, [this] { checkAllTileCanMoveAndDoEffect(1.0f); }, kCheckMovesKey);
+    at(t0 + 10.0, [this] { findFirstTileCanMoveAndDoEffect(10.0f); }, kHintKey);
+}
+
+double GameLayer::stepBase() const
+{
+    return _runningDue.value_or(sprig::clock().gameTime());
+}
+
+void GameLayer::runDueSteps()
+{
+    // Each step runs at the first frame that reaches its due time, in order of due time and then of arrival.
+    // A step's follow-ups are reckoned from its due time, not from the frame it ran in, so a chain of turns
+    // keeps the exact timeline however the frames fall.
+    const double now = sprig::clock().gameTime();
+    for (;;) {
+        // Dues that differ only by rounding (t + 5T against t + T + 4T) count as one moment.
+        auto next = std::min_element(_steps.begin(), _steps.end(),
+                                     [](const TimedStep& x, const TimedStep& y) { return x.due < y.due; });
+        if (next == _steps.end() || next->due > now + kStepSlack) {
+            return;
+        }
+        const double moment = next->due;
+        for (auto it = _steps.begin(); it != _steps.end(); ++it) {
+            if (it->due <= moment + kStepSlack && it->order < next->order) {
+                next = it;
+            }
+        }
+        TimedStep step = std::move(*next);
+        _steps.erase(next);
+        _runningDue = step.due;
+        step.run();
+        _runningDue.reset();
+    }
+}
+
+void GameLayer::cleanTileAt(double due, TilePostion p)
+{
+    // The cell rides along as a counted object, as a delayed call-back's data would.
+    sprig::RefPtr<TilePostionPointer> data(TilePostionPointer::create(p));
+    at(due, [this, data] { cleanTile(this, data.get()); });
 }
 
 void GameLayer::generateGameMapInfor()
@@ -385,26 +444,26 @@ void GameLayer::cleanSpecialTile(TilePostion p, int kind)
         break;
     }
     case CandyTile_SingleBomb: {
+        // The bomb's own chain: a blast around it, a fall, a second blast two rows lower, a fall, the loop.
         beginChain();
-        using namespace std::placeholders;
-        runOnLayer({sprig::DelayTime::create(T),
-                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTileForSingleBomb_first, this, _1, _2),
-                                              TilePostionPointer::create(p)),
-                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(T),
-                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTileForSingleBomb_second, this, _1, _2),
-                                              TilePostionPointer::create({p.x, p.y + 2})),
-                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        const double t0 = stepBase();
+        sprig::RefPtr<TilePostionPointer> first(TilePostionPointer::create(p));
+        sprig::RefPtr<TilePostionPointer> second(TilePostionPointer::create({p.x, p.y + 2}));
+        at(t0 + T, [this, first] { cleanTileForSingleBomb_first(this, first.get()); });
+        at(t0 + 3 * T, [this] { reorganizeAllTiles(); });
+        at(t0 + 4 * T, [this, second] { cleanTileForSingleBomb_second(this, second.get()); });
+        at(t0 + 6 * T, [this] { reorganizeAllTiles(); });
+        at(t0 + 7 * T, [this] { checkAllAndDoEffect(); });
         break;
     }
     case CandyTile_AllBomb: {
         MusicHelper::instance()->playEffect(9);
         const int target = getCandySingleGid(_board.at(p));
         beginChain();
-        runOnLayer({sprig::DelayTime::create(T), sprig::CallFunc::create([this, target] { cleanTileForAllBomb(target); }),
-                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        const double t0 = stepBase();
+        at(t0 + T, [this, target] { cleanTileForAllBomb(target); });
+        at(t0 + 3 * T, [this] { reorganizeAllTiles(); });
+        at(t0 + 4 * T, [this] { checkAllAndDoEffect(); });
         break;
     }
     default: break;
@@ -544,10 +603,10 @@ void GameLayer::moveTile(TilePostion a, TilePostion b)
         return;
     }
 
-    unschedule(kCheckMovesKey);
-    unschedule(kHintKey);
+    cancelSteps(kCheckMovesKey);
+    cancelSteps(kHintKey);
     cleanCandyTips();
-    runAction(sprig::CallFunc::create([this] { enableInEffect(); }));
+    enableInEffect();
     updateLastCanMoveCount(-1);
     swapEffects();
     _board.at(a) = gb;
@@ -570,30 +629,26 @@ void GameLayer::moveTile(TilePostion a, TilePostion b)
     } else {
         MusicHelper::instance()->playEffect(2);
         beginChain();
-        using namespace std::placeholders;
-        auto clean = [this] { return std::bind(&GameLayer::cleanTile, this, _1, _2); };
-        runOnLayer({sprig::DelayTime::create(T), sprig::CallFuncND::create(clean(), TilePostionPointer::create(a)),
-                    sprig::DelayTime::create(T), sprig::CallFuncND::create(clean(), TilePostionPointer::create(b)),
-                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        const double t0 = stepBase();
+        cleanTileAt(t0 + T, a);
+        cleanTileAt(t0 + 2 * T, b);
+        at(t0 + 4 * T, [this] { reorganizeAllTiles(); });
+        at(t0 + 5 * T, [this] { checkAllAndDoEffect(); });
     }
-    scheduleOnce([this](float dt) { checkAllTileCanMoveAndDoEffect(dt); }, 1.0f, kCheckMovesKey);
-    scheduleOnce([this](float dt) { findFirstTileCanMoveAndDoEffect(dt); }, 10.0f, kHintKey);
+    armMoveChecks();
 }
 
 void GameLayer::checkAllAndDoEffect()
 {
-    const float T = _stepTime;
+    const double T = _stepTime;
+    const double t0 = stepBase();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
         MusicHelper::instance()->playEffect(8);
-        using namespace std::placeholders;
-        runOnLayer({sprig::DelayTime::create(T),
-                    sprig::CallFuncND::create(std::bind(&GameLayer::cleanTile, this, _1, _2),
-                                              TilePostionPointer::create(*s)),
-                    sprig::DelayTime::create(2 * T), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(T), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        cleanTileAt(t0 + T, *s);
+        at(t0 + 3 * T, [this] { reorganizeAllTiles(); });
+        at(t0 + 4 * T, [this] { checkAllAndDoEffect(); });
     } else {
-        runOnLayer({sprig::DelayTime::create(T), sprig::CallFunc::create([this] { endChain(); })});
+        at(t0 + T, [this] { endChain(); });
     }
 }
 
@@ -636,10 +691,9 @@ void GameLayer::startGame()
 {
     setTouchEnabled(true);
     beginChain();
-    runOnLayer({sprig::CallFunc::create([this] { enableInEffect(); }), sprig::DelayTime::create(_stepTime),
-                sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
-    scheduleOnce([this](float dt) { checkAllTileCanMoveAndDoEffect(dt); }, 1.0f, kCheckMovesKey);
-    scheduleOnce([this](float dt) { findFirstTileCanMoveAndDoEffect(dt); }, 10.0f, kHintKey);
+    enableInEffect();
+    at(stepBase() + _stepTime, [this] { checkAllAndDoEffect(); });
+    armMoveChecks();
 }
 
 void GameLayer::enableInEffect() { _isInEffect = true; }
@@ -743,8 +797,8 @@ void GameLayer::cleanNoMoveTipAndDoEffect()
         }
     }
     beginChain();
-    runOnLayer({sprig::CallFunc::create([this] { enableInEffect(); }), sprig::DelayTime::create(_stepTime),
-                sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+    enableInEffect();
+    at(stepBase() + _stepTime, [this] { checkAllAndDoEffect(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -805,8 +859,9 @@ void GameLayer::useSelectedItem(sprig::Vec2 point)
     } else if (_selectedItem == kItemScissors) {
         cleanOneSingle(c.x, c.y, CandyTile_Normal);
         beginChain();
-        runOnLayer({sprig::DelayTime::create(2 * _stepTime), sprig::CallFunc::create([this] { reorganizeAllTiles(); }),
-                    sprig::DelayTime::create(_stepTime), sprig::CallFunc::create([this] { checkAllAndDoEffect(); })});
+        const double t0 = stepBase();
+        at(t0 + 2 * _stepTime, [this] { reorganizeAllTiles(); });
+        at(t0 + 3 * _stepTime, [this] { checkAllAndDoEffect(); });
         _selectedItem = 0;
         cleanItemSelectTip();
         gm->setItemNum(kItemScissors, gm->getItemNum(kItemScissors) - 1);

@@ -8,6 +8,10 @@
 #include "sprig/Layer.h"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sprig {
 class Label;
@@ -151,7 +155,18 @@ protected:
     // The cell's centre in layer points.
     sprig::Vec2 tileCentre(TilePostion p) const;
     board::RandomSource random();
-    void runOnLayer(std::initializer_list<sprig::Action*> steps);
+
+    // The chains' timeline: steps due at a game time, run every frame once due. stepBase() is the due time of
+    // the step now running (the present outside a step), from which a step reckons its follow-ups.
+    void at(double due, std::function<void()> step, std::string key = {});
+    // Drops the steps not yet run that were given this key.
+    void cancelSteps(const std::string& key);
+    double stepBase() const;
+    // (Re)arms the no-move check (1 s) and the hint (10 s).
+    void armMoveChecks();
+    void runDueSteps();
+    // A clearing step at a start cell, due at a game time.
+    void cleanTileAt(double due, TilePostion p);
 
     // Level
     int _level = 1;
@@ -168,6 +183,15 @@ protected:
     float _sx = 1;
     float _sy = 1;
     int _runningChains = 0;
+    struct TimedStep {
+        double due;
+        unsigned long long order;
+        std::function<void()> run;
+        std::string key;
+    };
+    std::vector<TimedStep> _steps;
+    unsigned long long _stepCount = 0;
+    std::optional<double> _runningDue;
 
     // Board
     board::Board _board;

@@ -1,0 +1,188 @@
+// Scenario: runs the real `kelvo script` on the test maps with a fixed clock and reads back its JSON answers.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelvo::testing {
+
+using nlohmann::json;
+
+constexpr int kFps = 60;
+constexpr double kT = 0.24;  // the board's step time
+
+// "wait" for exactly n frames of game time.
+inline std::string frames(long n)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "wait " << static_cast<double>(n) / kFps << "\n";
+    return out.str();
+}
+
+// Frames from a moment until the first frame at or after `seconds` later.
+inline long framesUntil(double seconds)
+{
+    const double f = seconds * kFps;
+    const long whole = static_cast<long>(f);
+    return (f - static_cast<double>(whole) > 1e-6) ? whole + 1 : whole;
+}
+
+// The centre of cell (x, y) of a full 9 x 9 board on the 480 x 800 screen.
+inline std::string at(int x, int y)
+{
+    return std::to_string(40 + 50 * x) + " " + std::to_string(600 - 50 * y);
+}
+
+// A finger sliding from one cell onto another.
+inline std::string slide(int x0, int y0, int x1, int y1)
+{
+    return "down " + at(x0, y0) + "\nmove " + at(x1, y1) + "\nup " + at(x1, y1) + "\n";
+}
+
+struct ScriptResult {
+    int status = -1;
+    std::vector<json> answers;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+inline std::string readAll(const std::filesystem::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a script against the test maps (tests/game/fixtures/maps) from a fresh data directory.
+inline ScriptResult runScript(const std::string& script, const std::string& clock = "2026-01-01T12:00:00",
+                              const std::string& assets = std::string(KELVO_FIXTURES_DIR) + "/maps")
+{
+    namespace fs = std::filesystem;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    static int counter = 0;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("kelvo-game-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                          std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    {
+        std::ofstream(dir / "script.txt") << script;
+    }
+    const std::string cmd = std::string("'") + KELVO_BINARY + "' script --assets '" + assets + "' --clock " + clock +
+                            " --data-dir '" + (dir / "data").string() + "' '" + (dir / "script.txt").string() +
+                            "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    ScriptResult r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.stdoutText = readAll(dir / "out.txt");
+    r.stderrText = readAll(dir / "err.txt");
+    std::istringstream lines(r.stdoutText);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            r.answers.push_back(json::parse(line, nullptr, false));
+        }
+    }
+    fs::remove_all(dir);
+    return r;
+}
+
+// The level layer's node in a dump, or null.
+inline const json* findLayer(const json& node)
+{
+    if (node.value("class", "") == "GameLayer") {
+        return &node;
+    }
+    if (!node.contains("children")) {
+        return nullptr;
+    }
+    for (const json& child : node.at("children")) {
+        if (const json* found = findLayer(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+inline json boardOf(const json& dump)
+{
+    const json* layer = findLayer(dump.at("scene"));
+    return layer ? layer->at("board") : json();
+}
+
+inline int candyAt(const json& board, int x, int y)
+{
+    return board.at("candies").at(static_cast<std::size_t>(x)).at(static_cast<std::size_t>(y)).get<int>();
+}
+
+// The layer's sprites whose picture is `texture` (or starts with it, when prefix is set).
+inline std::vector<json> spritesWith(const json& dump, const std::string& texture, bool prefix = false)
+{
+    std::vector<json> out;
+    const json* layer = findLayer(dump.at("scene"));
+    if (layer == nullptr) {
+        return out;
+    }
+    for (const json& child : layer->at("children")) {
+        const json& t = child.at("texture");
+        if (child.at("class") == "Sprite" && t.is_string()) {
+            const std::string s = t.get<std::string>();
+            if (prefix ? s.rfind(texture, 0) == 0 : s == texture) {
+                out.push_back(child);
+            }
+        }
+    }
+    return out;
+}
+
+// Every playable cell of a full 9 x 9 board that holds a candy shows exactly one candy sprite (an emptied cell
+// none), and its picture is the one the GID at that cell asks for (the colour bomb's own picture, else the sheet cell of the GID).
+inline void expectSpritesMatchGrid(const json& dump)
+{
+    const json board = boardOf(dump);
+    std::vector<std::vector<int>> seen(9, std::vector<int>(9, 0));
+    auto check = [&](const json& sprite, bool bomb) {
+        const int x = (static_cast<int>(sprite.at("x").get<double>()) - 15) / 50;
+        const int y = 8 - (static_cast<int>(sprite.at("y").get<double>()) - 175) / 50;
+        ASSERT_TRUE(x >= 0 && x < 9 && y >= 0 && y < 9) << sprite.dump();
+        ++seen[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+        const int gid = candyAt(board, x, y);
+        if (bomb) {
+            EXPECT_EQ(gid, 28) << "colour bomb picture over GID " << gid << " at " << x << "," << y;
+        } else {
+            ASSERT_TRUE(gid >= 29 && gid <= 52) << "GID " << gid << " at " << x << "," << y;
+            const json& rect = sprite.at("rect");
+            EXPECT_EQ(rect.at(0).get<double>(), ((gid - 29) % 6) * 50.0) << x << "," << y;
+            EXPECT_EQ(rect.at(1).get<double>(), ((gid - 29) / 6) * 50.0) << x << "," << y;
+        }
+    };
+    for (const json& s : spritesWith(dump, "map/candy.png")) {
+        check(s, false);
+    }
+    for (const json& s : spritesWith(dump, "map/candy_bomb.png")) {
+        check(s, true);
+    }
+    for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 9; ++y) {
+            const bool filled = board.at("cells").at(static_cast<std::size_t>(x)).at(static_cast<std::size_t>(y)) == 1 &&
+                                candyAt(board, x, y) != -1;
+            EXPECT_EQ(seen[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], filled ? 1 : 0)
+                << "candy sprites at " << x << "," << y;
+        }
+    }
+}
+
+} // namespace kelvo::testing
