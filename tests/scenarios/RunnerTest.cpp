@@ -36,7 +36,11 @@ TEST(Runner, BasicScenarioAnswersDumpsOnTheFixedClock) {
                               "visible", "opacity", "texture", "rect", "text", "children"})
         EXPECT_TRUE(scene.contains(field)) << field;
     EXPECT_TRUE(scene["children"][0].contains("touch"));  // the layer says whether it takes touches
-    EXPECT_EQ(a[1]["audio"], nlohmann::json::parse(R"({"music": null, "music_paused": false, "effects": []})"));
+    // What plays depends on the first screen; the record's shape does not.
+    const auto& audio = a[1]["audio"];
+    EXPECT_TRUE(audio["music"].is_null() || audio["music"].is_string());
+    EXPECT_EQ(audio["music_paused"], false);
+    EXPECT_TRUE(audio["effects"].is_array());
     EXPECT_TRUE(a[1]["log"].is_array());
 }
 
