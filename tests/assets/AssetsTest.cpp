@@ -5,8 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <set>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,31 +111,53 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
+// True when `path` is `pattern` with each "%d" standing for one or more digits.
+bool matchesPattern(std::string_view path, std::string_view pattern) {
+    if (pattern.empty()) return path.empty();
+    if (pattern.substr(0, 2) == "%d") {
+        std::size_t digits = 0;
+        while (digits < path.size() && std::isdigit(static_cast<unsigned char>(path[digits]))) ++digits;
+        for (std::size_t n = 1; n <= digits; ++n) {
+            if (matchesPattern(path.substr(n), pattern.substr(2))) return true;
+        }
+        return false;
+    }
+    return !path.empty() && path[0] == pattern[0] && matchesPattern(path.substr(1), pattern.substr(1));
+}
+
+// The complete resource paths written as string literals in a source text: "images/...", "effects/...",
+// "sounds/..." or "map/..." ending in a file type the game loads.
+std::vector<std::string> resourceLiterals(const std::string& text) {
+    static const char* const kFolders[] = {"\"images/", "\"effects/", "\"sounds/", "\"map/"};
+    static const char* const kTypes[] = {".png", ".jpg", ".plist", ".mp3", ".tmx"};
+    std::vector<std::string> found;
+    for (const char* folder : kFolders) {
+        for (auto at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+            const auto close = text.find('"', at + 1);
+            if (close == std::string::npos) break;
+            const std::string path = text.substr(at + 1, close - at - 1);
+            for (const char* type : kTypes) {
+                const std::string_view t(type);
+                if (path.size() > t.size() && path.compare(path.size() - t.size(), t.size(), t) == 0) {
+                    found.push_back(path);
+                }
+            }
+        }
+    }
+    return found;
+}
+
 // Every complete resource path written in the game's code (a "%d" standing for a number) must be in the manifest,
 // so a picture, effect or sound that new code starts asking for cannot go unchecked.
 TEST(AssetManifest, EveryResourcePathInTheGameCodeIsListed) {
-    std::set<std::string> listed;
-    for (const auto& e : readManifest()) listed.insert(e.path);
-    const std::regex literal(R"re("((images|effects|sounds|map)/[A-Za-z0-9_%./]+\.(png|jpg|plist|mp3|tmx))")re");
+    std::vector<std::string> listed;
+    for (const auto& e : readManifest()) listed.push_back(e.path);
     int found = 0;
     std::vector<std::string> unlisted;
     for (const auto& entry : fs::directory_iterator(KELVO_TEST_GAME_SOURCES)) {
-        const std::string text = readText(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-            const std::string path = (*it)[1];
-            std::string pattern;
-            for (std::size_t i = 0; i < path.size(); ++i) {
-                if (path.compare(i, 2, "%d") == 0) {
-                    pattern += "[0-9]+";
-                    ++i;
-                } else {
-                    pattern += std::isalnum(static_cast<unsigned char>(path[i])) ? "" : "\\";
-                    pattern += path[i];
-                }
-            }
-            const std::regex wanted(pattern);
+        for (const auto& path : resourceLiterals(readText(entry.path()))) {
             const bool ok = std::any_of(listed.begin(), listed.end(),
-                                        [&](const std::string& p) { return std::regex_match(p, wanted); });
+                                        [&](const std::string& p) { return matchesPattern(p, path); });
             if (!ok) unlisted.push_back(path + " (" + entry.path().filename().string() + ")");
             ++found;
         }
