@@ -10,6 +10,8 @@ namespace sprig {
 Layer::Layer() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
+    // Also here, so a subclass whose init() skips the base still covers the screen.
+    setContentSize(Director::getInstance().getVisibleSize());
 }
 
 Layer::~Layer() = default;

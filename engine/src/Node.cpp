@@ -263,6 +263,7 @@ void Node::describe(JsonWriter&) const {}
 Scene::Scene() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance().getVisibleSize());
 }
 
 Scene* Scene::create() { return makeAutoreleased<Scene>(); }

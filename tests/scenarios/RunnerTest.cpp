@@ -125,3 +125,22 @@ TEST(Runner, SettingsSurviveIntoTheNextRun) {
 
 }  // namespace
 }  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+// A log line goes to standard error and into the next dump only.
+TEST(Runner, LogLinesReachStderrAndTheNextDumpOnce) {
+    const RunResult r = runScript({}, "shot /no/such/dir/frame.png\ndump\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const auto a = r.answers();
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(a[0]["log"].size(), 1u) << a[0]["log"];
+    const std::string line = a[0]["log"][0];
+    EXPECT_NE(line.find("frame.png"), std::string::npos);
+    EXPECT_NE(r.errors.find(line), std::string::npos);
+    EXPECT_TRUE(a[1]["log"].empty());
+}
+
+}  // namespace
+}  // namespace kelvo::test
