@@ -122,8 +122,9 @@ def effects(palette):
     bomb_red = unit(hex_rgb("#FF5A2A"))
     for c, rgb in enumerate(candies):
         # A run's candy bursts into small bits of its own colour that fall away.
-        v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 40, 0.35, 0.1, NORMAL)
-        v.update(speed=110.0, speedVariance=40.0, gravityy=-260.0, startParticleSize=15.0, finishParticleSize=4.0)
+        v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 50, 0.4, 0.1, NORMAL)
+        v.update(speed=150.0, speedVariance=50.0, gravityy=-300.0, startParticleSize=20.0, startParticleSizeVariance=5.0,
+                 finishParticleSize=6.0)
         colour(v, "start", rgb, 1.0)
         colour(v, "finish", lighten(rgb, 0.4), 0.0)
         out[v["configName"]] = v
@@ -135,25 +136,27 @@ def effects(palette):
         colour(v, "finish", bomb_red, 0.0)
         out[v["configName"]] = v
         # The colour-bomb sweep: a swirl of stars in the candy's colour with a rainbow spread, opening outwards.
-        v = base(f"candy_clean_allbomb_{c}", "star.png", 0.3, 60, 0.5, 0.1, ADDITIVE)
-        v.update(emitterType=1, maxRadius=4.0, minRadius=55.0, minRadiusVariance=10.0, rotatePerSecond=260.0,
-                 rotatePerSecondVariance=60.0, startParticleSize=18.0, finishParticleSize=6.0,
+        v = base(f"candy_clean_allbomb_{c}", "star.png", 0.3, 70, 0.5, 0.1, NORMAL)
+        v.update(emitterType=1, maxRadius=4.0, minRadius=70.0, minRadiusVariance=10.0, rotatePerSecond=260.0,
+                 rotatePerSecondVariance=60.0, startParticleSize=24.0, startParticleSizeVariance=6.0,
+                 finishParticleSize=8.0,
                  rotationEnd=180.0, rotationEndVariance=90.0)
         colour(v, "start", rgb, 1.0)
         for ch in ("Red", "Green", "Blue"):
             v[f"startColorVariance{ch}"] = 0.25
-        colour(v, "finish", (1, 1, 1), 0.0)
+        colour(v, "finish", lighten(rgb, 0.6), 0.0)
         out[v["configName"]] = v
-    streak_tints = ["#FFF6D0", "#FFD24A", "#FFFFFF", "#FFE98A", "#FFC34D", "#FFF0B0"]
+    # Saturated golds with normal blending: the board behind is light, where additive light would vanish.
+    streak_tints = ["#FFC93C", "#FFB000", "#FFD54F", "#FFA726", "#FFE066", "#FFCA28"]
     for k, tint in enumerate(streak_tints):
         rgb = unit(hex_rgb(tint))
         for axis in ("x", "y"):
-            # Line sweeps: white-gold streaks racing along the row or the column, alternating direction by variant.
-            v = base(f"candy_clean_{axis}Line_{k}", "streak.png", 0.15, 60, 0.3, 0.08, ADDITIVE)
+            # Line sweeps: gold streaks racing along the row or the column, alternating direction by variant.
+            v = base(f"candy_clean_{axis}Line_{k}", "streak.png", 0.15, 60, 0.3, 0.08, NORMAL)
             along = 0.0 if axis == "x" else 90.0
             v.update(angle=along + (180.0 if k % 2 else 0.0), angleVariance=3.0 + k,
                      speed=320.0 + 20 * k, speedVariance=80.0,
-                     startParticleSize=42.0, startParticleSizeVariance=10.0, finishParticleSize=22.0,
+                     startParticleSize=56.0, startParticleSizeVariance=12.0, finishParticleSize=28.0,
                      rotationStart=along, rotationEnd=along)
             spread, thin = 200.0, 6.0
             if axis == "x":
@@ -161,29 +164,29 @@ def effects(palette):
             else:
                 v.update(sourcePositionVariancex=thin, sourcePositionVariancey=spread)
             colour(v, "start", rgb, 1.0)
-            colour(v, "finish", unit(hex_rgb("#FFB020")), 0.0)
+            colour(v, "finish", unit(hex_rgb("#FF8F00")), 0.0)
             out[v["configName"]] = v
     # Soft gold sparkles for scores and stars.
-    v = base("huoquxingxing", "star.png", 0.2, 50, 0.45, 0.15, ADDITIVE)
-    v.update(speed=60.0, speedVariance=30.0, gravityy=40.0, startParticleSize=18.0, startParticleSizeVariance=6.0,
-             finishParticleSize=6.0, rotationEnd=180.0, rotationEndVariance=90.0,
+    v = base("huoquxingxing", "star.png", 0.2, 50, 0.45, 0.15, NORMAL)
+    v.update(speed=60.0, speedVariance=30.0, gravityy=40.0, startParticleSize=22.0, startParticleSizeVariance=6.0,
+             finishParticleSize=8.0, rotationEnd=180.0, rotationEndVariance=90.0,
              sourcePositionVariancex=8.0, sourcePositionVariancey=8.0)
-    colour(v, "start", unit(hex_rgb("#FFE066")), 1.0)
-    colour(v, "finish", (1, 1, 1), 0.0)
+    colour(v, "start", unit(hex_rgb("#FFD23F")), 1.0)
+    colour(v, "finish", unit(hex_rgb("#FFF3B0")), 0.0)
     out[v["configName"]] = v
     # The swap: a small pale swirl at each of the two cells.
-    v = base("jiaohuan", "spark.png", 0.5, 30, 0.4, 0.05, ADDITIVE)
-    v.update(emitterType=1, maxRadius=28.0, maxRadiusVariance=4.0, minRadius=4.0, rotatePerSecond=360.0,
-             rotatePerSecondVariance=60.0, startParticleSize=10.0, finishParticleSize=3.0)
-    colour(v, "start", unit(hex_rgb("#E8F6FF")), 0.9)
+    v = base("jiaohuan", "spark.png", 0.5, 30, 0.4, 0.05, NORMAL)
+    v.update(emitterType=1, maxRadius=30.0, maxRadiusVariance=4.0, minRadius=4.0, rotatePerSecond=360.0,
+             rotatePerSecondVariance=60.0, startParticleSize=14.0, finishParticleSize=4.0)
+    colour(v, "start", unit(hex_rgb("#4DB8FF")), 0.95)
     colour(v, "finish", (1, 1, 1), 0.0)
     out[v["configName"]] = v
     # Low-moves warning: an orange-red halo circling the moves counter until the game removes it.
-    v = base("lastCanMoveCount", "spark.png", -1, 40, 0.9, 0.1, ADDITIVE)
+    v = base("lastCanMoveCount", "spark.png", -1, 40, 0.9, 0.1, NORMAL)
     v.update(emitterType=1, maxRadius=34.0, maxRadiusVariance=2.0, minRadius=30.0, rotatePerSecond=200.0,
-             rotatePerSecondVariance=20.0, startParticleSize=14.0, startParticleSizeVariance=4.0,
+             rotatePerSecondVariance=20.0, startParticleSize=16.0, startParticleSizeVariance=4.0,
              finishParticleSize=6.0)
-    colour(v, "start", unit(hex_rgb("#FF5A3C")), 0.9)
+    colour(v, "start", unit(hex_rgb("#FF4A2A")), 1.0)
     colour(v, "finish", unit(hex_rgb("#FFC04A")), 0.0)
     out[v["configName"]] = v
     return out
