@@ -249,20 +249,20 @@ def cell_background():
 
 
 def tile_tips():
-    """The blinking hint over a candy that can be moved: a warm glow with a bright rim."""
+    """The blinking hint over a candy that can be moved: a warm glow with a bright rim, clear in the middle."""
     c = Canvas(CELL, CELL)
     cr = c.cr
-    rounded_rect(cr, 1.5, 1.5, 47, 47, 11)
-    cr.set_source(rgrad(25, 25, 6, 34, [(0, (1, 1, 0.85, 0.0)), (0.6, (1, 0.93, 0.45, 0.3)),
-                                         (1, (1, 0.78, 0.15, 0.75))]))
+    rounded_rect(cr, 1, 1, 48, 48, 11)
+    cr.set_source(rgrad(25, 25, 8, 33, [(0, (1, 1, 0.85, 0.0)), (0.55, (1, 0.95, 0.5, 0.35)),
+                                         (1, (1, 0.75, 0.1, 0.9))]))
     cr.fill()
-    rounded_rect(cr, 2.5, 2.5, 45, 45, 10)
-    cr.set_line_width(4)
-    cr.set_source_rgba(1, 0.8, 0.2, 0.9)
+    rounded_rect(cr, 3, 3, 44, 44, 10)
+    cr.set_line_width(5)
+    cr.set_source_rgba(1, 0.72, 0.1, 1.0)
     cr.stroke()
-    rounded_rect(cr, 2.5, 2.5, 45, 45, 10)
-    cr.set_line_width(1.8)
-    cr.set_source_rgba(1, 1, 1, 1)
+    rounded_rect(cr, 3, 3, 44, 44, 10)
+    cr.set_line_width(2)
+    cr.set_source_rgba(1, 1, 0.92, 1)
     cr.stroke()
     return c.image()
 

@@ -29,13 +29,10 @@ def level_background():
         shape_path(cr, candy["shape"], x, y, r)
         cr.set_source_rgba(1, 1, 1, 0.12)
         cr.fill()
-    # a lighter plate behind the board area (x 15..465, y 175..625 in design points)
-    rounded_rect(cr, 8, 800 - 632, 464, 464, 18)
-    cr.set_source_rgba(1, 1, 1, 0.28)
-    cr.fill_preserve()
-    cr.set_line_width(3)
-    cr.set_source_rgba(1, 1, 1, 0.55)
-    cr.stroke()
+    # a faint brightening where boards sit (they differ in shape, so no frame is drawn)
+    cr.arc(240, 800 - 400, 260, 0, 2 * math.pi)
+    cr.set_source(rgrad(240, 400, 0, 260, [(0, (1, 1, 1, 0.22)), (1, (1, 1, 1, 0.0))]))
+    cr.fill()
     return c.image()
 
 
@@ -89,10 +86,10 @@ def level_top(lang):
     cr.stroke()
     text(cr, word("moves", lang), 56, p(692), 17, fill=WHITE, outline=darker(wd.BLUE, 0.4), max_w=96)
     # target: caption left of the number at (324, 762)
-    text(cr, word("target", lang), 248, p(762), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
+    text(cr, word("target", lang), 240, p(762), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
          max_w=130, shadow=False)
-    wd.label_well(cr, 256, p(762) - 23, 136, 46)
-    icons.target(cr, 420, p(762), 15)
+    wd.label_well(cr, 246, p(762) - 23, 156, 46)
+    icons.target(cr, 427, p(762), 15)
     # score: caption left of the number at (310, 675)
     text(cr, word("score", lang), 236, p(675), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
          max_w=120, shadow=False)
