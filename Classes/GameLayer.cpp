@@ -22,6 +22,7 @@
 #include "sprig/ParticleSystem.h"
 #include "sprig/ProgressBar.h"
 #include "sprig/Log.h"
+#include "sprig/ParticleSystem.h"
 #include "sprig/Platform.h"
 #include "sprig/Sprite.h"
 #include "sprig/TmxMap.h"
@@ -350,12 +351,17 @@ TilePostion GameLayer::findCleanTile() const { return board::findCleanTile(_boar
 void GameLayer::addParticleEffect(const std::string& file, sprig::Vec2 position, float scaleX, float scaleY,
                                   float duration, int z)
 {
-    (void)file;
-    (void)position;
-    (void)scaleX;
-    (void)scaleY;
-    (void)duration;
-    (void)z;
+    // Nobody keeps a pointer to it: the effect takes itself off the layer once its particles have died.
+    sprig::ParticleSystem* effect = sprig::ParticleSystem::create(file);
+    if (effect == nullptr) {
+        return;
+    }
+    effect->setPosition(position);
+    effect->setScaleX(scaleX);
+    effect->setScaleY(scaleY);
+    effect->setDuration(duration);
+    effect->setAutoRemoveOnFinish(true);
+    addChild(effect, z);
 }
 
 void GameLayer::cleanOneSingle(int x, int y, int kind)

@@ -196,20 +196,25 @@ TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent)
 // Level 10: a row of three holding a horizontal line candy, with a bomb and a colour bomb further along.
 TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway)
 {
-    const ScriptResult r = runScript("level 10\n" + frames(28) + "dump\n" + frames(25) + "dump\nwait 3\ndump\nquit\n");
+    const ScriptResult r = runScript("level 10\ndump\n" + frames(28) + "dump\n" + frames(25) + "dump\nwait 3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.stderrText;
-    ASSERT_EQ(r.answers.size(), 3u);
-    const json b = boardOf(r.answers[0]);
+    ASSERT_EQ(r.answers.size(), 4u);
+    const json b = boardOf(r.answers[1]);
     for (int x = 0; x < 9; ++x) {
         EXPECT_EQ(candyAt(b, x, 6), x == 7 ? 28 : -1) << x;
     }
     EXPECT_EQ(b["score"], 8 * 60);
     EXPECT_EQ(b["chains"], 1);  // the bomb was swept away without going off
-    EXPECT_EQ(spritesWith(r.answers[0], "images/tile_score_", true).size(), 8u);
-    // Score pictures take themselves away when their fade is over.
-    EXPECT_EQ(spritesWith(r.answers[1], "images/tile_score_", true).size(), 0u);
-    EXPECT_EQ(boardOf(r.answers[2])["busy"], false);
-    expectSpritesMatchGrid(r.answers[2]);
+    EXPECT_EQ(spritesWith(r.answers[1], "images/tile_score_", true).size(), 8u);
+    // A sparkle per cell, a clearing effect per run cell, one sweep effect for the line.
+    EXPECT_EQ(childrenOfClass(r.answers[1], "ParticleSystem"), 8u + 3u + 1u);
+    // Score pictures and effects take themselves away when they are over: nothing piles up on the layer.
+    EXPECT_EQ(spritesWith(r.answers[2], "images/tile_score_", true).size(), 0u);
+    EXPECT_EQ(childrenOfClass(r.answers[3], "ParticleSystem"), 0u);
+    EXPECT_EQ(findLayer(r.answers[3]["scene"])->at("children").size(),
+              findLayer(r.answers[0]["scene"])->at("children").size());
+    EXPECT_EQ(boardOf(r.answers[3])["busy"], false);
+    expectSpritesMatchGrid(r.answers[3]);
 }
 
 // Level 5: (3,7) slid up onto (3,6) clears row 7 with the bomb at (4,7) at T; the bomb's own chain blasts at
@@ -339,4 +344,31 @@ TEST(HintScenario, NoMoveNoticeThenReshuffleKeepsTheSpecials)
     EXPECT_EQ(after["cells"], before["cells"]);
     EXPECT_EQ(candyAt(after, 0, 0), 0);
     expectSpritesMatchGrid(r.answers[4]);
+}
+
+// Level 1 with the tools bought: the scissors and the brush on the board, and a tool touch on the board's
+// top or right edge, which lies outside the grid and takes no tool.
+TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge)
+{
+    const ScriptResult r = runScript("set levelId1003 int 2\nset levelId1002 int 1\nlevel 1\nwait 1\n"
+                                     "tap 400 105\ntap 290 625\ntap 465 400\ndump\n"
+                                     "tap " + at(0, 0) + "\ndump\nwait 2\n"
+                                     "tap 310 105\ntap " + at(8, 8) + "\ndump\nget levelId1003\nget levelId1002\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.answers.size(), 5u);
+    const json edge = boardOf(r.answers[0]);
+    EXPECT_EQ(edge["selected_item"], 1003);  // still selected, nothing cut
+    EXPECT_EQ(edge["score"], 0);
+    const json cut = boardOf(r.answers[1]);
+    EXPECT_EQ(cut["selected_item"], 0);
+    EXPECT_EQ(cut["score"], 60);
+    EXPECT_EQ(candyAt(cut, 0, 0), -1);
+    EXPECT_EQ(cut["moves"], 6);  // items never cost a move
+    const json brushed = boardOf(r.answers[2]);
+    const int before = candyAt(edge, 8, 8);
+    const int after = candyAt(brushed, 8, 8);
+    EXPECT_TRUE(after == before + 6 || after == before + 12 || after == before + 18) << before << " -> " << after;
+    EXPECT_EQ(brushed["selected_item"], 0);
+    EXPECT_EQ(r.answers[3]["value"], 1);
+    EXPECT_EQ(r.answers[4]["value"], 0);
 }

@@ -148,6 +148,16 @@ inline std::vector<json> spritesWith(const json& dump, const std::string& textur
     return out;
 }
 
+inline std::size_t childrenOfClass(const json& dump, const std::string& cls)
+{
+    const json* layer = findLayer(dump.at("scene"));
+    std::size_t n = 0;
+    for (const json& child : layer ? layer->at("children") : json::array()) {
+        n += child.at("class") == cls ? 1 : 0;
+    }
+    return n;
+}
+
 // Every playable cell of a full 9 x 9 board that holds a candy shows exactly one candy sprite (an emptied cell
 // none), and its picture is the one the GID at that cell asks for (the colour bomb's own picture, else the sheet cell of the GID).
 inline void expectSpritesMatchGrid(const json& dump)
