@@ -1160,6 +1160,9 @@ void GameLayer::showLevelEndBanner(bool passed)
 {
     MusicHelper::instance()->playEffect(passed ? 4 : 5);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    // No more swaps or tool uses once the outcome is stored: with no moves left they would cost nothing and
+    // change a score that has already been written. The failed dialog's continue switches touches back on.
+    setTouchEnabled(false);
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     const Layout l(_sx, _sy, visible.width, visible.height);
     sprig::Sprite* banner = l.addLocalisedSprite(

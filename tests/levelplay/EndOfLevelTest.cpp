@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sprig/Director.h"
+#include "sprig/Log.h"
 #include "sprig/Settings.h"
 
 using namespace levelplay_test;
@@ -68,6 +69,22 @@ TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
                       .size(),
                   1u);
     }
+}
+
+TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
+{
+    InProcess engine;
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    finishWith(layer, 360);
+    kelvo::TilePostion a, b;
+    ASSERT_TRUE(findValidSwap(layer, a, b));
+    const Json before = InProcess::dump(layer)["board"]["candies"];
+    swipe(engine, layer, a, b); // during the banner: nothing happens
+    engine.wait(1.0);
+    EXPECT_EQ(layer->getCurScore(), 360);
+    EXPECT_EQ(InProcess::dump(layer)["board"]["candies"], before);
+    EXPECT_EQ(stored("levelScore1"), 360);
 }
 
 TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
@@ -163,6 +180,7 @@ TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap)
 TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
 {
     InProcess engine;
+    sprig::takeLogLines();
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     for (int move = 0; move < 6; ++move) {
@@ -183,6 +201,8 @@ TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
     const Json shown = InProcess::dump(dialog);
     EXPECT_NE(byText(shown, std::to_string(score)), nullptr);
     EXPECT_EQ((*starSprite(shown, 350))["texture"], "images/dxx2.png");
+    for (const std::string& line : sprig::takeLogLines()) // every picture, effect and sound of the way is there
+        EXPECT_EQ(line.find("cannot"), std::string::npos) << line;
 
     tapNode(engine, *find(shown, [](const Json& n) {
         return n["class"] == "MenuItemImage" && n.dump().find("images/an_cw.png") != std::string::npos;

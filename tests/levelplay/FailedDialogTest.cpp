@@ -101,4 +101,22 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     engine.wait(0.5); // rises 380 points in 0.4 s
     EXPECT_FLOAT_EQ(offer->getPositionY(), 380.0f);
     EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
+
+    // Buying switches the HUD menu back on under the failed dialog, but its buttons stay quiet while the level
+    // is over: the units are spent only through the dialog's continue.
+    sprig::settings().setInt("actorCoinNum", 20);
+    tapNode(engine, buttonWith(InProcess::dump(offer), "images/an_qd.png"));
+    EXPECT_EQ(stored("levelId1001"), 4);
+    EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], true);
+    tapHudItem(engine, layer, 1001);
+    tapHudItem(engine, layer, 1000);
+    EXPECT_EQ(layer->getLastCanMoveCount(), 0);
+    EXPECT_EQ(stored("levelId1001"), 4);
+    EXPECT_EQ(layer->getChildByTag(100), nullptr);
+    engine.wait(1.1); // the purchase confirmation closes the item dialog
+    EXPECT_EQ(layer->getChildByTag(200), nullptr);
+    tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(700)), "images/an_zlyc.png"));
+    EXPECT_EQ(layer->getLastCanMoveCount(), 5);
+    EXPECT_EQ(stored("levelId1001"), 3);
+    EXPECT_EQ(layer->getChildByTag(700), nullptr);
 }

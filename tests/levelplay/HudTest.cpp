@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "sprig/Audio.h"
+#include "sprig/Log.h"
+#include "sprig/Platform.h"
 #include "sprig/Settings.h"
 
 using namespace levelplay_test;
@@ -207,4 +209,24 @@ TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu)
     const float x0 = layer->getChildByTag(100)->getPositionX();
     engine.frames(16); // slides 140 points in T
     EXPECT_FLOAT_EQ(layer->getChildByTag(100)->getPositionX(), x0 + 140.0f);
+}
+
+TEST(Hud, PicturesWithWordsComeFromTheChineseTreeOnAChineseDevice)
+{
+    InProcess engine;
+    sprig::setLanguageOverride("zh");
+    sprig::takeLogLines();
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->updateCurScore(300);
+    layer->updateLastCanMoveCount(-6);
+    layer->checkGameOver();
+    const Json d = InProcess::dump(layer);
+    EXPECT_NE(byTexture(d, "zhimages/gamelayer_top.png"), nullptr);
+    EXPECT_NE(byTexture(d, "zhimages/levelcomplete.png"), nullptr);
+    EXPECT_EQ(byTexture(d, "images/gamebg.jpg") != nullptr, true); // no words: the one picture for all
+    engine.wait(2.5);
+    EXPECT_NE(byTexture(InProcess::dump(layer->getChildByTag(600)), "zhimages/uibg6.png"), nullptr);
+    for (const std::string& line : sprig::takeLogLines()) EXPECT_EQ(line.find("cannot"), std::string::npos) << line;
+    sprig::setLanguageOverride("en");
 }

@@ -30,7 +30,7 @@ public:
         seenOpener = opener;
         seenArg = arg;
         const Layout l = layout();
-        l.addSprite(this, "images/probe.png", l.at(240, 400), {0.5f, 0.5f}, 0);
+        l.addSprite(this, "images/gb.png", l.at(240, 400), {0.5f, 0.5f}, 0);
         menu = sprig::Menu::createWithItems({l.closeItem(l.at(430, 700), {0.5f, 0.5f}, [this](sprig::Ref*) {
             setMenuEnabled(opener, tags::kMainMenu, true);
             closeSelf(77);
