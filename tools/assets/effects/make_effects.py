@@ -34,8 +34,10 @@ def texture(size, alpha_fn):
 
 
 def spark(u, v):
-    d2 = u * u + v * v
-    return math.exp(-d2 * 4.5) * (1.0 if d2 < 1 else 0.0)
+    # A solid round core with a soft edge: it reads as a candy crumb even when small.
+    d = math.hypot(u, v)
+    t = min(1.0, max(0.0, (d - 0.35) / 0.65))
+    return 1 - t * t * (3 - 2 * t)
 
 
 def star(u, v):
@@ -122,9 +124,9 @@ def effects(palette):
     bomb_red = unit(hex_rgb("#FF5A2A"))
     for c, rgb in enumerate(candies):
         # A run's candy bursts into small bits of its own colour that fall away.
-        v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 50, 0.4, 0.1, NORMAL)
-        v.update(speed=150.0, speedVariance=50.0, gravityy=-300.0, startParticleSize=20.0, startParticleSizeVariance=5.0,
-                 finishParticleSize=6.0)
+        v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 60, 0.4, 0.1, NORMAL)
+        v.update(speed=170.0, speedVariance=50.0, gravityy=-320.0, startParticleSize=24.0, startParticleSizeVariance=6.0,
+                 finishParticleSize=8.0, sourcePositionVariancex=10.0, sourcePositionVariancey=10.0)
         colour(v, "start", rgb, 1.0)
         colour(v, "finish", lighten(rgb, 0.4), 0.0)
         out[v["configName"]] = v
