@@ -106,7 +106,7 @@ void ActionManager::sweep() {
     dead.clear();
 }
 
-void ActionManager::update(float dtIn) {
+void ActionManager::update(double dtIn) {
     const bool outer = !updating_;
     updating_ = true;
     const std::size_t count = entries_.size();

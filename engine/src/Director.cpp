@@ -92,15 +92,14 @@ void Director::queueTouch(TouchPhase phase, int id, Vec2 location) { input_.push
 void Director::mainLoop(double dt) {
     ++frames_;
     clock().advanceFrame(dt);
-    const float fdt = static_cast<float>(dt);
 
     // Input queued since the last frame; a handler may queue more, which waits for the next frame.
     std::deque<QueuedTouch> events;
     events.swap(input_);
     for (const QueuedTouch& e : events) touch_->handleTouch(e.phase, e.id, e.location);
 
-    scheduler_->update(fdt);
-    actions_->update(fdt);
+    scheduler_->update(dt);
+    actions_->update(dt);
     if (renderer_) drawScene(*renderer_);
     AutoreleasePool::instance().drain();
     applyNextScene();

@@ -63,13 +63,11 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (auto& e : entries_)
         if (e->target == target) e->dead = true;
-    paused_.erase(target);
     if (!updating_) sweep();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto& e : entries_) e->dead = true;
-    paused_.clear();
     if (!updating_) sweep();
 }
 
@@ -99,7 +97,7 @@ void Scheduler::sweep() {
                    entries_.end());
 }
 
-void Scheduler::update(float dtIn) {
+void Scheduler::update(double dtIn) {
     const bool outer = !updating_;
     updating_ = true;
     // Entries added by a callback are appended past `count`, so they first run in the next update.

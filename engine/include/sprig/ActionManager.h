@@ -24,7 +24,7 @@ public:
     void resumeTarget(Node* target);
     void removeAll();
 
-    void update(float dt);
+    void update(double dt);
 
     ActionManager();
     ~ActionManager();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ public:
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
 
-    void update(float dt);
+    void update(double dt);
 
     Scheduler();
     ~Scheduler();
@@ -46,7 +45,6 @@ public:
 private:
     struct Entry;
     std::vector<std::shared_ptr<Entry>> entries_;
-    std::map<const Ref*, bool> paused_;
     bool updating_ = false;
     void sweep();
 };
