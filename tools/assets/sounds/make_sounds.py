@@ -121,13 +121,14 @@ def kick(dur=0.18):
 
 
 def noise(dur, tau, seed, smooth=0.0, highpass=False):
-    """Decaying noise; smooth (0..1) is a one-pole low-pass, highpass takes the difference for a hiss."""
+    """Decaying noise; smooth (0..1) sets a two-pole low-pass (soft, never hissy), highpass takes the difference."""
     rng = random.Random(seed)
-    out, lp, prev = [], 0.0, 0.0
+    out, lp1, lp, prev = [], 0.0, 0.0, 0.0
     for k in range(int(dur * RATE)):
         t = k / RATE
         x = rng.uniform(-1, 1)
-        lp = lp * smooth + x * (1 - smooth)
+        lp1 = lp1 * smooth + x * (1 - smooth)
+        lp = lp * smooth + lp1 * (1 - smooth)
         y = lp - prev if highpass else lp
         prev = lp
         out.append(y * env_ad(t, 0.002, tau))
@@ -256,7 +257,9 @@ def fx_level_failed():
 def fx_start_game():
     t = Track(1.0)
     sweep = noise(0.35, 10.0, 6, smooth=0.8)
-    ramp = [s * (k / len(sweep)) for k, s in enumerate(sweep)]
+    # Rises over the sweep and tapers off at its end instead of stopping dead (no click when the chime comes in).
+    n = len(sweep)
+    ramp = [s * min(k / (0.8 * n), (n - k) / (0.2 * n)) for k, s in enumerate(sweep)]
     t.add(0, ramp, 0.35)
     t.add(0.05, glide(300, 900, 0.3, 1.0, partials=(1.0, 0.2)), 0.25)
     for name in ["G5", "C6", "E6"]:
