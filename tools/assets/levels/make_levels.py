@@ -73,13 +73,13 @@ SHAPES = {
 }
 
 
-def apply_box(rows, spec, ch):
-    x0, y0, w, h = (int(v) for v in spec.split(","))
+def apply_box(rows, box, ch):
+    x0, y0, w, h = (int(v) for v in box.split(","))
     grid = [list(r) for r in rows]
     for y in range(y0, y0 + h):
         for x in range(x0, x0 + w):
             if not (0 <= y < len(grid) and 0 <= x < len(grid[y])):
-                raise LevelError(f"box {spec} leaves the board")
+                raise LevelError(f"box {box} leaves the board")
             grid[y][x] = ch
     return ["".join(r) for r in grid]
 
@@ -123,11 +123,11 @@ def build_rows(entry):
         rows = fn(*(int(v) for v in tokens[1:1 + nargs]))
         mods = tokens[1 + nargs:]
     for mod in mods:
-        kind, _, spec = mod.partition(":")
+        kind, _, box = mod.partition(":")
         if kind == "cut":
-            rows = apply_box(rows, spec, ".")
+            rows = apply_box(rows, box, ".")
         elif kind == "fill":
-            rows = apply_box(rows, spec, "#")
+            rows = apply_box(rows, box, "#")
         else:
             raise LevelError(f"unknown modifier '{mod}'")
     return rows
