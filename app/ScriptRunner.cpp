@@ -56,6 +56,25 @@ std::vector<std::string> splitScriptLine(const std::string& line, std::string* r
     return words;
 }
 
+namespace {
+// A word from the script as it can be shown in one line of a message: control bytes escaped, long words cut.
+std::string printable(const std::string& word) {
+    std::string out;
+    for (unsigned char c : word.substr(0, 40)) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (word.size() > 40) out += "...";
+    return out;
+}
+
+}  // namespace
+
 void ScriptRunner::answer(const std::string& json) {
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fputc('\n', stdout);
@@ -78,7 +97,7 @@ int ScriptRunner::run(std::istream& in, const std::string& sourceName) {
             if (c.name == name) command = &c;
         if (!command) {
             std::fprintf(stderr, "kelvo script: %s:%d: unknown command '%s'\n", sourceName.c_str(), lineNo,
-                         name.c_str());
+                         printable(name).c_str());
             return 2;
         }
         std::string error;
@@ -115,8 +134,9 @@ ScriptStatus needArgs(const std::vector<std::string>& args, std::size_t n, std::
 ScriptStatus touchCommand(sprig::TouchPhase phase, const std::vector<std::string>& args, std::string& error) {
     if (needArgs(args, 2, error) != ScriptStatus::Continue) return ScriptStatus::BadCommand;
     double x = 0, y = 0;
-    if (!parseNumber(args[0], x) || !parseNumber(args[1], y)) {
-        error = "X and Y must be numbers";
+    // Far off-screen is still a place a finger can be; beyond this it is a typing mistake.
+    if (!parseNumber(args[0], x) || !parseNumber(args[1], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) {
+        error = "X and Y must be numbers of points";
         return ScriptStatus::BadCommand;
     }
     sprig::Director::getInstance().queueTouch(phase, 0, {static_cast<float>(x), static_cast<float>(y)});
