@@ -318,7 +318,28 @@ std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& erro
   std::stable_sort(map.tilesets_.begin(), map.tilesets_.end(),
                    [](const TmxTileset& a, const TmxTileset& b) { return a.firstGid < b.firstGid; });
 
-  for (const pugi::xml_node node : root.children("layer")) {
+  // Tile layers in document order, including those inside layer groups (which editors let users make).
+  std::vector<pugi::xml_node> layerNodes;
+  bool tooDeep = false;
+  const auto collect = [&](const auto& self, const pugi::xml_node& parent, int depth) -> void {
+    for (const pugi::xml_node child : parent.children()) {
+      if (std::strcmp(child.name(), "layer") == 0) {
+        layerNodes.push_back(child);
+      } else if (std::strcmp(child.name(), "group") == 0) {
+        if (depth >= 32) {
+          tooDeep = true;
+          return;
+        }
+        self(self, child, depth + 1);
+      }
+    }
+  };
+  collect(collect, root, 0);
+  if (tooDeep) {
+    error = "layer groups nested too deeply";
+    return std::nullopt;
+  }
+  for (const pugi::xml_node node : layerNodes) {
     TmxLayer layer;
     layer.name_ = node.attribute("name").value();
     const std::string label = "layer \"" + layer.name_ + "\": ";

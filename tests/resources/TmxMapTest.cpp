@@ -97,6 +97,21 @@ TEST(TmxMap, SmallestMapReads) {
   EXPECT_EQ(map->layer("L")->gidAt(1, 0), 2u);
 }
 
+TEST(TmxMap, FindsLayersInsideGroupsInDocumentOrder) {
+  const std::string doc = "<map " + kMapAttrs +
+                          R"(><tileset firstgid="1" tilewidth="16" tileheight="16"/>)"
+                          R"(<group name="g"><layer name="title" width="2" height="1"><data encoding="csv">1,0</data>)"
+                          R"(</layer></group><layer name="candy" width="2" height="1"><data encoding="csv">0,2</data>)"
+                          R"(</layer></map>)";
+  std::string error;
+  const auto map = TmxMap::parse(doc, error);
+  ASSERT_TRUE(map) << error;
+  ASSERT_EQ(map->layers().size(), 2u);
+  EXPECT_EQ(map->layers()[0].name(), "title");
+  EXPECT_EQ(map->layer("title")->gidAt(0, 0), 1u);
+  EXPECT_EQ(map->layer("candy")->gidAt(1, 0), 2u);
+}
+
 struct BadCase {
   const char* what;
   std::string document;
