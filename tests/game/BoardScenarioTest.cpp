@@ -372,3 +372,37 @@ TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge)
     EXPECT_EQ(r.answers[3]["value"], 1);
     EXPECT_EQ(r.answers[4]["value"], 0);
 }
+
+TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp)
+{
+    const ScriptResult r = runScript("set levelId1005 int 2\nset levelId1006 int 1\nlevel 1\ndump\n"
+                                     "get levelId1005\nget levelId1006\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.answers.size(), 3u);
+    const json b = boardOf(r.answers[0]);  // the level's own map holds no specials
+    EXPECT_EQ(countKind(b, 35, 52), 2);
+    EXPECT_EQ(countKind(b, 28, 28), 1);
+    EXPECT_EQ(r.answers[1]["value"], 0);
+    EXPECT_EQ(r.answers[2]["value"], 0);
+    expectSpritesMatchGrid(r.answers[0]);
+}
+
+TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
+{
+    struct Case {
+        int level;
+        const char* logged;
+    };
+    const Case cases[] = {{12, "map/12.tmx"}, {13, "no \"title\" layer"}, {14, "larger than 9x9"}};
+    for (const Case& c : cases) {
+        const ScriptResult r = runScript("level " + std::to_string(c.level) + "\ndump\nwait 3\ndump\nquit\n");
+        ASSERT_EQ(r.status, 0) << c.level << r.stderrText;
+        ASSERT_EQ(r.answers.size(), 2u) << c.level;
+        const auto lines = r.answers[0]["log"].get<std::vector<std::string>>();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(c.logged) != std::string::npos; }))
+            << c.level << r.answers[0]["log"];
+        EXPECT_EQ(countKind(boardOf(r.answers[1]), 0, 0), 0) << c.level;  // a full 9 x 9 board
+        expectSpritesMatchGrid(r.answers[1]);
+    }
+}
