@@ -1,34 +1,47 @@
-// The game's application object.
+// The game's application object: what happens at launch and when the game goes to and comes from the background.
 #include "AppDelegate.h"
 
-#include "GameLayer.h"
-
+#include "FengMianLayer.h"
+#include "GameManager.h"
+#include "StreakRules.h"
 #include "sprig/Audio.h"
 #include "sprig/Director.h"
-#include "sprig/Layer.h"
-#include "sprig/Node.h"
 
 namespace kelvo {
 
-AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
-
-bool AppDelegate::applicationDidFinishLaunching() {
+bool AppDelegate::applicationDidFinishLaunching()
+{
     sprig::Director& director = sprig::Director::getInstance();
     director.setAnimationInterval(1.0 / 60);
-    // Level 1 is the first screen until the title screen exists.
-    director.runWithScene(GameLayer::scene(1));
+    updatePlayStreakAndGift();
+    director.runWithScene(FengMianLayer::scene());
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() {
+void AppDelegate::updatePlayStreakAndGift()
+{
+    GameManager* gm = GameManager::instance();
+    const int today = gm->getCurrentDay();
+    const StreakState stored{gm->getLastPlayDay(), gm->getContinuousPlayDays(), gm->isRewardInCurrentDay()};
+    const StreakState next = streakAfterLaunch(stored, today);
+    if (next != stored) {
+        if (stored.lastPlayDay != today) gm->setRewardInCurrentDay(next.rewardCollected);
+        gm->setLastPlayDay(next.lastPlayDay);
+        gm->setContinuousPlayDays(next.streak);
+    }
+    if (!gm->isGiveSomethingEveryDay()) gm->giveSomethingEveryDay();
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
     sprig::Director::getInstance().stopAnimation();
     sprig::audio().pauseBackgroundMusic();
 }
 
-void AppDelegate::applicationWillEnterForeground() {
+void AppDelegate::applicationWillEnterForeground()
+{
     sprig::Director::getInstance().startAnimation();
     sprig::audio().resumeBackgroundMusic();
 }
 
-}  // namespace kelvo
+} // namespace kelvo

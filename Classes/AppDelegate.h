@@ -1,4 +1,4 @@
-// The game's application object: what happens at launch and when the game goes to and comes back from the background.
+// The game's application object: launch (frame rate, play streak, daily gift, title screen), background, foreground.
 #pragma once
 
 #include "sprig/Application.h"
@@ -7,15 +7,14 @@ namespace kelvo {
 
 class AppDelegate : public sprig::Application {
 public:
-    AppDelegate();
-    ~AppDelegate() override;
-
-    // Sets the frame interval to 1/60 s and shows the first scene.
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
     bool applicationDidFinishLaunching() override;
-    // Stops the frame loop and pauses the music.
     void applicationDidEnterBackground() override;
-    // Restarts the frame loop and resumes the music.
     void applicationWillEnterForeground() override;
+
+    // The once-a-day bookkeeping of a launch: the play streak, then the daily gift if it is due.
+    static void updatePlayStreakAndGift();
 };
 
-}  // namespace kelvo
+} // namespace kelvo

@@ -1,36 +1,130 @@
 // The world map screen: builds the level map and the top and bottom frame, refreshes coins and lives each frame.
 #include "MapLayer.h"
 
-#include "sprig/Director.h"
-#include "sprig/Node.h"
+#include <string>
+
+#include "BuySMLayer.h"
+#include "DialogLayer.h"
+#include "GameManager.h"
+#include "LeftDownMenuLayer.h"
+#include "LeftMenuLayer.h"
+#include "MapRules.h"
+#include "MapSprite.h"
+#include "MusicHelper.h"
+#include "ShopLayer.h"
+#include "Tags.h"
+#include "sprig/Label.h"
+#include "sprig/Menu.h"
+#include "sprig/Sprite.h"
 
 namespace kelvo {
 
-sprig::Scene* MapLayer::scene()
+namespace {
+
+std::string fullIndicatorFile(int lives)
 {
-    sprig::Scene* s = sprig::Scene::create();
-    if (MapLayer* layer = create()) s->addChild(layer);
-    return s;
+    return Layout::localised(lives == 5 ? "images/full.png" : "images/full_no.png");
 }
 
-MapLayer* MapLayer::create()
-{
-    auto* layer = new MapLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+} // namespace
+
+sprig::Scene* MapLayer::scene() { return sceneWithLayer<MapLayer>(); }
+
+MapLayer* MapLayer::create() { return createLayer<MapLayer>(); }
 
 bool MapLayer::init()
 {
     if (!sprig::Layer::init()) return false;
-    const sprig::Size vs = sprig::Director::getInstance().getVisibleSize();
-    sx = vs.width / 480.f;
-    sy = vs.height / 800.f;
+    const Layout L = Layout::fromVisibleSize();
+    sx = L.sx;
+    sy = L.sy;
+    GameManager* gm = GameManager::instance();
+
+    if (MapSprite* map = MapSprite::create(this)) addChild(map, 1, tags::kLevelMap);
+
+    sprig::Menu* menu = sprig::Menu::createWithItems({
+        L.item("images/an_cd.png", "images/an_cd2.png", {0, 0}, {0.15f, 0.15f},
+               [this](sprig::Ref* s) { menuMenuCallback(s); }),
+        L.localisedItem("images/maplayer_shop.png", "images/maplayer_shop.png", {480 * sx, 0}, {1, 0},
+                        [this](sprig::Ref* s) { menuShopCallback(s); }),
+        L.item("images/maplayer_gbdb.png", "images/maplayer_gbdb.png", {0, 760 * sy}, {0, 0.5f},
+               [this](sprig::Ref* s) { menuGbdbCallback(s); }),
+        L.item("images/maplayer_smzdb.png", "images/maplayer_smzdb.png", {480 * sx, 760 * sy}, {1, 0.5f},
+               [this](sprig::Ref* s) { menuSmzdbCallback(s); }),
+    });
+    menu->setPosition(0, 0);
+    addChild(menu, 2, tags::kMainMenu);
+
+    L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    coinLabel = L.addLabel(this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
+
+    stripHolder = sprig::SpriteBatch::create(kDigitsLarge.file);
+    addChild(stripHolder, 0);
+    const int lives = gm->getActorCurrentSM();
+    livesDigit = sprig::Sprite::createWithTexture(stripHolder->getTexture(),
+                                                  Layout::digitRect(stripDigit(lives), kDigitsLarge));
+    livesDigit->setPosition(300 * sx, 760 * sy);
+    livesDigit->setAnchorPoint({0.5f, 0.5f});
+    livesDigit->setScaleX(0.5f * sx);
+    livesDigit->setScaleY(0.5f * sy);
+    addChild(livesDigit, 2);
+
+    if (MusicHelper::instance()->getIsPlayMusic()) MusicHelper::instance()->playBackgroundMusic(2);
+
+    fullIndicator = L.addSprite(this, fullIndicatorFile(lives), {390 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
+    schedule([this](float dt) { refreshCoinAndSM(dt); }, "refreshCoinAndSM");
     return true;
+}
+
+void MapLayer::refreshCoinAndSM(float)
+{
+    GameManager* gm = GameManager::instance();
+    coinLabel->setString(std::to_string(gm->getCoin()));
+    const int lives = gm->getActorCurrentSM();
+    // A hand-edited lives count outside the strip shows its nearest digit instead of a cell beyond the strip.
+    if (stripHolder->getTexture()) livesDigit->setTexture(stripHolder->getTexture());
+    livesDigit->setTextureRect(Layout::digitRect(stripDigit(lives), kDigitsLarge));
+    if (sprig::Texture* t = sprig::TextureCache::instance().addImage(fullIndicatorFile(lives)))
+        fullIndicator->setTexture(t);
+}
+
+void MapLayer::setLevelMapTouchEnabled(bool enabled)
+{
+    if (auto* map = dynamic_cast<sprig::Layer*>(getChildByTag(tags::kLevelMap))) map->setTouchEnabled(enabled);
+}
+
+void MapLayer::menuGbdbCallback(sprig::Ref*) {}
+
+void MapLayer::menuSmzdbCallback(sprig::Ref*)
+{
+    setLevelMapTouchEnabled(false);
+    MusicHelper::instance()->playEffect(1);
+    const bool canBuy = GameManager::instance()->getActorCurrentSM() != 5;
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    DialogLayer::setLevelIconMenuEnabled(this, false);
+    DialogLayer::open(this, BuySMLayer::scene(this, canBuy), tags::kBuyLives, Layout::fromVisibleSize().drop(680));
+}
+
+void MapLayer::menuShopCallback(sprig::Ref*)
+{
+    setLevelMapTouchEnabled(false);
+    MusicHelper::instance()->playEffect(1);
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    DialogLayer::setLevelIconMenuEnabled(this, false);
+    DialogLayer::open(this, ShopLayer::scene(this), tags::kShop, Layout::fromVisibleSize().dropToCentre(300));
+}
+
+void MapLayer::menuMenuCallback(sprig::Ref* sender)
+{
+    // After a switch in the side menu the main menu is on again and is served before the corner button that
+    // lies over this one: a press then closes the side menu instead of stacking a second one.
+    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    MusicHelper::instance()->playEffect(1);
+    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    DialogLayer::setLevelIconMenuEnabled(this, false);
+    DialogLayer::open(this, LeftMenuLayer::scene(this, 2, 2, 1, -1), tags::kSideMenu,
+                      Layout::fromVisibleSize().slide());
+    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 2), tags::kCornerMenu, nullptr);
 }
 
 } // namespace kelvo

@@ -14,14 +14,27 @@ namespace kelvo {
 
 class MapLayer : public sprig::Layer {
 public:
+    MapLayer() = default;
     static sprig::Scene* scene();
     static MapLayer* create();
     bool init() override;
     const char* className() const override { return "MapLayer"; }
 
+    void refreshCoinAndSM(float elapsed);
+    void menuMenuCallback(sprig::Ref* sender);
+    void menuShopCallback(sprig::Ref* sender);
+    void menuGbdbCallback(sprig::Ref* sender);
+    void menuSmzdbCallback(sprig::Ref* sender);
+
+    // The level map's touch handling (child 60), switched off while the shop or the lives dialog is open.
+    void setLevelMapTouchEnabled(bool enabled);
+
 protected:
-    MapLayer() = default;
     float sx = 0, sy = 0;
+    sprig::Label* coinLabel = nullptr;
+    sprig::Sprite* livesDigit = nullptr;
+    sprig::Sprite* fullIndicator = nullptr;
+    sprig::SpriteBatch* stripHolder = nullptr;
 };
 
 } // namespace kelvo

@@ -1,0 +1,64 @@
+// The lives dialog, laid out 680 points above its resting place and dropped in by the world map.
+#include "BuySMLayer.h"
+
+#include "BuyCoinLayer.h"
+#include "GameManager.h"
+#include "MusicHelper.h"
+#include "Tags.h"
+#include "sprig/Menu.h"
+
+namespace kelvo {
+
+sprig::Scene* BuySMLayer::scene(sprig::Layer* opener, bool canBuy)
+{
+    return dialogScene<BuySMLayer>(opener, [&](BuySMLayer& d) { d.canBuy = canBuy; });
+}
+
+bool BuySMLayer::init()
+{
+    if (!initDialog()) return false;
+    const Layout L = layout();
+    L.addLocalisedSprite(this, canBuy ? "images/uibg10_needbuy.png" : "images/uibg10.png", L.at(240, 1205),
+                         {0.5f, 0.5f}, 0);
+    sprig::Menu* menu = sprig::Menu::createWithItems({
+        L.closeItem(L.at(425, canBuy ? 1320.f : 1290.f), {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCloseCallback(s); }),
+        L.localisedItem("images/an_qd.png", "images/an_qd2.png", L.at(240, canBuy ? 1110.f : 1140.f), {0.5f, 0.5f},
+                        [this](sprig::Ref* s) { menuBuyCallback(s); }),
+    });
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+    return true;
+}
+
+void BuySMLayer::leave(int sound)
+{
+    if (auto* map = dynamic_cast<sprig::Layer*>(opener->getChildByTag(tags::kLevelMap))) map->setTouchEnabled(true);
+    if (sound) MusicHelper::instance()->playEffect(sound);
+    setLevelIconMenuEnabled(opener, true);
+    setMenuEnabled(opener, tags::kMainMenu, true);
+    close(opener, tags::kBuyLives);
+}
+
+void BuySMLayer::menuBuyCallback(sprig::Ref*)
+{
+    if (!canBuy) {
+        leave(1);
+        return;
+    }
+    GameManager* gm = GameManager::instance();
+    const int coins = gm->getCoin();
+    if (coins < kPrice) {
+        MusicHelper::instance()->playEffect(1);
+        open(opener, BuyCoinLayer::scene(opener, true), tags::kCoinNotice, layout().dropToCentre(220));
+        return;
+    }
+    if (auto* map = dynamic_cast<sprig::Layer*>(opener->getChildByTag(tags::kLevelMap))) map->setTouchEnabled(true);
+    MusicHelper::instance()->playEffect(7);
+    gm->setCoin(coins - kPrice);
+    gm->setActorCurrentSM(kFullLives);
+    leave(0);
+}
+
+void BuySMLayer::menuCloseCallback(sprig::Ref*) { leave(1); }
+
+} // namespace kelvo
