@@ -1,0 +1,74 @@
+// Shared pieces of the front-end tests: finding screens and dialogs in a dump, and the taps a player makes.
+#pragma once
+
+#include "Runner.h"
+
+#include <string>
+
+namespace fe {
+
+// The first node of a class in a dump's scene, or null.
+inline const Json* byClass(const Json& dump, const std::string& cls)
+{
+    return findFirst(dump["scene"], [&](const Json& n) { return n["class"].str() == cls; });
+}
+
+inline bool shows(const Json& dump, const std::string& cls) { return byClass(dump, cls) != nullptr; }
+
+// A child of `node` with the tag, searched depth first.
+inline const Json* byTag(const Json& node, int tag)
+{
+    return findFirst(node, [&](const Json& n) { return n["tag"].integer() == tag; });
+}
+
+// The enabled flag of the menu under `tag` directly on the layer of class `cls`.
+inline bool menuEnabled(const Json& dump, const std::string& cls, int tag)
+{
+    const Json* layer = byClass(dump, cls);
+    const Json* menu = layer ? childByTag(*layer, tag) : nullptr;
+    return menu && menu["enabled"].kind == Json::Bool && menu->operator[]("enabled").b;
+}
+
+// Value of a `get` answer as an int (null reads as `fallback`).
+inline int asInt(const Json& v, int fallback = 0) { return v.kind == Json::Number ? v.integer() : (v.kind == Json::Bool ? v.b : fallback); }
+
+inline std::vector<std::string> effects(const Json& dump)
+{
+    std::vector<std::string> out;
+    for (const Json& e : dump["audio"]["effects"].a) out.push_back(e.str());
+    return out;
+}
+
+// Where the player taps, in points of the 480 x 800 screen, once dialogs have come to rest.
+namespace at {
+inline constexpr const char* titleStart = "240 60";
+inline constexpr const char* menuButton = "30 30";       // title and world map; the side menu's corner button
+inline constexpr const char* levelMenuButton = "30 100"; // in a level
+inline constexpr const char* sideMusic = "60 460";
+inline constexpr const char* sideEffect = "60 377";
+inline constexpr const char* sideHelp = "60 294";
+inline constexpr const char* sideExit = "60 211";
+inline constexpr const char* helpClose = "430 720";
+inline constexpr const char* rewardClose = "382 606";
+inline constexpr const char* mapShop = "420 50";
+inline constexpr const char* mapCoinBar = "100 760";
+inline constexpr const char* mapLivesBar = "450 760";
+inline constexpr const char* startClose = "430 630";
+inline constexpr const char* startStart = "240 210";
+inline constexpr const char* startBooster1005 = "190 302";
+inline constexpr const char* livesConfirm = "240 430";     // refill face
+inline constexpr const char* livesClose = "425 640";
+inline constexpr const char* livesFullConfirm = "240 460"; // full face
+inline constexpr const char* shopRefill = "350 490";
+inline constexpr const char* shopBrush = "350 390";
+inline constexpr const char* shopScissors = "350 290";
+inline constexpr const char* shopMoves = "350 190";
+inline constexpr const char* shopClose = "424 634";
+inline constexpr const char* exitContinue = "240 280";
+inline constexpr const char* exitEnd = "240 210";
+} // namespace at
+
+// A tap command line.
+inline std::string tap(const char* where) { return std::string("tap ") + where + "\n"; }
+
+} // namespace fe

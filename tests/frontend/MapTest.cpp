@@ -1,0 +1,216 @@
+// The world map and its level map: top bar refresh, the focus rule, scrolling, icons, interstitials, lives gate.
+#include "Helpers.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+using namespace fe;
+
+namespace {
+
+const char* kRewardTaken = "set RewardInCurrentDay bool true\nset LastPlayDay int 20260305\nset ContinuousPlayDays int 1\n";
+
+// From the title to the world map.
+std::string toMap() { return tap(at::titleStart) + "wait 0.1\n"; }
+// From the world map back to the title through the side menu.
+std::string toTitle() { return tap(at::menuButton) + "wait 0.3\n" + tap(at::sideExit) + "wait 0.1\n"; }
+
+const Json* levelMap(const Json& dump) { return byClass(dump, "MapSprite"); }
+
+std::vector<const Json*> icons(const Json& dump)
+{
+    const Json* map = levelMap(dump);
+    if (!map) return {};
+    return findAll(*map, [](const Json& n) { return n["class"].str() == "MenuItemImage"; });
+}
+
+} // namespace
+
+TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(toMap() + "dump\nset actorCoinNum int 77\nset actorCurrentSM int 3\nwait 0.017\ndump\n"
+                        "set actorCurrentSM int 12\nset actorCoinNum int -5\nwait 0.017\ndump\n"
+                        "set actorCurrentSM int -1\nwait 0.017\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 4u);
+    struct Expect {
+        std::string coins;
+        float cellX;
+        const char* indicator;
+    } expected[] = {{"42", 5 * 32, "images/full.png"}, {"77", 3 * 32, "images/full_no.png"},
+                    {"-5", 9 * 32, "images/full_no.png"}, {"-5", 0, "images/full_no.png"}};
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const Json* layer = byClass(dumps[i], "MapLayer");
+        ASSERT_NE(layer, nullptr);
+        const Json* label = findFirst(*layer, [](const Json& n) { return n["class"].str() == "Label"; });
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ((*label)["text"].str(), expected[i].coins) << i;
+        const Json* digit = findFirst(*layer, [](const Json& n) {
+            return n["texture"].str() == "images/font2.png" && n["class"].str() == "Sprite";
+        });
+        ASSERT_NE(digit, nullptr);
+        EXPECT_EQ((*digit)["rect"][0].num(), expected[i].cellX) << i << ": the lives cell stays inside the strip";
+        EXPECT_EQ((*digit)["rect"][2].num(), 32);
+        EXPECT_EQ(withTexture(*layer, expected[i].indicator).size(), 1u) << i;
+    }
+}
+
+TEST(WorldMap, FocusRuleAndUnlockedIcons)
+{
+    struct Case {
+        int finished, cur;
+        float x, y;
+        int icons;
+    } cases[] = {
+        {0, 1, -80, 0, 1},        // fresh install: focus level 2 at (320, 222)
+        {50, 50, -160, -1486, 51}, // focus 51 at (400, 1886)
+        {30, 23, -720, -464, 31},  // focus 24, x past 960
+        {99, 94, -720, -3166, 100}, // focus 95
+        {99, 95, -720, -3200, 100}, // focus 96 .. 100: y past 3600
+        {99, 99, -148, -3200, 100},
+        {100, 100, -148, -3200, 100}, // after level 100: no icon 101, focus stays on 100
+        {250, 400, -148, -3200, 100}, // a hand-edited store
+        {-4, -9, 0, 0, 1},
+    };
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    std::string script;
+    for (const Case& c : cases)
+        script += "set finishedLevel int " + std::to_string(c.finished) + "\nset curLevel int " + std::to_string(c.cur) +
+                  "\n" + toMap() + "dump\n" + toTitle();
+    RunResult r = d.run(script + "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), std::size(cases));
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const Json* map = levelMap(dumps[i]);
+        ASSERT_NE(map, nullptr) << i;
+        EXPECT_NEAR((*map)["x"].num(), cases[i].x, 0.01) << "case " << i;
+        EXPECT_NEAR((*map)["y"].num(), cases[i].y, 0.01) << "case " << i;
+        EXPECT_EQ(icons(dumps[i]).size(), static_cast<std::size_t>(cases[i].icons)) << "case " << i;
+    }
+}
+
+TEST(WorldMap, IconsCarryStarsAndNumbers)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) +
+          "set finishedLevel int 11\nset levelStar1 int 3\nset levelStar2 int 1\nset levelStar3 int 9\nquit\n");
+    RunResult r = d.run(toMap() + "dump\nquit\n");
+    const Json* map = levelMap(r.lastDump());
+    ASSERT_NE(map, nullptr);
+    auto all = icons(r.lastDump());
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ((*all[0])["tag"].integer(), 1);
+    EXPECT_NEAR((*all[0])["x"].num(), 215, 0.01);
+    EXPECT_NEAR((*all[0])["y"].num(), 207, 0.01);
+    EXPECT_EQ((*all[11])["tag"].integer(), 12);
+    EXPECT_EQ(withTexture(*map, "images/x3.png").size(), 2u) << "level 1, and level 3's hand-edited 9 shown as 3";
+    EXPECT_EQ(withTexture(*map, "images/x1.png").size(), 1u);
+    EXPECT_EQ(withTexture(*map, "images/x0.png").size(), 9u);
+    // Digits: one for 1..9, two 16 apart for 10..12, cut from the 19 x 32 strip.
+    auto digits = findAll(*map, [](const Json& n) {
+        return n["texture"].str() == "images/font4.png" && n["class"].str() == "Sprite";
+    });
+    ASSERT_EQ(digits.size(), 9u + 3u * 2u);
+    EXPECT_NEAR((*digits[9])["x"].num(), 569 - 8, 0.01);  // level 10 at x 569: "1"
+    EXPECT_NEAR((*digits[10])["x"].num(), 569 + 8, 0.01); // "0"
+    EXPECT_EQ((*digits[10])["rect"][0].num(), 0);
+    EXPECT_EQ((*digits[9])["rect"][0].num(), 19);
+}
+
+TEST(WorldMap, HundredDigitsAndNothingBeyondTheTable)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "set finishedLevel int 100\nset curLevel int 100\nquit\n");
+    RunResult r = d.run(toMap() + "dump\nquit\n");
+    const Json* map = levelMap(r.lastDump());
+    ASSERT_NE(map, nullptr);
+    auto digits = findAll(*map, [](const Json& n) {
+        return n["texture"].str() == "images/font4.png" && n["class"].str() == "Sprite";
+    });
+    ASSERT_EQ(digits.size(), 9u + 90u * 2u + 3u);
+    const float x100 = 388;
+    EXPECT_NEAR((*digits[digits.size() - 3])["x"].num() + 148, x100 - 16, 0.01);
+    EXPECT_NEAR((*digits[digits.size() - 1])["x"].num() + 148, x100 + 16, 0.01);
+}
+
+TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "set finishedLevel int 40\nset curLevel int 40\nquit\n");
+    // Focus 41 at (1001, 1476): offset (-720, -1076). The touches begin away from the icons.
+    RunResult r = d.run(toMap() + "dump\n"
+                        "down 100 500\nmove 150 450\ndump\n" // follows the finger
+                        "move 2000 450\ndump\n"               // x clamped at 0
+                        "up 2000 -5000\ndump\n"               // lift: the offset is stored (y clamped), the map stays
+                        "down 100 100\nmove 100 300\ndump\n" // the next drag starts from the stored offset
+                        "cancel\ndump\n"
+                        "down 100 100\nmove 50 50\ndump\nup 50 50\n" // still scrollable after the cancel
+                        "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 7u);
+    auto pos = [&](std::size_t i) {
+        const Json* map = levelMap(dumps[i]);
+        return map ? std::make_pair((*map)["x"].num(), (*map)["y"].num()) : std::make_pair(1e9, 1e9);
+    };
+    auto stored = [&](std::size_t i) {
+        const Json* map = levelMap(dumps[i]);
+        return map ? std::make_pair((*map)["map"]["offset"][0].num(), (*map)["map"]["offset"][1].num())
+                   : std::make_pair(1e9, 1e9);
+    };
+    using P = std::pair<double, double>;
+    EXPECT_EQ(pos(0), (P{-720, -1076}));
+    EXPECT_EQ(pos(1), (P{-670, -1126}));
+    EXPECT_EQ(stored(1), (P{-720, -1076})) << "moving does not store";
+    EXPECT_EQ(pos(2), (P{0, -1126}));
+    EXPECT_EQ(pos(3), (P{0, -1126})) << "a lift leaves the map where the last move put it";
+    EXPECT_EQ(stored(3), (P{0, -3200}));
+    EXPECT_EQ(pos(4), (P{0, -3000}));
+    ASSERT_NE(levelMap(dumps[5]), nullptr);
+    EXPECT_EQ((*levelMap(dumps[5]))["map"]["state"].integer(), 1) << "idle again after the cancel";
+    const P after = stored(5);
+    EXPECT_EQ(pos(6), (P{std::min(0.0, after.first - 50), after.second - 50}));
+}
+
+TEST(LevelMap, TapsAlternateBetweenTheLevelAndAnInterstitial)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    // Level 1's icon at (215 - 80, 207) on a fresh map.
+    const std::string icon = "tap 135 207\n";
+    RunResult r = d.run(toMap() + icon + "wait 0.5\ndump\nget isShowInterstitial_next\n" + tap(at::startClose) +
+                        "dump\n" + icon + "wait 0.5\ndump\nget isShowInterstitial_next\n" + icon +
+                        "wait 0.5\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_TRUE(shows(dumps[0], "StartGameLayer"));
+    EXPECT_TRUE(r.gets()[0].b);
+    EXPECT_FALSE(shows(dumps[1], "StartGameLayer")) << "closed";
+    EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50));
+    EXPECT_FALSE(shows(dumps[2], "StartGameLayer")) << "the interstitial tap opens nothing";
+    EXPECT_FALSE(r.gets()[1].b);
+    EXPECT_TRUE(shows(dumps[3], "StartGameLayer"));
+}
+
+TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "set actorCurrentSM int 0\nquit\n");
+    RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& dump = r.lastDump();
+    EXPECT_FALSE(shows(dump, "StartGameLayer"));
+    const Json* lives = byClass(dump, "BuySMLayer");
+    ASSERT_NE(lives, nullptr);
+    EXPECT_EQ(withTexture(*lives, "images/uibg10_needbuy.png").size(), 1u);
+    EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
+    EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
+}

@@ -1,0 +1,123 @@
+// The side menu on the three screens: music and effect switches, help, and exit.
+#include "Helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace fe;
+
+namespace {
+
+// Launch after the day's reward was taken, so the title shows no dialog.
+const char* kRewardTaken = "set RewardInCurrentDay bool true\nset LastPlayDay int 20260305\nset ContinuousPlayDays int 1\n";
+
+std::string toggleTexture(const Json& dump, std::size_t index)
+{
+    const Json* side = byClass(dump, "LeftMenuLayer");
+    if (!side) return "";
+    auto toggles = findAll(*side, [](const Json& n) { return n["class"].str() == "MenuItemToggle"; });
+    if (index >= toggles.size()) return "";
+    const Json* pic = findFirst(*toggles[index], [](const Json& n) { return n["texture"].kind == Json::String; });
+    return pic ? pic->operator[]("texture").str() : "";
+}
+
+} // namespace
+
+TEST(SideMenu, MusicAndEffectSwitchesOnTheWorldMap)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\ndump\n" +
+                        tap(at::sideMusic) + "dump\nget isplaymusic\n" + tap(at::sideMusic) + "dump\nget isplaymusic\n" +
+                        tap(at::sideEffect) + "dump\nget isplayeffect\n" + tap(at::sideEffect) +
+                        "get isplayeffect\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    auto g = r.gets();
+    ASSERT_EQ(dumps.size(), 5u);
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(dumps[0]["audio"]["music"].str(), "sounds/1001.mp3");
+    EXPECT_FALSE(menuEnabled(dumps[0], "MapLayer", 50));
+    EXPECT_EQ(toggleTexture(dumps[0], 0), "images/an_ye.png");
+
+    EXPECT_TRUE(dumps[1]["audio"]["music"].isNull()) << "music stops at once";
+    EXPECT_EQ(toggleTexture(dumps[1], 0), "images/2an_ye.png");
+    EXPECT_FALSE(g[0].b);
+    EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50)) << "the map's own menu answers again, side menu still shown";
+    EXPECT_TRUE(shows(dumps[1], "LeftMenuLayer"));
+
+    EXPECT_EQ(dumps[2]["audio"]["music"].str(), "sounds/1001.mp3") << "music id 2 starts again";
+    EXPECT_EQ(toggleTexture(dumps[2], 0), "images/an_ye.png");
+    EXPECT_TRUE(g[1].b);
+
+    EXPECT_FALSE(g[2].b);
+    EXPECT_EQ(toggleTexture(dumps[3], 1), "images/2an_yx.png");
+    EXPECT_TRUE(g[3].b);
+    EXPECT_EQ(toggleTexture(dumps[4], 1), "images/an_yx.png");
+    for (std::size_t i = 1; i < dumps.size(); ++i) EXPECT_TRUE(effects(dumps[i]).empty()) << "the switches are silent";
+}
+
+TEST(SideMenu, EffectsOffSilenceTheButtonsAndMusicOffKeepsScreensQuiet)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "set isplayeffect bool false\nset isplaymusic bool false\nquit\n");
+    RunResult r = d.run("wait 0.2\ndump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Json& dump : r.dumps()) {
+        EXPECT_TRUE(dump["audio"]["music"].isNull());
+        EXPECT_TRUE(effects(dump).empty());
+    }
+    EXPECT_TRUE(shows(r.lastDump(), "LeftMenuLayer"));
+}
+
+TEST(SideMenu, HelpFromTheMapAndFromTheTitleGivesBackTheMenusItTook)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(tap(at::menuButton) + "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) +
+                        "dump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\n" +
+                        tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 4u);
+    // Title
+    EXPECT_TRUE(shows(dumps[0], "HelpLayer"));
+    EXPECT_FALSE(shows(dumps[0], "LeftMenuLayer"));
+    EXPECT_FALSE(shows(dumps[0], "LeftDownMenuLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "FengMianLayer", 50));
+    const Json* help = byClass(dumps[0], "HelpLayer");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(withTexture(*help, "images/help.png").size(), 1u);
+    EXPECT_FALSE(shows(dumps[1], "HelpLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[1], "FengMianLayer", 50));
+    // World map: both the main menu and the level-icon menu come back.
+    EXPECT_TRUE(shows(dumps[2], "HelpLayer"));
+    const Json* iconsOff = byClass(dumps[2], "MapSprite");
+    ASSERT_NE(iconsOff, nullptr);
+    EXPECT_FALSE((*byTag(*childByTag(*iconsOff, 1), 50))["enabled"].b);
+    EXPECT_TRUE(menuEnabled(dumps[3], "MapLayer", 50));
+    const Json* icons = byClass(dumps[3], "MapSprite");
+    EXPECT_TRUE((*byTag(*childByTag(*icons, 1), 50))["enabled"].b);
+}
+
+TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run("dump\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::sideExit) + "wait 1\ndump\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u) << "nothing after exit runs";
+    EXPECT_EQ(effects(dumps[1]), (std::vector<std::string>{"sounds/normal.mp3"})) << "only the menu button's sound";
+}
+
+TEST(SideMenu, ExitOnTheWorldMapShowsTheTitleWithoutTheRewardAgain)
+{
+    Device d;
+    RunResult r = d.run("wait 2.5\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\n" +
+                        tap(at::sideExit) + "wait 0.5\ndump\nget actorCoinNum\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows(r.lastDump(), "FengMianLayer"));
+    EXPECT_FALSE(shows(r.lastDump(), "DailyRewardLayer"));
+    EXPECT_FALSE(shows(r.lastDump(), "MapLayer"));
+    EXPECT_EQ(asInt(r.gets()[0]), 142);
+}
