@@ -106,6 +106,18 @@ void MapSprite::describe(sprig::JsonWriter& out) const
     out.endObject();
 }
 
+void MapSprite::onEnter()
+{
+    sprig::Layer::onEnter();
+    // The icons lie under the world map's frame: its buttons (menu, shop, coin and lives bars) must win a
+    // touch that also lands on an icon, so the icon menu is served after every other menu (and still before
+    // the map's own drag at priority 0).
+    if (sprig::Node* inner = getChildByTag(tags::kLevelMapInner))
+        if (auto* icons = dynamic_cast<sprig::Menu*>(inner->getChildByTag(tags::kLevelIconMenu)))
+            sprig::Director::getInstance().getTouchDispatcher().setPriority(sprig::TouchDispatcher::kMenuPriority + 1,
+                                                                            icons);
+}
+
 void MapSprite::registerWithTouchDispatcher()
 {
     // Touch handling switched back on: a drag cut off while it was off never ended, so start afresh from

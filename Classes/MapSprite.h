@@ -24,6 +24,7 @@ public:
     // Opens the pre-level dialog of `level` on the world map.
     void cleanTstTipAndDoEffect(sprig::Node* node, int level);
 
+    void onEnter() override;
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(sprig::Touch* touch) override;
     void onTouchMoved(sprig::Touch* touch) override;

@@ -21,7 +21,8 @@ inline constexpr int kItemScissors = 1003;   // jiandao
 // Dialogs, each added to its opener with z-order kDialogZ under one of these tags.
 inline constexpr int kDialogZ = 10;
 inline constexpr int kSideMenu = 100;     // LeftMenuLayer
-inline constexpr int kDailyReward = 100;  // DailyRewardLayer
+inline constexpr int kDailyReward = 120;  // DailyRewardLayer: its own tag, so no close of the side menu
+                                           // (tag 100, opened meanwhile) removes it unpaid, nor it the side menu
 inline constexpr int kCoinNotice = 100;   // BuyCoinLayer, added to the asking dialog's opener
 inline constexpr int kHelp = 110;         // HelpLayer
 inline constexpr int kCornerMenu = 150;   // LeftDownMenuLayer

@@ -26,7 +26,7 @@ inline bool menuEnabled(const Json& dump, const std::string& cls, int tag)
 {
     const Json* layer = byClass(dump, cls);
     const Json* menu = layer ? childByTag(*layer, tag) : nullptr;
-    return menu && menu["enabled"].kind == Json::Bool && menu->operator[]("enabled").b;
+    return menu && (*menu)["enabled"].kind == Json::Bool && (*menu)["enabled"].b;
 }
 
 // Value of a `get` answer as an int (null reads as `fallback`).

@@ -32,9 +32,9 @@ TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
 {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
-    RunResult r = d.run(toMap() + "dump\nset actorCoinNum int 77\nset actorCurrentSM int 3\nwait 0.017\ndump\n"
-                        "set actorCurrentSM int 12\nset actorCoinNum int -5\nwait 0.017\ndump\n"
-                        "set actorCurrentSM int -1\nwait 0.017\ndump\nquit\n");
+    RunResult r = d.run(toMap() + "dump\nset actorCoinNum int 77\nset actorCurrentSMNum int 3\nwait 0.017\ndump\n"
+                        "set actorCurrentSMNum int 12\nset actorCoinNum int -5\nwait 0.017\ndump\n"
+                        "set actorCurrentSMNum int -1\nwait 0.017\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 4u);
@@ -118,8 +118,8 @@ TEST(WorldMap, IconsCarryStarsAndNumbers)
         return n["texture"].str() == "images/font4.png" && n["class"].str() == "Sprite";
     });
     ASSERT_EQ(digits.size(), 9u + 3u * 2u);
-    EXPECT_NEAR((*digits[9])["x"].num(), 569 - 8, 0.01);  // level 10 at x 569: "1"
-    EXPECT_NEAR((*digits[10])["x"].num(), 569 + 8, 0.01); // "0"
+    EXPECT_NEAR((*digits[9])["x"].num(), 689 - 8, 0.01);  // level 10 at x 689: "1"
+    EXPECT_NEAR((*digits[10])["x"].num(), 689 + 8, 0.01); // "0"
     EXPECT_EQ((*digits[10])["rect"][0].num(), 0);
     EXPECT_EQ((*digits[9])["rect"][0].num(), 19);
 }
@@ -136,8 +136,8 @@ TEST(WorldMap, HundredDigitsAndNothingBeyondTheTable)
     });
     ASSERT_EQ(digits.size(), 9u + 90u * 2u + 3u);
     const float x100 = 388;
-    EXPECT_NEAR((*digits[digits.size() - 3])["x"].num() + 148, x100 - 16, 0.01);
-    EXPECT_NEAR((*digits[digits.size() - 1])["x"].num() + 148, x100 + 16, 0.01);
+    EXPECT_NEAR((*digits[digits.size() - 3])["x"].num(), x100 - 16, 0.01);
+    EXPECT_NEAR((*digits[digits.size() - 1])["x"].num(), x100 + 16, 0.01);
 }
 
 TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel)
@@ -203,7 +203,7 @@ TEST(LevelMap, TapsAlternateBetweenTheLevelAndAnInterstitial)
 TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
 {
     Device d;
-    d.run(std::string(kRewardTaken) + "set actorCurrentSM int 0\nquit\n");
+    d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 0\nquit\n");
     RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Json& dump = r.lastDump();
