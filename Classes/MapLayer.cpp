@@ -97,6 +97,9 @@ void MapLayer::menuGbdbCallback(sprig::Ref*) {}
 
 void MapLayer::menuSmzdbCallback(sprig::Ref*)
 {
+    // The side menu may still show (its switches give this menu back); it goes, so that it never shares
+    // tag 100 with a coin notice this dialog may open.
+    LeftMenuLayer::removeSideMenu(this);
     setLevelMapTouchEnabled(false);
     MusicHelper::instance()->playEffect(1);
     const bool canBuy = GameManager::instance()->getActorCurrentSM() != 5;
@@ -107,6 +110,7 @@ void MapLayer::menuSmzdbCallback(sprig::Ref*)
 
 void MapLayer::menuShopCallback(sprig::Ref*)
 {
+    LeftMenuLayer::removeSideMenu(this); // as for the lives dialog
     setLevelMapTouchEnabled(false);
     MusicHelper::instance()->playEffect(1);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);

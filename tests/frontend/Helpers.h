@@ -64,11 +64,30 @@ inline constexpr const char* shopBrush = "350 390";
 inline constexpr const char* shopScissors = "350 290";
 inline constexpr const char* shopMoves = "350 190";
 inline constexpr const char* shopClose = "424 634";
+inline constexpr const char* coinNoticeClose = "410 560";
+inline constexpr const char* buyItemBuy = "240 280"; // the item dialog risen from the pre-level dialog
 inline constexpr const char* exitContinue = "240 280";
 inline constexpr const char* exitEnd = "240 210";
 } // namespace at
 
+// The day's reward already taken, so the title opens no dialog.
+inline constexpr const char* kRewardTaken =
+    "set RewardInCurrentDay bool true\nset LastPlayDay int 20260305\nset ContinuousPlayDays int 1\n";
+
 // A tap command line.
 inline std::string tap(const char* where) { return std::string("tap ") + where + "\n"; }
+
+// From the title to the world map, and back through the side menu's exit.
+inline std::string toMap() { return tap(at::titleStart) + "wait 0.1\n"; }
+inline std::string toTitle() { return tap(at::menuButton) + "wait 0.3\n" + tap(at::sideExit) + "wait 0.1\n"; }
+
+// The text of the first label under `node` whose text is a number, or "" when none.
+inline std::vector<std::string> labelTexts(const Json& node)
+{
+    std::vector<std::string> out;
+    for (const Json* l : findAll(node, [](const Json& n) { return n["class"].str() == "Label"; }))
+        out.push_back((*l)["text"].str());
+    return out;
+}
 
 } // namespace fe

@@ -10,12 +10,7 @@ using namespace fe;
 
 namespace {
 
-const char* kRewardTaken = "set RewardInCurrentDay bool true\nset LastPlayDay int 20260305\nset ContinuousPlayDays int 1\n";
 
-// From the title to the world map.
-std::string toMap() { return tap(at::titleStart) + "wait 0.1\n"; }
-// From the world map back to the title through the side menu.
-std::string toTitle() { return tap(at::menuButton) + "wait 0.3\n" + tap(at::sideExit) + "wait 0.1\n"; }
 
 const Json* levelMap(const Json& dump) { return byClass(dump, "MapSprite"); }
 

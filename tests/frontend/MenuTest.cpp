@@ -7,8 +7,6 @@ using namespace fe;
 
 namespace {
 
-// Launch after the day's reward was taken, so the title shows no dialog.
-const char* kRewardTaken = "set RewardInCurrentDay bool true\nset LastPlayDay int 20260305\nset ContinuousPlayDays int 1\n";
 
 std::string toggleTexture(const Json& dump, std::size_t index)
 {
@@ -120,4 +118,37 @@ TEST(SideMenu, ExitOnTheWorldMapShowsTheTitleWithoutTheRewardAgain)
     EXPECT_FALSE(shows(r.lastDump(), "DailyRewardLayer"));
     EXPECT_FALSE(shows(r.lastDump(), "MapLayer"));
     EXPECT_EQ(asInt(r.gets()[0]), 142);
+}
+
+TEST(SideMenu, ShopOpenedFromUnderTheSideMenuTakesItsPlace)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "set actorCoinNum int 0\nquit\n");
+    RunResult r = d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideEffect) + tap(at::mapShop) +
+                        "wait 0.5\ndump\n" + tap(at::shopBrush) + "wait 0.5\n" + tap(at::coinNoticeClose) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_TRUE(shows(dumps[0], "ShopLayer"));
+    EXPECT_FALSE(shows(dumps[0], "LeftMenuLayer"));
+    EXPECT_FALSE(shows(dumps[0], "LeftDownMenuLayer"));
+    EXPECT_FALSE(shows(dumps[1], "BuyCoinLayer")) << "the notice's close removes the notice";
+    EXPECT_TRUE(shows(dumps[1], "ShopLayer"));
+}
+
+TEST(SideMenu, ASecondPressOfTheMenuButtonClosesTheSideMenu)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    // On the world map after a switch, the map's own menu button is on again under the corner button.
+    RunResult r = d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideMusic) + tap(at::menuButton) +
+                        "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& dump = r.lastDump();
+    EXPECT_FALSE(shows(dump, "LeftMenuLayer"));
+    EXPECT_FALSE(shows(dump, "LeftDownMenuLayer"));
+    EXPECT_TRUE(menuEnabled(dump, "MapLayer", 50));
+    const Json* map = byClass(dump, "MapSprite");
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE((*byTag(*childByTag(*map, 1), 50))["enabled"].b);
 }

@@ -121,7 +121,8 @@ std::vector<std::string> missingFileLines(const RunResult& r)
         for (const Json& l : d["log"].a) {
             const std::string& s = l.str();
             if (s.find("missing") != std::string::npos || s.find("not found") != std::string::npos ||
-                s.find("No such file") != std::string::npos || s.find("cannot open") != std::string::npos)
+                s.find("No such file") != std::string::npos || s.find("cannot find") != std::string::npos ||
+                s.find("cannot read") != std::string::npos || s.find("cannot open") != std::string::npos)
                 out.push_back(s);
         }
     return out;

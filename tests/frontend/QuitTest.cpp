@@ -1,0 +1,66 @@
+// The quit-level confirmation reached from the side menu in a level: its text and both of its buttons.
+#include "Helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace fe;
+
+namespace {
+
+// From the world map into level `level`'s board, the map centred as the store says.
+std::string intoLevel(const char* icon)
+{
+    return toMap() + "tap " + std::string(icon) + "\nwait 0.5\n" + tap(at::startStart) + "wait 0.5\n";
+}
+
+std::string openQuit() { return tap(at::levelMenuButton) + "wait 0.4\n" + tap(at::sideExit) + "wait 0.5\n"; }
+
+} // namespace
+
+TEST(QuitLevel, TextShowsTheStoredScoreOverTheOneStarTarget)
+{
+    struct Case {
+        int finished, cur;
+        const char* icon;
+        const char* text;
+    } cases[] = {
+        {0, 1, "135 207", "0/300"},       // level 1 quit at once: the menu button stored 0
+        {9, 9, "240 400", "0/28000"},     // level 10, centred on the map
+    };
+    for (const Case& c : cases) {
+        Device d;
+        RunResult r = d.run(std::string(kRewardTaken) + "set finishedLevel int " + std::to_string(c.finished) +
+                            "\nset curLevel int " + std::to_string(c.cur) + "\n" + intoLevel(c.icon) + openQuit() +
+                            "dump\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json* dlg = byClass(r.lastDump(), "ExitGameLayer");
+        ASSERT_NE(dlg, nullptr) << c.text;
+        EXPECT_EQ(labelTexts(*dlg), (std::vector<std::string>{c.text}));
+        EXPECT_EQ(withTexture(*dlg, "images/bt8.png").size(), 1u);
+        EXPECT_FALSE(byClass(r.lastDump(), "GameLayer")->operator[]("touch").b) << "the board takes no touches";
+        EXPECT_FALSE(shows(r.lastDump(), "LeftMenuLayer"));
+    }
+}
+
+TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
+{
+    Device d;
+    RunResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + openQuit() + tap(at::exitContinue) + "dump\n" +
+                        openQuit() + "dump\n" + tap(at::exitEnd) + "wait 0.39\ndump\nwait 0.05\ndump\nget actorCurrentSMNum\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_FALSE(shows(dumps[0], "ExitGameLayer"));
+    const Json* level = byClass(dumps[0], "GameLayer");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE((*level)["touch"].b);
+    EXPECT_TRUE(menuEnabled(dumps[0], "GameLayer", 50));
+    EXPECT_TRUE(shows(dumps[1], "ExitGameLayer"));
+    EXPECT_FALSE(shows(dumps[2], "ExitGameLayer"));
+    EXPECT_TRUE(shows(dumps[2], "GamePassErrorLayer"));
+    EXPECT_EQ(effects(dumps[2]), (std::vector<std::string>{"sounds/chuangguan_shibai.mp3"}));
+    const Json* failed = findFirst(dumps[3]["scene"], [](const Json& n) { return n["tag"].integer() == 700; });
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NEAR((*failed)["y"].num(), -710, 0.5) << "dropped 710 points in 0.4 s";
+    EXPECT_EQ(asInt(r.gets()[0]), 5) << "ending writes nothing; the life goes only when the failed dialog closes";
+}
