@@ -87,7 +87,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
     bool passed = false;
     for (int step = 0, move = 0; step < 60 && !passed; ++step) {
         RunResult r = d.run(script + "dump\nquit\n");
-        std::filesystem::remove_all(d.dataDir() + "/kelvo"); // every replay starts from a fresh install
+        // Every replay starts from a fresh install.
         for (const auto& e : std::filesystem::directory_iterator(d.dataDir()))
             if (e.path().extension() != ".in" && e.path().extension() != ".out" && e.path().extension() != ".err")
                 std::filesystem::remove_all(e.path());
@@ -111,7 +111,16 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
                   std::to_string(by) + "\nup " + std::to_string(bx) + " " + std::to_string(by) + "\nwait 2\n";
     }
     ASSERT_TRUE(passed);
-    // The passed dialog has dropped in; its next button (340, 170 at rest) leads back to the world map.
+    // The last cascade ends, the banner runs 1.44 s, and the passed dialog drops in: look until it is there.
+    for (int i = 0; i < 20; ++i) {
+        RunResult r = d.run(script + "dump\nquit\n");
+        for (const auto& e : std::filesystem::directory_iterator(d.dataDir()))
+            if (e.path().extension() != ".in" && e.path().extension() != ".out" && e.path().extension() != ".err")
+                std::filesystem::remove_all(e.path());
+        if (shows(r.lastDump(), "GamePassOKLayer")) break;
+        script += "wait 1\n";
+    }
+    // At rest, its next button (340, 170) leads back to the world map.
     RunResult r = d.run(script + "wait 1\ndump\ntap 340 170\nwait 0.2\ndump\nget finishedLevel\nget curLevel\n"
                         "get levelStar1\nget levelScore1\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -10,7 +10,8 @@ namespace {
 // From the world map into level `level`'s board, the map centred as the store says.
 std::string intoLevel(const char* icon)
 {
-    return toMap() + "tap " + std::string(icon) + "\nwait 0.5\n" + tap(at::startStart) + "wait 0.5\n";
+    // The level's menu answers once the board has cleared its ready-made runs.
+    return toMap() + "tap " + std::string(icon) + "\nwait 0.5\n" + tap(at::startStart) + "wait 8\n";
 }
 
 std::string openQuit() { return tap(at::levelMenuButton) + "wait 0.4\n" + tap(at::sideExit) + "wait 0.5\n"; }
@@ -20,22 +21,28 @@ std::string openQuit() { return tap(at::levelMenuButton) + "wait 0.4\n" + tap(at
 TEST(QuitLevel, TextShowsTheStoredScoreOverTheOneStarTarget)
 {
     struct Case {
-        int finished, cur;
+        int finished, cur, level;
         const char* icon;
-        const char* text;
+        const char* target;
     } cases[] = {
-        {0, 1, "135 207", "0/300"},       // level 1 quit at once: the menu button stored 0
-        {9, 9, "240 400", "0/28000"},     // level 10, centred on the map
+        {0, 1, 1, "135 207", "/300"},   // level 1
+        {9, 9, 10, "240 400", "/28000"}, // level 10, centred on the map
     };
     for (const Case& c : cases) {
         Device d;
         RunResult r = d.run(std::string(kRewardTaken) + "set finishedLevel int " + std::to_string(c.finished) +
-                            "\nset curLevel int " + std::to_string(c.cur) + "\n" + intoLevel(c.icon) + openQuit() +
-                            "dump\nquit\n");
+                            "\nset curLevel int " + std::to_string(c.cur) + "\n" + intoLevel(c.icon) + "dump\n" +
+                            openQuit() + "dump\nget levelScore" + std::to_string(c.level) + "\nquit\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Json* dlg = byClass(r.lastDump(), "ExitGameLayer");
-        ASSERT_NE(dlg, nullptr) << c.text;
-        EXPECT_EQ(labelTexts(*dlg), (std::vector<std::string>{c.text}));
+        ASSERT_NE(dlg, nullptr) << c.target;
+        // The running score when the menu button was pressed, as the button stored it.
+        const auto dumps = r.dumps();
+        const Json* level = byClass(dumps[0], "GameLayer");
+        ASSERT_NE(level, nullptr);
+        const int score = (*level)["board"]["score"].integer();
+        EXPECT_EQ(labelTexts(*dlg), (std::vector<std::string>{std::to_string(score) + c.target}));
+        EXPECT_EQ(asInt(r.gets()[0]), score);
         EXPECT_EQ(withTexture(*dlg, "images/bt8.png").size(), 1u);
         EXPECT_FALSE(byClass(r.lastDump(), "GameLayer")->operator[]("touch").b) << "the board takes no touches";
         EXPECT_FALSE(shows(r.lastDump(), "LeftMenuLayer"));
@@ -62,5 +69,5 @@ TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
     const Json* failed = findFirst(dumps[3]["scene"], [](const Json& n) { return n["tag"].integer() == 700; });
     ASSERT_NE(failed, nullptr);
     EXPECT_NEAR((*failed)["y"].num(), -710, 0.5) << "dropped 710 points in 0.4 s";
-    EXPECT_EQ(asInt(r.gets()[0]), 5) << "ending writes nothing; the life goes only when the failed dialog closes";
+    EXPECT_EQ(asInt(r.gets()[0], 5), 5) << "ending writes nothing; the life goes only when the failed dialog closes";
 }
