@@ -590,6 +590,15 @@ void GameLayer::moveTile(TilePostion a, TilePostion b)
     const bool valid = board::checkIsCanMove(a, trial) || board::checkIsCanMove(b, trial) ||
                        ga == board::kColourBomb || gb == board::kColourBomb;
 
+    // A candy may still be playing back an earlier swap: start from its own cell, so that the last animation
+    // to end leaves it where the grid says.
+    for (auto [sprite, home] : {std::pair{spriteA, pa}, std::pair{spriteB, pb}}) {
+        if (sprite != nullptr) {
+            sprite->stopAllActions();
+            sprite->setPosition(home);
+        }
+    }
+
     auto swapEffects = [&] {
         addParticleEffect("effects/jiaohuan.plist", {pa.x + 25 * _sx, pa.y + 25 * _sy}, _sx, _sy, 0.5f, kZBoardEffect);
         addParticleEffect("effects/jiaohuan.plist", {pb.x + 25 * _sx, pb.y + 25 * _sy}, _sx, _sy, 0.5f, kZBoardEffect);

@@ -43,10 +43,7 @@ int countKind(const json& board, int lo, int hi)
 // Level 1: (5,5) slid up onto (5,4) completes row 4 at columns 3-5.
 TEST(SwapScenario, PlainSwapScoresAndIsBusyFor144Seconds)
 {
-    const ScriptResult r = runScript("level 1\nwait 1\n"
-                                     "down " + at(5, 5) + "\nmove " + at(5, 4) + "\ndump\nup " + at(5, 4) + "\n" +
-                                     frames(27) + "dump\n" + frames(1) + "dump\n" + frames(57) + "dump\n" +
-                                     frames(1) + "dump\nquit\n");
+    const ScriptResult r = runScript(readAll(std::string(KELVO_SCENARIOS_DIR) + "/board-swap.script"));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     ASSERT_EQ(r.answers.size(), 5u);
     const json& swapped = r.answers[0];
@@ -405,4 +402,15 @@ TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
         EXPECT_EQ(countKind(boardOf(r.answers[1]), 0, 0), 0) << c.level;  // a full 9 x 9 board
         expectSpritesMatchGrid(r.answers[1]);
     }
+}
+
+// A valid swap started while an invalid one is still playing back: both candies end where the grid says.
+TEST(SwapScenario, SwapDuringASwapBackEndsConsistent)
+{
+    const ScriptResult r = runScript("level 1\nwait 1\n" + slide(5, 4, 6, 4) + slide(5, 5, 5, 4) +
+                                     "wait 2\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.answers.size(), 1u);
+    EXPECT_EQ(boardOf(r.answers[0])["moves"], 5);
+    expectSpritesMatchGrid(r.answers[0]);
 }
