@@ -1,5 +1,6 @@
 // `kelvo levels check [PATH]` checks level maps against the game's rules; `kelvo levels show N [DIR]` draws a board.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,9 @@ std::vector<MapFile> gameMaps() {
 std::optional<int> levelNumberOf(const fs::path& file) {
     const std::string stem = file.stem().string();
     if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-    return std::stoi(stem);
+    int n = 0;
+    std::from_chars(stem.data(), stem.data() + stem.size(), n);
+    return n;
 }
 
 // Every .tmx of a folder: numbered maps in level order, then the others by name. A folder of numbered maps must
@@ -68,8 +71,8 @@ std::optional<int> levelNumberOf(const fs::path& file) {
 std::vector<MapFile> folderMaps(const fs::path& dir) {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".tmx") found.push_back(entry.path());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".tmx") found.push_back(it->path());
     }
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
         const auto na = levelNumberOf(a), nb = levelNumberOf(b);
@@ -184,13 +187,9 @@ int runShow(const std::vector<std::string>& args) {
         return 2;
     }
     int level = 0;
-    try {
-        std::size_t used = 0;
-        level = std::stoi(args[0], &used);
-        if (used != args[0].size()) level = 0;
-    } catch (...) {
-        level = 0;
-    }
+    const std::string& word = args[0];
+    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), level);
+    if (parsed.ec != std::errc() || parsed.ptr != word.data() + word.size()) level = 0;
     if (level < 1 || level > kLevelCount) {
         std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
                      args[0].c_str());
