@@ -1049,8 +1049,11 @@ void GameLayer::updateLastCanMoveCount(int delta)
     }
 }
 
-void GameLayer::menuMenuCallback(sprig::Ref* /*sender*/)
+void GameLayer::menuMenuCallback(sprig::Ref* sender)
 {
+    // After a switch in the side menu the HUD menu is on again and is served before the corner button over
+    // this one: a press then closes the side menu rather than stacking a second one.
+    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
     if (_isInEffect || _isGameOver) {
         return;
     }

@@ -152,3 +152,22 @@ TEST(SideMenu, ASecondPressOfTheMenuButtonClosesTheSideMenu)
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE((*byTag(*childByTag(*map, 1), 50))["enabled"].b);
 }
+
+TEST(SideMenu, InALevelTheCornerClosesTheMenuAndMusicComesBackWithTheLevelTune)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(toMap() + "tap 135 207\nwait 0.5\n" + tap(at::startStart) + "wait 8\n" +
+                        tap(at::levelMenuButton) + "wait 0.4\n" + tap(at::sideMusic) + tap(at::sideMusic) + "dump\n" +
+                        tap(at::levelMenuButton) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["audio"]["music"].str(), "sounds/1003.mp3") << "music id 3 when switched back on in a level";
+    auto sideMenus = [](const Json& dump) {
+        return findAll(dump["scene"], [](const Json& n) { return n["class"].str() == "LeftMenuLayer"; }).size();
+    };
+    EXPECT_EQ(sideMenus(dumps[0]), 1u);
+    EXPECT_EQ(sideMenus(dumps[1]), 0u) << "closed, not a second one opened";
+    EXPECT_TRUE(menuEnabled(dumps[1], "GameLayer", 50));
+}
