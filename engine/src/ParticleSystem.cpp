@@ -46,23 +46,25 @@ Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) 
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
-  const std::optional<std::string> text = FileUtils::instance().readText(plistPath);
-  if (!text) {
+  std::optional<ParticleConfig> config;
+  if (const std::optional<std::string> text = FileUtils::instance().readText(plistPath); !text) {
     log("particles: file %s not found", plistPath.c_str());
-    return nullptr;
+  } else {
+    std::string error;
+    config = ParticleConfig::fromDocument(*text, error);
+    if (!config) log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
   }
-  std::string error;
-  const std::optional<ParticleConfig> config = ParticleConfig::fromDocument(*text, error);
-  if (!config) {
-    log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
-    return nullptr;
-  }
+  // A file that cannot be used gives an empty effect (no particles, already finished) rather than no node, as
+  // missing pictures give empty sprites.
+  ParticleConfig empty;
+  empty.duration = 0;
   auto* ps = new ParticleSystem();
   ps->file_ = plistPath;
-  if (!ps->initWithConfig(*config, textureFor(*config, plistPath))) {
+  if (!ps->initWithConfig(config ? *config : empty, config ? textureFor(*config, plistPath) : nullptr)) {
     delete ps;
     return nullptr;
   }
+  if (!config) ps->emitter_->stop();
   ps->autorelease();
   return ps;
 }

@@ -156,11 +156,16 @@ TEST_F(Particles, ForeverEffectsKeepEmittingAndEmbeddedPicturesDecode) {
   EXPECT_TRUE(forever->isActive());
 }
 
-TEST_F(Particles, AMissingOrBrokenFileIsNullWithALogLine) {
-  EXPECT_EQ(ParticleSystem::create("effects/none.plist"), nullptr);
-  EXPECT_TRUE(logged("effects/none.plist"));
-  EXPECT_EQ(ParticleSystem::create("maps/grid_csv.tmx"), nullptr);
-  EXPECT_TRUE(logged("maps/grid_csv.tmx"));
+TEST_F(Particles, AMissingOrBrokenFileIsAnEmptyEffectWithALogLine) {
+  for (const char* file : {"effects/none.plist", "maps/grid_csv.tmx"}) {
+    ParticleSystem* effect = ParticleSystem::create(file);
+    ASSERT_NE(effect, nullptr) << file;
+    EXPECT_TRUE(logged(file));
+    EXPECT_TRUE(effect->isFinished());
+    scene_->addChild(effect);
+  }
+  frames(2);
+  EXPECT_TRUE(scene_->getChildren().empty()) << "empty effects go away like spent ones";
 }
 
 }  // namespace

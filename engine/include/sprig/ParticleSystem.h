@@ -21,7 +21,8 @@ class Texture;
 // never finish.
 class ParticleSystem : public Node {
  public:
-  // Null (and one log line naming the file) when the file is missing or is not a particle file.
+  // A file that is missing or is not a particle file gives one log line naming it and an empty effect (no
+  // particles, already finished), as a missing picture gives an empty sprite.
   static ParticleSystem* create(const std::string& plistPath);
   static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture* texture);
 
