@@ -6,8 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sprig/FileUtils.h"
-#include "sprig/Texture.h"
+#include <SDL_image.h>
 
 namespace {
 
@@ -36,6 +35,20 @@ TEST(ScriptShot, WritesAPictureOfTheVisibleSize) {
   };
   EXPECT_EQ(be32(16), 240);
   EXPECT_EQ(be32(20), 400);
+
+  // The launch screen is drawn: most of the frame is not the black the frame is cleared to.
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  int lit = 0;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) lit += (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) > 16;
+  }
+  EXPECT_GT(lit, rgba->w * rgba->h / 2);
+  SDL_FreeSurface(rgba);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
