@@ -204,6 +204,9 @@ TEST(Specials, BlastsSweepsAndNewSpecials)
     // Line sweep skips holes and the colour bomb.
     Board row = withRow(Board{}, 3, {29, 0, 28, 31, 36});
     EXPECT_EQ(lineSweep(row, {4, 3}, CandyTile_XLine), (TileList{{0, 3}, {3, 3}, {4, 3}}));
+    Board column = boardFromText({"31", "e", "28", ".", "43", "47"});
+    EXPECT_EQ(lineSweep(column, {0, 4}, CandyTile_YLine), (TileList{{0, 0}, {0, 4}, {0, 5}}));
+    EXPECT_TRUE(lineSweep(column, {0, 4}, CandyTile_SingleBomb).empty());
 
     // Colour bomb with a vertical line of colour 2 (base 31): every candy of base 31 plus the bomb itself.
     Board b = boardFromText({"31 43 28 32", "37 49 31 28"});
