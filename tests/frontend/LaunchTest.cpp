@@ -209,3 +209,22 @@ TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes)
     EXPECT_FALSE(dumps[2]["audio"]["music_paused"].b);
     EXPECT_NEAR(dumps[2]["t"].num() - dumps[1]["t"].num(), 0.5, 0.02);
 }
+
+TEST(Title, LogoBouncesTenPointsEveryTwoSecondsOverTheStillFruit)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run("wait 1\ndump\nwait 1\ndump\nwait 1\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    const float expected[] = {660, 650, 660};
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        auto logo = withTexture(dumps[i]["scene"], "images/fengmian_logo.png");
+        ASSERT_EQ(logo.size(), 1u);
+        EXPECT_NEAR((*logo[0])["y"].num(), expected[i], 0.5) << i;
+        EXPECT_EQ(withTexture(dumps[i]["scene"], "images/f_xigua.png").size(), 1u);
+    }
+    EXPECT_TRUE(menuEnabled(dumps[0], "FengMianLayer", 50)) << "no reward due: both menus on";
+    EXPECT_TRUE(menuEnabled(dumps[0], "FengMianLayer", 52));
+}

@@ -209,3 +209,19 @@ TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
     EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
     EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
 }
+
+TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(toMap() + "dump\n" + tap(at::mapCoinBar) + "wait 0.5\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["audio"]["music"].str(), "sounds/1001.mp3");
+    EXPECT_TRUE(effects(dumps[1]).empty());
+    EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50));
+    const Json* layer = byClass(dumps[1], "MapLayer");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ((*layer)["children"].size(), (*byClass(dumps[0], "MapLayer"))["children"].size()) << "no dialog opened";
+}
