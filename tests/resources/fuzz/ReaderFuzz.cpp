@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return 0;
 }
 
+// With libFuzzer instead: compile this file with clang++ -fsanitize=fuzzer,address -DSPRIG_WITH_LIBFUZZER together
+// with engine/src/{TmxMap,PropertyList,ParticleEmitter,Codec}.cpp (plus the engine's Log and FileUtils, or small
+// stand-ins), link pugixml and zlib, and run it on a corpus made of the fixtures.
 #ifndef SPRIG_WITH_LIBFUZZER
 // Without libFuzzer: `reader_fuzz [--mutate N] FILE...` runs each file, then N random mutations of each
 // (byte flips, cuts, splices of another file), seeded so that a failure repeats.
