@@ -225,3 +225,36 @@ TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ((*layer)["children"].size(), (*byClass(dumps[0], "MapLayer"))["children"].size()) << "no dialog opened";
 }
+
+TEST(Screens, StretchToA720By1280Screen)
+{
+    Device d;
+    d.run("set finishedLevel int 50\nset curLevel int 50\nquit\n", "2026-03-04T10:00:00", "--size 720x1280");
+    // Next day: the reward shows; then the world map.
+    RunResult r = d.run("wait 0.6\ndump\nwait 2\ntap 360 80\nwait 0.1\ndump\nquit\n", "2026-03-05T10:00:00",
+                        "--size 720x1280");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    auto logo = withTexture(dumps[0]["scene"], "images/fengmian_logo.png");
+    ASSERT_EQ(logo.size(), 1u);
+    EXPECT_NEAR((*logo[0])["x"].num(), 360, 0.01);
+    EXPECT_NEAR((*logo[0])["scale_x"].num(), 1.5, 1e-4);
+    EXPECT_NEAR((*logo[0])["scale_y"].num(), 1.6, 1e-4);
+    // The reward dialog on its own 640 x 960 design, dropped by the title's factor.
+    const Json* node = findFirst(dumps[0]["scene"], [](const Json& n) {
+        return n["class"].str() == "Scene" && !n["children"].a.empty() && n["children"][0]["class"].str() == "DailyRewardLayer";
+    });
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR((*node)["y"].num(), -613 * 1.6, 0.01);
+    auto bg = withTexture(*node, "images/dailyreward_bg.png");
+    ASSERT_EQ(bg.size(), 1u);
+    EXPECT_NEAR((*bg[0])["scale_x"].num(), 720.0 / 640, 1e-4);
+    EXPECT_NEAR((*bg[0])["scale_y"].num(), 1280.0 / 960, 1e-4);
+    EXPECT_NEAR((*bg[0])["y"].num(), 640 + 763 * 1280.0 / 960, 0.01);
+    // The level map centred on level 51 with the factors applied.
+    const Json* map = byClass(dumps[1], "MapSprite");
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR((*map)["x"].num(), -160 * 1.5, 0.01);
+    EXPECT_NEAR((*map)["y"].num(), -1486 * 1.6, 0.01);
+}
