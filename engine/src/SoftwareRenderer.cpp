@@ -48,10 +48,15 @@ void SoftwareRenderer::rasterize(const Quad& q, Shade&& shade) {
   const float fx = q.tl.x - q.bl.x, fy = q.tl.y - q.bl.y;  // v axis
   const float det = ex * fy - ey * fx;
   if (std::fabs(det) < 1e-6f || frame_.width == 0 || frame_.height == 0) return;
-  const float minX = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-  const float maxX = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-  const float minY = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-  const float maxY = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+  for (const Vec2& p : {q.bl, q.br, q.tl, q.tr}) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;  // a degenerate transform draws nothing
+  }
+  // Clamped to just around the frame before any conversion to int, so that huge quads stay well defined.
+  const float w = static_cast<float>(frame_.width), h = static_cast<float>(frame_.height);
+  const float minX = std::clamp(std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), -1.0f, w + 1);
+  const float maxX = std::clamp(std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), -1.0f, w + 1);
+  const float minY = std::clamp(std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), -1.0f, h + 1);
+  const float maxY = std::clamp(std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}), -1.0f, h + 1);
   const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
   const int x1 = std::min(frame_.width - 1, static_cast<int>(std::ceil(maxX)));
   const int y0 = std::max(0, static_cast<int>(std::floor(minY)));

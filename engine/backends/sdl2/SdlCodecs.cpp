@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -63,7 +64,9 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
     error = "SDL_ttf is not started";
     return false;
   }
-  const int points = std::max(1, static_cast<int>(std::lround(size)));
+  // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes.
+  constexpr float kMaxPoints = 512;
+  const int points = static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : 12.0f));
   TTF_Font* font = fontFor(fontFile, points, error);
   if (font == nullptr) return false;
   if (text.empty()) {
