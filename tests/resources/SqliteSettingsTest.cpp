@@ -13,12 +13,20 @@
 #include <fstream>
 #include <random>
 
+#include "sprig/Log.h"
 #include "sprig/SqliteSettings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sprig::SqliteSettings;
+
+// True when a captured log line since the last call holds `part`.
+bool loggedSince(const std::string& part) {
+  bool found = false;
+  for (const std::string& line : sprig::takeLogLines()) found = found || line.find(part) != std::string::npos;
+  return found;
+}
 
 class TempDir {
  public:
@@ -74,7 +82,11 @@ TEST(SqliteSettings, AFileThatIsNotADatabaseIsMovedAsideAndDefaultsServe) {
     out << "this is not a database\n" << junk;
   }
   {
+    sprig::setLogCapture(true);
+    sprig::takeLogLines();
     auto store = SqliteSettings::open(file);
+    EXPECT_TRUE(loggedSince("moved it aside to " + file + ".broken"));
+    sprig::setLogCapture(false);
     EXPECT_TRUE(store->isPersistent());
     EXPECT_EQ(store->getInt("actorCurrentSMNum", 5), 5);
     store->setInt("actorCurrentSMNum", 3);
