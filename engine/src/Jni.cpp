@@ -74,13 +74,28 @@ JavaVM* getJavaVM() {
   return gVm;
 }
 
+namespace {
+// Detaches, when its thread ends, a thread that getEnv attached (a thread that dies attached keeps the JVM from
+// shutting down).
+struct AttachedThread {
+  JavaVM* vm = nullptr;
+  ~AttachedThread() {
+    if (vm != nullptr) vm->DetachCurrentThread();
+  }
+};
+}  // namespace
+
 JNIEnv* getEnv() {
   JavaVM* vm = getJavaVM();
   if (vm == nullptr) return nullptr;
   void* env = nullptr;
   const jint rc = vm->GetEnv(&env, JNI_VERSION_1_6);
   if (rc == JNI_OK) return static_cast<JNIEnv*>(env);
-  if (rc == JNI_EDETACHED && vm->AttachCurrentThread(&env, nullptr) == JNI_OK) return static_cast<JNIEnv*>(env);
+  if (rc == JNI_EDETACHED && vm->AttachCurrentThread(&env, nullptr) == JNI_OK) {
+    thread_local AttachedThread attached;
+    attached.vm = vm;
+    return static_cast<JNIEnv*>(env);
+  }
   log("jni: cannot get the environment of this thread (%d)", static_cast<int>(rc));
   return nullptr;
 }

@@ -118,7 +118,7 @@ TEST(Jni, TextOutsideTheBasicPlaneArrivesIntactFromAnyThread) {
     seen = units == 9 && std::equal(expected, expected + 9, buf) ? "ok" : "units " + std::to_string(units);
     info.env->DeleteLocalRef(s);
     info.env->DeleteLocalRef(info.classID);
-    jni::getJavaVM()->DetachCurrentThread();
+    // No DetachCurrentThread here: the bridge detaches the threads it attached when they end.
   });
   worker.join();
   EXPECT_EQ(seen, "ok");
