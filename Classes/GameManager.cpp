@@ -4,6 +4,8 @@
 #include "sprig/Platform.h"
 #include "sprig/Settings.h"
 
+#include <limits>
+
 namespace kelvo {
 namespace {
 
@@ -23,6 +25,15 @@ void writeInt(const std::string& key, int value)
 }
 
 } // namespace
+
+int addCapped(int value, int delta)
+{
+    int sum = 0;
+    if (__builtin_add_overflow(value, delta, &sum)) {
+        return delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return sum;
+}
 
 int GameManager::getCoin() { return readInt("actorCoinNum", 0); }
 void GameManager::setCoin(int coins) { writeInt("actorCoinNum", coins); }
@@ -63,10 +74,10 @@ bool GameManager::isGiveSomethingEveryDay()
 void GameManager::giveSomethingEveryDay()
 {
     writeInt("giveSomethingEveryDay", getCurrentDay());
-    setCoin(getCoin() + 42);
-    setItemNum(kItemScissors, getItemNum(kItemScissors) + 1);
-    setItemNum(kItemExtraMoves, getItemNum(kItemExtraMoves) + 1);
-    setItemNum(kItemBrush, getItemNum(kItemBrush) + 1);
+    setCoin(addCapped(getCoin(), 42));
+    setItemNum(kItemScissors, addCapped(getItemNum(kItemScissors), 1));
+    setItemNum(kItemExtraMoves, addCapped(getItemNum(kItemExtraMoves), 1));
+    setItemNum(kItemBrush, addCapped(getItemNum(kItemBrush), 1));
 }
 
 int GameManager::getLastPlayDay() { return readInt("LastPlayDay", getCurrentDay()); }

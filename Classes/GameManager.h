@@ -17,6 +17,10 @@ enum ItemId {
     kItemColourBombBooster = 1006,
 };
 
+// value + delta, held at the int range: a hand-edited store may hold a count near the limit, and adding to it
+// must not wrap round to a negative balance.
+int addCapped(int value, int delta);
+
 class GameManager : public Singleton<GameManager> {
 public:
     int getCoin();

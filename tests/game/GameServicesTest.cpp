@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using kelvo::GameManager;
@@ -89,6 +90,22 @@ TEST_F(GameServices, DailyGiftOncePerDay)
     }
     sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 6, 0, 0, 1});
     EXPECT_FALSE(gm.isGiveSomethingEveryDay());
+}
+
+TEST_F(GameServices, DailyGiftHoldsHandEditedCountsAtTheLimit)
+{
+    // A store edited by hand may hold counts at the top of the int range: the gift keeps them there instead
+    // of wrapping them round to a large negative balance.
+    const int top = std::numeric_limits<int>::max();
+    gm.setCoin(top - 10);
+    gm.setItemNum(1003, top);
+    gm.setItemNum(1001, top - 1);
+    gm.giveSomethingEveryDay();
+    EXPECT_EQ(gm.getCoin(), top);
+    EXPECT_EQ(gm.getItemNum(1003), top);
+    EXPECT_EQ(gm.getItemNum(1001), top);
+    EXPECT_EQ(gm.getItemNum(1002), 1);
+    EXPECT_EQ(kelvo::addCapped(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
 }
 
 TEST_F(GameServices, LanguageSpecificFileNames)
