@@ -19,10 +19,9 @@
 #include "sprig/Json.h"
 #include "sprig/Label.h"
 #include "sprig/Menu.h"
-#include "sprig/ParticleSystem.h"
-#include "sprig/ProgressBar.h"
 #include "sprig/Log.h"
 #include "sprig/ParticleSystem.h"
+#include "sprig/ProgressBar.h"
 #include "sprig/Platform.h"
 #include "sprig/Sprite.h"
 #include "sprig/TmxMap.h"
@@ -91,11 +90,6 @@ sprig::Scene* GameLayer::scene(int level)
         layer->release();
     }
     return scene;
-}
-
-GameLayer::~GameLayer()
-{
-    unscheduleAllCallbacks();
 }
 
 bool GameLayer::init()

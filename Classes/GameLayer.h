@@ -30,7 +30,6 @@ public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
     static sprig::Scene* scene(int level);
 
-    ~GameLayer() override;
     // The build step.
     bool init() override;
     const char* className() const override { return "GameLayer"; }
