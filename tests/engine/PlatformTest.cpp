@@ -90,6 +90,23 @@ TEST(Json, WriterEscapesAndSeparates) {
     EXPECT_EQ(w.str(), R"({"s": "a\"b\\c\n\u0001", "f": 0.1, "d": 2.5, "n": -3, "list": [true, null, {}], "nan": null})");
 }
 
+// Well-formed UTF-8 passes through; any other byte (a stray continuation, an overlong form, a surrogate, a cut
+// sequence) becomes U+FFFD, so an answer line stays valid JSON whatever a script or a file put in a text.
+TEST(Json, TextThatIsNotUtf8BecomesReplacementCharacters) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"caf\xc3\xa9 \xe6\xb0\xb4 \xf0\x9f\x8d\xac", "\"caf\xc3\xa9 \xe6\xb0\xb4 \xf0\x9f\x8d\xac\""},
+        {"a\xff" "b", R"("a\ufffdb")"},
+        {"\x80", R"("\ufffd")"},
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
+        {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+        {"end\xe6\xb0", R"("end\ufffd\ufffd")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonWriter::quote(c.in), c.out) << c.out;
+}
+
 }  // namespace
 }  // namespace sprig::test
 
