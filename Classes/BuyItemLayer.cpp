@@ -48,7 +48,7 @@ void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
         return;
     }
     MusicHelper::instance()->playEffect(7);
-    setMenuEnabled(opener, tags::kMainMenu, true);
+    switchOpenerMenuOn();
     gm->setItemNum(itemId, gm->getItemNum(itemId) + offer.units);
     gm->setCoin(coins - offer.price);
 
@@ -79,8 +79,21 @@ void BuyItemLayer::cleanTstTipAndDoEffect()
 void BuyItemLayer::menuCloseCallback(sprig::Ref*)
 {
     MusicHelper::instance()->playEffect(1);
-    setMenuEnabled(opener, tags::kMainMenu, true);
+    switchOpenerMenuOn();
     closeSelf(tags::kBuyItem);
+}
+
+void BuyItemLayer::switchOpenerMenuOn() const
+{
+    // Opened from the pre-level dialog or the level failed dialog, this dialog sits over one that keeps the
+    // opener's menu off: switched on, the world map's shop or lives button, or the level's menu button, would
+    // open a second dialog over it (a shop under which the pre-level dialog still takes taps, a second quit
+    // confirmation). That dialog switches the menu on itself when it goes.
+    static constexpr int kMenuHolders[] = {tags::kStartGame, tags::kPassOK, tags::kPassError, tags::kExitGame};
+    if (opener == nullptr) return;
+    for (int tag : kMenuHolders)
+        if (opener->getChildByTag(tag) != nullptr) return;
+    setMenuEnabled(opener, tags::kMainMenu, true);
 }
 
 } // namespace kelvo

@@ -22,6 +22,9 @@ public:
     void cleanTstTipAndDoEffect();
 
 private:
+    // Switches the opener's menu back on, unless a dialog that keeps it off still lies beneath this one.
+    void switchOpenerMenuOn() const;
+
     int itemId = 0;
     sprig::Sprite* tip = nullptr; // the confirmation picture while it runs; not owned
 };

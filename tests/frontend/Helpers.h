@@ -66,6 +66,7 @@ inline constexpr const char* shopMoves = "350 190";
 inline constexpr const char* shopClose = "424 634";
 inline constexpr const char* coinNoticeClose = "410 560";
 inline constexpr const char* buyItemBuy = "240 280"; // the item dialog risen from the pre-level dialog
+inline constexpr const char* buyItemClose = "420 510";
 inline constexpr const char* exitContinue = "240 280";
 inline constexpr const char* exitEnd = "240 210";
 } // namespace at

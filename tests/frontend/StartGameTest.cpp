@@ -99,6 +99,26 @@ TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
     EXPECT_EQ(asInt(r.gets()[1]), 0);
 }
 
+// The item dialog leaves the world map's buttons off while the pre-level dialog is still open beneath it:
+// otherwise the shop would open over the pre-level dialog, whose close button would then answer through it.
+TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
+{
+    Device d;
+    RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
+                        "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) + "wait 0.1\n" +
+                        tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) + "wait 1.2\ndump\n" +
+                        tap(at::mapShop) + "wait 0.5\ndump\n" + tap(at::startClose) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_FALSE(shows(dumps[0], "BuyItemLayer"));
+    EXPECT_TRUE(shows(dumps[0], "StartGameLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "MapLayer", 50)) << "closed and after a purchase";
+    EXPECT_FALSE(shows(dumps[1], "ShopLayer"));
+    EXPECT_FALSE(shows(dumps[2], "StartGameLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
+}
+
 TEST(StartGame, StartOpensTheLevel)
 {
     Device d;

@@ -102,12 +102,12 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     EXPECT_FLOAT_EQ(offer->getPositionY(), 380.0f);
     EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
 
-    // Buying switches the HUD menu back on under the failed dialog, but its buttons stay quiet while the level
-    // is over: the units are spent only through the dialog's continue.
+    // Buying leaves the HUD menu off under the failed dialog, and its buttons stay quiet while the level is
+    // over: the units are spent only through the dialog's continue.
     sprig::settings().setInt("actorCoinNum", 20);
     tapNode(engine, buttonWith(InProcess::dump(offer), "images/an_qd.png"));
     EXPECT_EQ(stored("levelId1001"), 4);
-    EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], true);
+    EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
     tapHudItem(engine, layer, 1001);
     tapHudItem(engine, layer, 1000);
     EXPECT_EQ(layer->getLastCanMoveCount(), 0);
@@ -119,4 +119,46 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     EXPECT_EQ(layer->getLastCanMoveCount(), 5);
     EXPECT_EQ(stored("levelId1001"), 3);
     EXPECT_EQ(layer->getChildByTag(700), nullptr);
+}
+
+// Ended through the quit confirmation the level is not over, so only the switched-off HUD menu keeps its buttons
+// from opening a second side menu, quit confirmation and failed dialog over this one.
+TEST(FailedDialog, AfterAQuitTheItemOfferLeavesTheHudMenuOffUntilContinue)
+{
+    InProcess engine;
+    sprig::settings().setInt("actorCoinNum", 20);
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    tapHudItem(engine, layer, 1000);
+    engine.wait(0.3);
+    tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(100)), "images/an_tc.png"));
+    engine.wait(0.5);
+    ASSERT_NE(layer->getChildByTag(800), nullptr);
+    tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(800)), "images/an_js.png"));
+    engine.wait(0.5);
+    ASSERT_NE(layer->getChildByTag(700), nullptr);
+    const int moves = layer->getLastCanMoveCount();
+
+    const struct { const char* button; int held; } offerEnds[] = {{"images/gb.png", 0}, {"images/an_qd.png", 4}};
+    for (const auto& end : offerEnds) {
+        SCOPED_TRACE(end.button);
+        tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(700)), "images/an_zlyc.png"));
+        engine.wait(0.5);
+        ASSERT_NE(layer->getChildByTag(200), nullptr);
+        tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(200)), end.button));
+        engine.wait(1.1);
+        EXPECT_EQ(layer->getChildByTag(200), nullptr);
+        EXPECT_EQ(stored("levelId1001"), end.held);
+        EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
+        tapHudItem(engine, layer, 1000);
+        tapHudItem(engine, layer, 1001);
+        engine.wait(0.3);
+        EXPECT_EQ(layer->getChildByTag(100), nullptr) << "no side menu over the failed dialog";
+        EXPECT_EQ(layer->getChildByTag(200), nullptr);
+        EXPECT_EQ(layer->getLastCanMoveCount(), moves);
+    }
+    tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(700)), "images/an_zlyc.png"));
+    EXPECT_EQ(layer->getChildByTag(700), nullptr);
+    EXPECT_EQ(layer->getLastCanMoveCount(), moves + 5);
+    EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], true);
 }
