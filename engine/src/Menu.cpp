@@ -56,40 +56,29 @@ bool MenuItemSprite::initWithNodes(Node* normal, Node* pressed, Node* disabled, 
     setCallback(std::move(callback));
     setNormalImage(normal);
     setSelectedImage(pressed);
-    if (disabled) {
-        disabled->setAnchorPoint({0, 0});
-        disabled->setPosition(0, 0);
-        addChild(disabled);
-        disabled_ = disabled;
-    }
-    updateImages();
+    replaceImage(disabled_, disabled);
     return true;
 }
 
-void MenuItemSprite::setNormalImage(Node* image) {
-    if (image == normal_) return;
-    if (normal_) removeChild(normal_, true);
-    normal_ = image;
+void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
+    if (image == slot) return;
+    if (slot) removeChild(slot, true);
+    slot = image;
     if (image) {
+        // The pictures fill the item from its lower-left corner; which one shows is decided by updateImages.
         image->setAnchorPoint({0, 0});
         image->setPosition(0, 0);
         addChild(image);
-        setContentSize(image->getContentSize());
     }
     updateImages();
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) {
-    if (image == pressed_) return;
-    if (pressed_) removeChild(pressed_, true);
-    pressed_ = image;
-    if (image) {
-        image->setAnchorPoint({0, 0});
-        image->setPosition(0, 0);
-        addChild(image);
-    }
-    updateImages();
+void MenuItemSprite::setNormalImage(Node* image) {
+    replaceImage(normal_, image);
+    if (image) setContentSize(image->getContentSize());
 }
+
+void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(pressed_, image); }
 
 void MenuItemSprite::updateImages() {
     // Exactly one picture shows: disabled > pressed > normal, falling back to normal when one is missing.

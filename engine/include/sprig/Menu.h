@@ -61,6 +61,8 @@ public:
 
 protected:
     void updateImages();
+    // Puts `image` in one picture slot, in place of the picture there before.
+    void replaceImage(Node*& slot, Node* image);
     Node* normal_ = nullptr;  // children of the item
     Node* pressed_ = nullptr;
     Node* disabled_ = nullptr;
