@@ -144,3 +144,28 @@ TEST(Runner, LogLinesReachStderrAndTheNextDumpOnce) {
 
 }  // namespace
 }  // namespace kelvo::test
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace kelvo::test {
+namespace {
+
+// A run is stopped by SIGTERM like any program (so `timeout` and Ctrl-C work), even in the middle of a long wait
+// with the sound device open. `timeout` answers 124 when its TERM ended the run; a run that ignored it would be
+// killed 10 s later and answer 137.
+TEST(Runner, TerminationSignalEndsALongRun) {
+    const std::string dir = ::testing::TempDir() + "kelvo-runner-term-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/in.script") << "wait 10000000\n";
+    const std::string cmd = "timeout -k 10 1 '" + std::string(KELVO_BINARY) + "' script --data-dir '" + dir +
+                            "/data' < '" + dir + "/in.script' > /dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 124);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kelvo::test

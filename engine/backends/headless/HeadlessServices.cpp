@@ -20,6 +20,9 @@ void installServices(const Options& options) {
     sdl::installCodecs();
     // A scripted run makes no sound unless a driver is asked for explicitly.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // SDL would turn SIGINT and SIGTERM into quit events, which nothing polls without a window: the run could
+    // then be stopped by neither Ctrl-C nor `timeout`. Left alone, the signals end it as they end any program.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     setAudioEngine(sdl::createMixerAudio());
     setShotHandler([](const std::string& file, std::string& error) {
         return sdl::writePng(renderCurrentFrame(), file, error);
