@@ -117,12 +117,17 @@ bool GameLayer::init()
     MusicHelper::instance()->playBackgroundMusic(3);
 
     // Pre-level boosters become special candies on plain cells; they are used up by this level.
+    // Each booster turns one plain candy, so no more than the board's cells can have any effect: a hand-edited
+    // count in the millions must not keep the level from opening.
     GameManager* gm = GameManager::instance();
-    for (int i = 0; i < gm->getItemNum(kItemLineBooster); ++i) {
+    constexpr int kMostBoosters = board::kSize * board::kSize;
+    const int lineBoosters = std::min(gm->getItemNum(kItemLineBooster), kMostBoosters);
+    const int colourBombBoosters = std::min(gm->getItemNum(kItemColourBombBooster), kMostBoosters);
+    for (int i = 0; i < lineBoosters; ++i) {
         const int r = static_cast<int>(lrand48() % 3);
         randomCreateSpecialTile(CandyTile_XLine + r);
     }
-    for (int i = 0; i < gm->getItemNum(kItemColourBombBooster); ++i) {
+    for (int i = 0; i < colourBombBoosters; ++i) {
         randomCreateSpecialTile(CandyTile_AllBomb);
     }
     gm->setItemNum(kItemLineBooster, 0);

@@ -384,6 +384,23 @@ TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp)
     expectSpritesMatchGrid(r.answers[0]);
 }
 
+// A hand-edited store holding a huge booster count: the level still opens, every plain candy has become a
+// special (the line boosters come first), and both counts are used up.
+TEST(BuildScenario, HugeBoosterCountsStillOpenTheLevel)
+{
+    const ScriptResult r = runScript("set levelId1005 int 2000000000\nset levelId1006 int 2000000000\nlevel 1\n"
+                                     "dump\nget levelId1005\nget levelId1006\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.answers.size(), 3u);
+    const json b = boardOf(r.answers[0]);
+    EXPECT_EQ(countKind(b, 29, 34), 0);  // no plain candy is left
+    EXPECT_EQ(countKind(b, 28, 28), 0);  // the line boosters took every plain candy before the colour bombs
+    EXPECT_GT(countKind(b, 35, 52), 0);
+    EXPECT_EQ(r.answers[1]["value"], 0);
+    EXPECT_EQ(r.answers[2]["value"], 0);
+    expectSpritesMatchGrid(r.answers[0]);
+}
+
 TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
 {
     struct Case {
