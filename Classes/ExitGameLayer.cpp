@@ -8,7 +8,6 @@
 #include "LevelTable.h"
 #include "MusicHelper.h"
 #include "Tags.h"
-#include "TextLabel.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -34,7 +33,7 @@ bool ExitGameLayer::init()
     L.addSprite(this, "images/dt1.png", {L.W / 2, 935 * sy}, {0.5f, 0.5f}, 1);
     const std::string progress = std::to_string(GameManager::instance()->getLevelScore(level)) + "/" +
                                  std::to_string(LevelTable::targetScores(level)[0]);
-    addTextLabel(L, this, progress, 30, {L.W / 2, 992 * sy}, {0.5f, 0.5f}, 2);
+    L.addLabel(this, progress, 30, {L.W / 2, 992 * sy}, {0.5f, 0.5f}, 2);
     sprig::Menu* menu = sprig::Menu::createWithItems({
         L.localisedItem("images/an_jx.png", "images/an_jx.png", {L.W / 2, 810 * sy}, {0.5f, 0.5f},
                         [this](sprig::Ref* s) { menuContinueGameCallback(s); }),

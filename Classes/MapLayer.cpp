@@ -13,7 +13,7 @@
 #include "MusicHelper.h"
 #include "ShopLayer.h"
 #include "Tags.h"
-#include "TextLabel.h"
+#include "sprig/Label.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -56,7 +56,7 @@ bool MapLayer::init()
     addChild(menu, 2, tags::kMainMenu);
 
     L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
-    coinLabel = addTextLabel(L, this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
+    coinLabel = L.addLabel(this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
 
     stripHolder = sprig::SpriteBatch::create(kDigitsLarge.file);
     addChild(stripHolder, 0);

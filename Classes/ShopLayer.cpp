@@ -7,8 +7,8 @@
 #include "GameManager.h"
 #include "MusicHelper.h"
 #include "Tags.h"
-#include "TextLabel.h"
 #include "sprig/Action.h"
+#include "sprig/Label.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -63,7 +63,7 @@ bool ShopLayer::init()
     }
     for (int i = 0; i < 3; ++i) {
         L.addSprite(this, "images/djsl.png", L.at(125, kRowY[i + 1] - 25), {0.5f, 0.5f}, 2);
-        countLabels[i] = addTextLabel(L, this, std::to_string(gm->getItemNum(kCountItems[i])), 20,
+        countLabels[i] = L.addLabel(this, std::to_string(gm->getItemNum(kCountItems[i])), 20,
                                     L.at(125, kRowY[i + 1] - 25), {0.5f, 0.5f}, 2);
     }
 
@@ -86,10 +86,10 @@ bool ShopLayer::init()
     menu->setPosition(0, 0);
     addChild(menu, 1, tags::kMainMenu);
 
-    if (!livesFull) refillPrice = addTextLabel(L, this, "20", 30, L.at(365, 590), {0.5f, 0.5f}, 2);
-    addTextLabel(L, this, "20", 30, L.at(365, 495), {0.5f, 0.5f}, 2);
-    addTextLabel(L, this, "40", 30, L.at(365, 390), {0.5f, 0.5f}, 2);
-    addTextLabel(L, this, "20", 30, L.at(365, 295), {0.5f, 0.5f}, 2);
+    if (!livesFull) refillPrice = L.addLabel(this, "20", 30, L.at(365, 590), {0.5f, 0.5f}, 2);
+    L.addLabel(this, "20", 30, L.at(365, 495), {0.5f, 0.5f}, 2);
+    L.addLabel(this, "40", 30, L.at(365, 390), {0.5f, 0.5f}, 2);
+    L.addLabel(this, "20", 30, L.at(365, 295), {0.5f, 0.5f}, 2);
 
     schedule([this](float dt) { refreshItem(dt); }, "refreshItem");
     return true;

@@ -10,8 +10,8 @@
 #include "LevelTable.h"
 #include "MusicHelper.h"
 #include "Tags.h"
-#include "TextLabel.h"
 #include "sprig/Director.h"
+#include "sprig/Label.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -62,13 +62,13 @@ bool StartGameLayer::init()
     menu->setPosition(0, 0);
     addChild(menu, 1, tags::kMainMenu);
 
-    addTextLabel(L, this, std::to_string(shownScore(level)), 40, {L.W / 2 + 80 * sx, (514 + kRaise) * sy}, {0.5f, 0.5f},
-               2, 0.8f);
+    L.addLabel(this, std::to_string(shownScore(level)), 40, {L.W / 2 + 80 * sx, (514 + kRaise) * sy}, {0.5f, 0.5f}, 2,
+               0.8f);
 
     for (int i = 0; i < 2; ++i) {
         const sprig::Vec2 at{L.W / 2 + (-15 + 100 * static_cast<float>(i)) * sx, (357 + kRaise) * sy};
         L.addSprite(this, "images/djsl.png", at, {0.5f, 0.5f}, 2);
-        boosterLabels[i] = addTextLabel(L, this, std::to_string(gm->getItemNum(kBoosters[i])), 20, at, {0.5f, 0.5f}, 2);
+        boosterLabels[i] = L.addLabel(this, std::to_string(gm->getItemNum(kBoosters[i])), 20, at, {0.5f, 0.5f}, 2);
     }
 
     schedule([this](float dt) { refreshItem(dt); }, "refreshItem");
