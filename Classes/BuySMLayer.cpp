@@ -32,7 +32,7 @@ bool BuySMLayer::init()
 
 void BuySMLayer::leave(int sound)
 {
-    if (auto* map = dynamic_cast<sprig::Layer*>(opener->getChildByTag(tags::kLevelMap))) map->setTouchEnabled(true);
+    setLevelMapTouchEnabled(opener, true);
     if (sound) MusicHelper::instance()->playEffect(sound);
     setLevelIconMenuEnabled(opener, true);
     setMenuEnabled(opener, tags::kMainMenu, true);
@@ -48,11 +48,10 @@ void BuySMLayer::menuBuyCallback(sprig::Ref*)
     GameManager* gm = GameManager::instance();
     const int coins = gm->getCoin();
     if (coins < kPrice) {
-        MusicHelper::instance()->playEffect(1);
-        open(opener, BuyCoinLayer::scene(opener, true), tags::kCoinNotice, layout().dropToCentre(220));
+        BuyCoinLayer::openOn(opener);
         return;
     }
-    if (auto* map = dynamic_cast<sprig::Layer*>(opener->getChildByTag(tags::kLevelMap))) map->setTouchEnabled(true);
+    setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(7);
     gm->setCoin(coins - kPrice);
     gm->setActorCurrentSM(kFullLives);

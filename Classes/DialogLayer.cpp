@@ -60,6 +60,13 @@ void DialogLayer::setLevelIconMenuEnabled(sprig::Node* worldMap, bool enabled)
     if (sprig::Menu* menu = levelIconMenu(worldMap)) menu->setEnabled(enabled);
 }
 
+void DialogLayer::setLevelMapTouchEnabled(sprig::Node* worldMap, bool enabled)
+{
+    if (worldMap == nullptr) return;
+    if (auto* map = dynamic_cast<sprig::Layer*>(worldMap->getChildByTag(tags::kLevelMap)))
+        map->setTouchEnabled(enabled);
+}
+
 bool DialogLayer::initDialog()
 {
     if (!sprig::Layer::init()) return false;

@@ -37,6 +37,8 @@ public:
     // The world map's level-icon menu: its child 60, then that child's child 1, then its child 50; null if absent.
     static sprig::Menu* levelIconMenu(sprig::Node* worldMap);
     static void setLevelIconMenuEnabled(sprig::Node* worldMap, bool enabled);
+    // The world map's level map (its child 60) taking touches or not; nothing when there is none.
+    static void setLevelMapTouchEnabled(sprig::Node* worldMap, bool enabled);
 
     sprig::Layer* getOpener() const { return opener; }
 

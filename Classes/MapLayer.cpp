@@ -88,11 +88,6 @@ void MapLayer::refreshCoinAndSM(float)
         fullIndicator->setTexture(t);
 }
 
-void MapLayer::setLevelMapTouchEnabled(bool enabled)
-{
-    if (auto* map = dynamic_cast<sprig::Layer*>(getChildByTag(tags::kLevelMap))) map->setTouchEnabled(enabled);
-}
-
 void MapLayer::menuGbdbCallback(sprig::Ref*) {}
 
 void MapLayer::menuSmzdbCallback(sprig::Ref*)
@@ -100,7 +95,7 @@ void MapLayer::menuSmzdbCallback(sprig::Ref*)
     // The side menu may still show (its switches give this menu back); it goes, so that it never shares
     // tag 100 with a coin notice this dialog may open.
     LeftMenuLayer::removeSideMenu(this);
-    setLevelMapTouchEnabled(false);
+    DialogLayer::setLevelMapTouchEnabled(this, false);
     MusicHelper::instance()->playEffect(1);
     const bool canBuy = GameManager::instance()->getActorCurrentSM() != 5;
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
@@ -111,7 +106,7 @@ void MapLayer::menuSmzdbCallback(sprig::Ref*)
 void MapLayer::menuShopCallback(sprig::Ref*)
 {
     LeftMenuLayer::removeSideMenu(this); // as for the lives dialog
-    setLevelMapTouchEnabled(false);
+    DialogLayer::setLevelMapTouchEnabled(this, false);
     MusicHelper::instance()->playEffect(1);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     DialogLayer::setLevelIconMenuEnabled(this, false);

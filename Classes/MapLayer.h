@@ -26,9 +26,6 @@ public:
     void menuGbdbCallback(sprig::Ref* sender);
     void menuSmzdbCallback(sprig::Ref* sender);
 
-    // The level map's touch handling (child 60), switched off while the shop or the lives dialog is open.
-    void setLevelMapTouchEnabled(bool enabled);
-
 protected:
     float sx = 0, sy = 0;
     sprig::Label* coinLabel = nullptr;

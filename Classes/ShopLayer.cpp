@@ -110,8 +110,7 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
     const int price = priceFor(tag);
     const int coins = gm->getCoin();
     if (coins < price) {
-        MusicHelper::instance()->playEffect(1);
-        open(opener, BuyCoinLayer::scene(opener, true), tags::kCoinNotice, layout().dropToCentre(220));
+        BuyCoinLayer::openOn(opener);
         return;
     }
     MusicHelper::instance()->playEffect(7);
@@ -171,7 +170,7 @@ void ShopLayer::removeItemError_sprite()
 
 void ShopLayer::menuCloseCallback(sprig::Ref*)
 {
-    if (auto* map = dynamic_cast<sprig::Layer*>(opener->getChildByTag(tags::kLevelMap))) map->setTouchEnabled(true);
+    setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(1);
     setLevelIconMenuEnabled(opener, true);
     setMenuEnabled(opener, tags::kMainMenu, true);
