@@ -72,6 +72,7 @@ bool MapLayer::init()
     if (MusicHelper::instance()->getIsPlayMusic()) MusicHelper::instance()->playBackgroundMusic(2);
 
     fullIndicator = L.addSprite(this, fullIndicatorFile(lives), {390 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
+    shownLives = lives;
     schedule([this](float dt) { refreshCoinAndSM(dt); }, "refreshCoinAndSM");
     return true;
 }
@@ -80,9 +81,12 @@ void MapLayer::refreshCoinAndSM(float)
 {
     GameManager* gm = GameManager::instance();
     coinLabel->setString(std::to_string(gm->getCoin()));
+    // The lives pictures change only with the count: looking their textures up again every frame would only
+    // repeat the same work (and, with a picture missing, its log line).
     const int lives = gm->getActorCurrentSM();
+    if (lives == shownLives) return;
+    shownLives = lives;
     // A hand-edited lives count outside the strip shows its nearest digit instead of a cell beyond the strip.
-    if (stripHolder->getTexture()) livesDigit->setTexture(stripHolder->getTexture());
     livesDigit->setTextureRect(Layout::digitRect(stripDigit(lives), kDigitsLarge));
     if (sprig::Texture* t = sprig::TextureCache::instance().addImage(fullIndicatorFile(lives)))
         fullIndicator->setTexture(t);

@@ -32,6 +32,7 @@ protected:
     sprig::Sprite* livesDigit = nullptr;
     sprig::Sprite* fullIndicator = nullptr;
     sprig::SpriteBatch* stripHolder = nullptr;
+    int shownLives = 0; // the lives count the digit and the full indicator show
 };
 
 } // namespace kelvo

@@ -2,6 +2,8 @@
 #include "Helpers.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,31 @@ TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
         EXPECT_EQ((*digit)["rect"][2].num(), 32);
         EXPECT_EQ(withTexture(*layer, expected[i].indicator).size(), 1u) << i;
     }
+}
+
+// A lives picture that cannot be read is reported when the count calls for it, not again on every frame.
+TEST(WorldMap, ABrokenLivesPictureIsReportedOncePerChange)
+{
+    Device d;
+    const std::filesystem::path assets = std::filesystem::path(d.dataDir()) / "assets";
+    std::filesystem::create_directories(assets / "images");
+    std::ofstream(assets / "images/full_no.png") << "not a picture";
+    RunResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 3\n" + toMap() + "wait 1\ndump\n" +
+                            "set actorCurrentSMNum int 4\nwait 1\ndump\nquit\n",
+                        "2026-03-05T10:00:00", "--assets '" + assets.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        int reports = 0;
+        for (const Json& line : dumps[i]["log"].a) reports += line.str().find("full_no.png") != std::string::npos;
+        EXPECT_EQ(reports, 1) << i;
+    }
+    const Json* digit = findFirst(*byClass(dumps[1], "MapLayer"), [](const Json& n) {
+        return n["texture"].str() == "images/font2.png" && n["class"].str() == "Sprite";
+    });
+    ASSERT_NE(digit, nullptr);
+    EXPECT_EQ((*digit)["rect"][0].num(), 4 * 32);
 }
 
 TEST(WorldMap, FocusRuleAndUnlockedIcons)
