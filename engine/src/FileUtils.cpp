@@ -44,7 +44,14 @@ void FileUtils::resetSearchPaths() {
 }
 
 void FileUtils::addSearchPathFront(const std::string& dir) {
-    if (!dir.empty()) searchPaths_.insert(searchPaths_.begin(), dir);
+    if (dir.empty()) return;
+    // Built as a new list rather than by inserting at the front: GCC 12 at -O3 reports a null dereference that
+    // cannot happen inside vector::insert of a string, which -Werror turns into a failed release build.
+    std::vector<std::string> paths;
+    paths.reserve(searchPaths_.size() + 1);
+    paths.push_back(dir);
+    for (std::string& p : searchPaths_) paths.push_back(std::move(p));
+    searchPaths_ = std::move(paths);
 }
 
 std::optional<std::string> FileUtils::fullPathFor(const std::string& resourcePath) const {

@@ -55,7 +55,11 @@ std::vector<std::string> takeLogLines() {
     std::vector<std::string> out;
     out.swap(gLines);
     if (gDropped > 0) {
-        out.push_back("(" + std::to_string(gDropped) + " more log lines dropped)");
+        // Appended piece by piece: GCC 12 at -O3 misreads `"(" + std::string` as an overlapping copy (-Wrestrict).
+        std::string note = "(";
+        note += std::to_string(gDropped);
+        note += " more log lines dropped)";
+        out.push_back(std::move(note));
         gDropped = 0;
     }
     return out;
