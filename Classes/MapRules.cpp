@@ -106,16 +106,6 @@ MapOffset MapScroll::ended(float x, float y, bool* unexpected)
     return offset_;
 }
 
-std::vector<int> numberDigits(int n)
-{
-    n = std::clamp(n, 0, 999);
-    std::vector<int> d;
-    if (n >= 100) d.push_back(n / 100);
-    if (n >= 10) d.push_back((n % 100) / 10);
-    d.push_back(n % 10);
-    return d;
-}
-
 std::vector<float> iconDigitOffsets(int digitCount)
 {
     if (digitCount >= 3) return {-16.f, 0.f, 16.f};

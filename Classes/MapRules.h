@@ -65,8 +65,6 @@ private:
     float sx_ = 1, sy_ = 1;
 };
 
-// The digits of a number 0..999 (clamped), most significant first, without leading zeros.
-std::vector<int> numberDigits(int n);
 // Design x offsets of the digits of a level number on its icon: -16/0/+16, -8/+8 or 0.
 std::vector<float> iconDigitOffsets(int digitCount);
 

@@ -9,6 +9,7 @@
 #include "GameManager.h"
 #include "MapLayer.h"
 #include "MusicHelper.h"
+#include "PlayRules.h"
 #include "StartGameLayer.h"
 #include "Tags.h"
 #include "sprig/Action.h"
@@ -64,7 +65,7 @@ bool MapSprite::init()
         const int stars = starPictureIndex(gm->getLevelStar(level));
         L.addSprite(this, "images/x" + std::to_string(stars) + ".png", {e.x * sx, (e.y - 30) * sy}, {0.5f, 0.5f}, 2);
 
-        const std::vector<int> digits = numberDigits(level);
+        const std::vector<int> digits = playrules::levelDigits(level);
         const std::vector<float> offsets = iconDigitOffsets(static_cast<int>(digits.size()));
         for (std::size_t i = 0; i < digits.size(); ++i) {
             sprig::Sprite* d =

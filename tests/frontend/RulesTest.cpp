@@ -1,5 +1,6 @@
 // The launch and level-map rules on their own: streak days, reward amounts, focus, clamping, digits, guards.
 #include "MapRules.h"
+#include "PlayRules.h"
 #include "StreakRules.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +91,10 @@ TEST(MapRules, TilesAndDigits)
     EXPECT_EQ(mapTileY(4), 400);
     EXPECT_EQ(mapTileX(30), 800);
     EXPECT_EQ(mapTileY(30), 3600);
-    EXPECT_EQ(numberDigits(7), (std::vector<int>{7}));
-    EXPECT_EQ(numberDigits(40), (std::vector<int>{4, 0}));
-    EXPECT_EQ(numberDigits(100), (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(numberDigits(-3), (std::vector<int>{0}));
+    EXPECT_EQ(playrules::levelDigits(7), (std::vector<int>{7}));
+    EXPECT_EQ(playrules::levelDigits(40), (std::vector<int>{4, 0}));
+    EXPECT_EQ(playrules::levelDigits(100), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(playrules::levelDigits(-3), (std::vector<int>{0}));
     EXPECT_EQ(iconDigitOffsets(3), (std::vector<float>{-16, 0, 16}));
     EXPECT_EQ(iconDigitOffsets(2), (std::vector<float>{-8, 8}));
     EXPECT_EQ(iconDigitOffsets(1), (std::vector<float>{0}));
