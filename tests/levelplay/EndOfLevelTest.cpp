@@ -87,6 +87,31 @@ TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
     EXPECT_EQ(stored("levelScore1"), 360);
 }
 
+// The board is not locked under the side menu, so its last move can end the level there: the side menu goes
+// with the outcome, and its exit cannot lay a quit confirmation and a failed dialog over the passed dialog.
+TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
+{
+    InProcess engine;
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
+    layer->updateCurScore(300 - layer->getCurScore()); // a pass whatever the last move scores
+    tapHudItem(engine, layer, 1000);
+    engine.wait(0.3);
+    ASSERT_NE(layer->getChildByTag(100), nullptr);
+    ASSERT_TRUE(playOneMove(engine, layer));
+    ASSERT_TRUE(layer->isGameOver());
+    EXPECT_EQ(layer->getChildByTag(100), nullptr);
+    EXPECT_EQ(layer->getChildByTag(150), nullptr);
+    engine.wait(1.5);
+    ASSERT_NE(layer->getChildByTag(600), nullptr);
+    engine.tap(60, 211); // where the side menu's exit was
+    engine.tap(30, 100); // the menu button, off under the dialog
+    engine.wait(0.5);
+    EXPECT_EQ(layer->getChildByTag(800), nullptr);
+    EXPECT_EQ(layer->getChildByTag(100), nullptr);
+}
+
 TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
 {
     InProcess engine;
