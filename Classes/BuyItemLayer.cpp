@@ -49,7 +49,7 @@ void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
     }
     MusicHelper::instance()->playEffect(7);
     switchOpenerMenuOn();
-    gm->setItemNum(itemId, gm->getItemNum(itemId) + offer.units);
+    gm->setItemNum(itemId, addCapped(gm->getItemNum(itemId), offer.units)); // no ceiling here, but no wrap
     gm->setCoin(coins - offer.price);
 
     const Layout l = layout();

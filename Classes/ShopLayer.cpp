@@ -129,7 +129,7 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
     if (units == 0) return;
     setMenuEnabled(this, tags::kMainMenu, false);
     const int held = gm->getItemNum(tag);
-    if (held + units > kCeiling) {
+    if (held > kCeiling - units) { // held + units > the ceiling, without overflow for a hand-edited count
         showPicture("images/itemError.png", 120, 0.4f, 0.2f, 0.4f, 0.2f, false);
         return;
     }

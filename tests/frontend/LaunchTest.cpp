@@ -173,6 +173,16 @@ TEST(DailyReward, CloseButtonPaysOnceAndTheTimerDoesNotPayAgain)
     EXPECT_EQ(asInt(r.gets()[1]), 142);
 }
 
+TEST(DailyReward, AHandEditedBalanceAtTheIntLimitStaysThere)
+{
+    Device d;
+    d.run("set actorCoinNum int 2147483600\nquit\n", "2026-03-04T10:00:00");
+    RunResult r = d.run("wait 2.6\nget actorCoinNum\nquit\n", "2026-03-05T10:00:00");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.gets().size(), 1u);
+    EXPECT_EQ(asInt(r.gets()[0]), 2147483647);
+}
+
 TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward)
 {
     Device d;

@@ -29,6 +29,8 @@ TEST(Shop, PricesCeilingAndCoinNotice)
         {"moves for 20", at::shopMoves, "levelId1001", 25, 3, 5, 7, "images/tst1.png"},
         {"negative coins from a hand-edited store: notice", at::shopMoves, "levelId1001", -10, 0, -10, 0, nullptr},
         {"too few coins wins over the ceiling", at::shopScissors, "levelId1003", 39, 30, 39, 30, nullptr},
+        {"a hand-edited count at the int limit is over the ceiling", at::shopScissors, "levelId1003", 40,
+         2147483647, 40, 2147483647, "images/itemError.png"},
     };
     for (const Case& c : cases) {
         Device d;

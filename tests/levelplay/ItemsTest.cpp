@@ -187,6 +187,21 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
     }
 }
 
+TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere)
+{
+    InProcess engine;
+    sprig::settings().setInt("actorCoinNum", 40);
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    sprig::settings().setInt("levelId1003", 2147483647);
+    kelvo::DialogLayer::open(layer, kelvo::BuyItemLayer::scene(layer, 1003), 200,
+                             kelvo::Layout::fromVisibleSize().itemRise(0.2f));
+    engine.wait(0.3);
+    tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(200)), "images/an_qd.png"));
+    EXPECT_EQ(stored("levelId1003"), 2147483647);
+    EXPECT_EQ(stored("actorCoinNum"), 0);
+}
+
 TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing)
 {
     InProcess engine;
