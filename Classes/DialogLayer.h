@@ -40,8 +40,6 @@ public:
     // The world map's level map (its child 60) taking touches or not; nothing when there is none.
     static void setLevelMapTouchEnabled(sprig::Node* worldMap, bool enabled);
 
-    sprig::Layer* getOpener() const { return opener; }
-
     // This dialog's own close step: removes the node holding this dialog from the opener when it is the opener's
     // child under `tag`, else the opener's first child under `tag`. With two dialogs under one tag (two purchase
     // dialogs, two coin notices) each close removes its own.
