@@ -885,10 +885,15 @@ void GameLayer::useSelectedItem(sprig::Vec2 point)
 // ---------------------------------------------------------------------------------------------------------------
 // HUD: score, stars and moves; the end-of-level rule and its banners; the item buttons
 
-void GameLayer::buildHud()
+Layout GameLayer::hudLayout() const
 {
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    return Layout(_sx, _sy, visible.width, visible.height);
+}
+
+void GameLayer::buildHud()
+{
+    const Layout l = hudLayout();
     const std::array<int, 3> targets = LevelTable::targetScores(_level);
 
     l.addSprite(this, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground);
@@ -944,22 +949,19 @@ void GameLayer::buildHud()
 
 void GameLayer::showTargetScore()
 {
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    const Layout l = hudLayout();
     l.addLabel(this, std::to_string(LevelTable::targetScores(_level)[0]), 40, l.at(324, 762), {0.5f, 0.5f}, 2);
 }
 
 void GameLayer::showCurScore()
 {
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    const Layout l = hudLayout();
     _scoreLabel = l.addLabel(this, std::to_string(_curScore), 30, l.at(310, 675), {0.5f, 0.5f}, 2);
 }
 
 void GameLayer::showLastCanMoveCount()
 {
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    const Layout l = hudLayout();
     _movesLabel = l.addLabel(this, std::to_string(_lastCanMoveCount), 30, l.at(56, 744), {0.5f, 0.5f}, 2);
 }
 
@@ -1177,8 +1179,7 @@ void GameLayer::showLevelEndBanner(bool passed)
     // No more swaps or tool uses once the outcome is stored: with no moves left they would cost nothing and
     // change a score that has already been written. The failed dialog's continue switches touches back on.
     setTouchEnabled(false);
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    const Layout l = hudLayout();
     sprig::Sprite* banner = l.addLocalisedSprite(
         this, passed ? "images/levelcomplete.png" : "images/levelfailed.png", {l.W / 2, l.H}, {0.5f, 0.5f}, 2);
     (passed ? _passedBanner : _failedBanner) = banner;
@@ -1218,8 +1219,7 @@ void GameLayer::openLevelEndDialog(bool passed)
         banner->removeFromParentAndCleanup(true);
         banner = nullptr;
     }
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
+    const Layout l = hudLayout();
     sprig::Scene* dialog = passed ? GamePassOKLayer::scene(this, _level) : GamePassErrorLayer::scene(this, _level);
     DialogLayer::open(this, dialog, passed ? tags::kPassOK : tags::kPassError, l.levelEndDrop());
 }

@@ -25,6 +25,8 @@ class Touch;
 
 namespace kelvo {
 
+class Layout;
+
 class GameLayer : public sprig::Layer {
 public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
@@ -213,6 +215,8 @@ protected:
     void openItemPurchase(int id);
     void showLevelEndBanner(bool passed);
     void openLevelEndDialog(bool passed);
+    // The design factors of this layer with the visible size, for placing HUD elements.
+    Layout hudLayout() const;
     sprig::Label* _scoreLabel = nullptr;
     sprig::Label* _movesLabel = nullptr;
     sprig::ProgressBar* _starBar = nullptr;
