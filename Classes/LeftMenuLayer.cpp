@@ -81,6 +81,9 @@ void LeftMenuLayer::menuHelpCallback(sprig::Ref*)
 {
     MusicHelper::instance()->playEffect(1);
     sprig::Layer* o = opener;
+    // A switch pressed before may have given the opener's menu back; the help page expects it off (it switches
+    // it on when it closes), or the menu button would open a second side menu and help page over this one.
+    setMenuEnabled(o, tags::kMainMenu, false);
     open(o, HelpLayer::scene(o, helpFlag), tags::kHelp, layout().rise(330));
     removeSideMenu(o); // this panel goes too; nothing of it is used afterwards
 }
@@ -100,6 +103,8 @@ void LeftMenuLayer::menuExitCallback(sprig::Ref*)
         break;
     case 3:
         MusicHelper::instance()->playEffect(1);
+        // As for help: the level's menu stays off under the confirmation, which switches it on itself.
+        setMenuEnabled(o, tags::kMainMenu, false);
         open(o, ExitGameLayer::scene(o, lv), tags::kExitGame, L.drop(530));
         break;
     default: break;

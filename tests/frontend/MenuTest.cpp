@@ -97,6 +97,25 @@ TEST(SideMenu, HelpFromTheMapAndFromTheTitleGivesBackTheMenusItTook)
     EXPECT_TRUE((*byTag(*childByTag(*icons, 1), 50))["enabled"].b);
 }
 
+// A switch gives the world map's menu back while the side menu stays; help then takes it again, so the menu
+// button cannot open a second side menu and a second help page over the first.
+TEST(SideMenu, HelpAfterASwitchLeavesTheMenuButtonQuiet)
+{
+    Device d;
+    RunResult r = d.run(std::string(kRewardTaken) + toMap() + tap(at::menuButton) + "wait 0.3\n" +
+                        tap(at::sideEffect) + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::menuButton) +
+                        "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(shows(dumps[0], "HelpLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "MapLayer", 50));
+    EXPECT_FALSE(shows(dumps[1], "LeftMenuLayer"));
+    EXPECT_EQ(findAll(dumps[1]["scene"], [](const Json& n) { return n["class"].str() == "HelpLayer"; }).size(), 1u);
+    EXPECT_FALSE(shows(dumps[2], "HelpLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
+}
+
 TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound)
 {
     Device d;

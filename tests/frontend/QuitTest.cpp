@@ -71,3 +71,20 @@ TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
     EXPECT_NEAR((*failed)["y"].num(), -710, 0.5) << "dropped 710 points in 0.4 s";
     EXPECT_EQ(asInt(r.gets()[0], 5), 5) << "ending writes nothing; the life goes only when the failed dialog closes";
 }
+
+// A switch in the side menu gives the level's menu back while the side menu stays; its exit then switches it off
+// again, so the menu button cannot lay a second quit confirmation over the first.
+TEST(QuitLevel, AfterASwitchTheMenuButtonCannotStackASecondConfirmation)
+{
+    Device d;
+    RunResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + tap(at::levelMenuButton) + "wait 0.4\n" +
+                        tap(at::sideEffect) + tap(at::sideExit) + "wait 0.5\ndump\n" + openQuit() + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_TRUE(shows(dumps[0], "ExitGameLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "GameLayer", 50));
+    EXPECT_EQ(findAll(dumps[1]["scene"], [](const Json& n) { return n["class"].str() == "ExitGameLayer"; }).size(),
+              1u);
+    EXPECT_FALSE(shows(dumps[1], "LeftMenuLayer"));
+}
