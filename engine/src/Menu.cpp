@@ -294,28 +294,6 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
-void Menu::alignItemsVerticallyWithPadding(float padding) {
-    float height = -padding;
-    for (Node* n : getChildren()) height += n->getContentSize().height * n->getScaleY() + padding;
-    float y = height / 2;
-    for (Node* n : getChildren()) {
-        const float h = n->getContentSize().height * n->getScaleY();
-        n->setPosition(0, y - h / 2);
-        y -= h + padding;
-    }
-}
-
-void Menu::alignItemsHorizontallyWithPadding(float padding) {
-    float width = -padding;
-    for (Node* n : getChildren()) width += n->getContentSize().width * n->getScaleX() + padding;
-    float x = -width / 2;
-    for (Node* n : getChildren()) {
-        const float w = n->getContentSize().width * n->getScaleX();
-        n->setPosition(x + w / 2, 0);
-        x += w + padding;
-    }
-}
-
 void Menu::describe(JsonWriter& out) const {
     Layer::describe(out);
     out.field("enabled", enabled_);

@@ -86,12 +86,6 @@ void Scheduler::resumeTarget(Ref* target) {
         if (e->target == target) e->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const Ref* target) const {
-    for (const auto& e : entries_)
-        if (!e->dead && e->target == target) return e->paused;
-    return false;
-}
-
 void Scheduler::sweep() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->dead; }),
                    entries_.end());

@@ -112,9 +112,6 @@ public:
     bool init() override;
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
-    // Lays the items out in a row / column centred on the menu's origin.
-    void alignItemsHorizontallyWithPadding(float padding);
-    void alignItemsVerticallyWithPadding(float padding);
 
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(Touch* touch) override;

@@ -33,7 +33,6 @@ public:
 
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
-    bool isTargetPaused(const Ref* target) const;
 
     void update(double dt);
 
