@@ -22,15 +22,6 @@ kelvo::GameLayer* failLevelOne(InProcess& engine)
     return layer;
 }
 
-const Json& buttonWith(const Json& dialog, const std::string& picture)
-{
-    static const Json none;
-    const Json* n = find(dialog, [&](const Json& c) {
-        return c["class"] == "MenuItemImage" && c.dump().find(picture) != std::string::npos;
-    });
-    return n != nullptr ? *n : none;
-}
-
 } // namespace
 
 TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife)

@@ -28,15 +28,6 @@ float tipX(const kelvo::GameLayer* layer)
     return tip != nullptr ? (*tip)["x"].get<float>() : -1.0f;
 }
 
-const Json& buttonWith(const Json& dialog, const std::string& picture)
-{
-    static const Json none;
-    const Json* n = find(dialog, [&](const Json& c) {
-        return c["class"] == "MenuItemImage" && c.dump().find(picture) != std::string::npos;
-    });
-    return n != nullptr ? *n : none;
-}
-
 } // namespace
 
 TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame)

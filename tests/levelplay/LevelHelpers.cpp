@@ -93,6 +93,15 @@ void tapNode(InProcess& engine, const Json& node)
     engine.tap(b[0].get<float>() + b[2].get<float>() / 2, b[1].get<float>() + b[3].get<float>() / 2);
 }
 
+const Json& buttonWith(const Json& dialog, const std::string& picture)
+{
+    static const Json none;
+    const Json* n = find(dialog, [&](const Json& c) {
+        return c["class"] == "MenuItemImage" && c.dump().find(picture) != std::string::npos;
+    });
+    return n != nullptr ? *n : none;
+}
+
 void tapHudItem(InProcess& engine, kelvo::GameLayer* layer, int tag)
 {
     const Json dump = InProcess::dump(layer);

@@ -26,6 +26,8 @@ const Json* byClass(const Json& node, const std::string& cls);
 const Json* byTexture(const Json& node, const std::string& texture);
 const Json* byText(const Json& node, const std::string& text);
 const Json* childByTag(const Json& node, int tag);
+// The first image menu item under `dialog` showing this picture; a null Json when there is none.
+const Json& buttonWith(const Json& dialog, const std::string& picture);
 std::vector<const Json*> particles(const Json& node, const std::string& file);
 
 // Taps the centre of a dumped node's bounding box.
