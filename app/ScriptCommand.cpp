@@ -1,5 +1,6 @@
 // `kelvo script [options] [FILE]`: launches the game on the headless backend and runs a command script.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -89,6 +90,10 @@ int runScript(const std::vector<std::string>& args) {
     std::istream* in = &std::cin;
     std::string source = "stdin";
     if (haveFile && file != "-") {
+        // A folder opens like a file on Linux and then reads as empty, which would pass for a script that asks
+        // for nothing.
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) return bad("cannot read script '" + file + "': it is a folder");
         fileStream.open(file);
         if (!fileStream) return bad("cannot read script '" + file + "'");
         in = &fileStream;

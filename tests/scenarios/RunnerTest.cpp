@@ -87,6 +87,7 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{"--size", "480by800"}, "quit\n", "--size"},
         {{"--lang"}, "quit\n", "--lang"},
         {{"/no/such/script"}, "", "/no/such/script"},
+        {{::testing::TempDir()}, "", "is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
