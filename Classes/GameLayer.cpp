@@ -733,6 +733,9 @@ std::optional<board::Triple> GameLayer::checkAllTileCanMove() const
 
 void GameLayer::findFirstTileCanMoveAndDoEffect(float /*dt*/)
 {
+    if (_isGameOver) {
+        return;  // the result is shown; nothing is left to hint at
+    }
     if (const std::optional<board::Triple> move = checkAllTileCanMove()) {
         createCandyTips((*move)[0], (*move)[1], (*move)[2]);
     }
@@ -768,7 +771,7 @@ void GameLayer::cleanCandyTips()
 
 void GameLayer::checkAllTileCanMoveAndDoEffect(float /*dt*/)
 {
-    if (checkAllTileCanMove() || _noMoveTip != nullptr) {
+    if (_isGameOver || checkAllTileCanMove() || _noMoveTip != nullptr) {
         return;
     }
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
@@ -790,6 +793,11 @@ void GameLayer::cleanNoMoveTipAndDoEffect()
     if (_noMoveTip != nullptr) {
         _noMoveTip->removeFromParentAndCleanup(true);
         _noMoveTip = nullptr;
+    }
+    if (_isGameOver) {
+        // The level ended while the notice showed: its score is stored, and a new board would clear and score
+        // again behind the result. A level that goes on (more moves) checks its board afresh instead.
+        return;
     }
     const std::array<int, 5> counts = board::specialCounts(_board);
     for (int y = 0; y < board::kSize; ++y) {
@@ -1132,6 +1140,15 @@ void GameLayer::refreshItem(float /*dt*/)
         if (_itemCountLabels[i] != nullptr) {
             _itemCountLabels[i]->setString(std::to_string(gm->getItemNum(kItemExtraMoves + static_cast<int>(i))));
         }
+    }
+}
+
+void GameLayer::setGameOver(bool over)
+{
+    const bool resumed = _isGameOver && !over;
+    _isGameOver = over;
+    if (resumed) {
+        armMoveChecks();  // the checks were held while the result showed; the board may have no move left
     }
 }
 

@@ -138,7 +138,8 @@ public:
     int getCurScore() const { return _curScore; }
     bool isInEffect() const { return _isInEffect; }
     bool isGameOver() const { return _isGameOver; }
-    void setGameOver(bool over) { _isGameOver = over; }
+    // Ending the level holds the hint and the no-move check; play that goes on (more moves) arms them again.
+    void setGameOver(bool over);
     int getSelectedItem() const { return _selectedItem; }
     void setSelectedItem(int id) { _selectedItem = id; }
     const board::Board& getBoard() const { return _board; }
