@@ -830,12 +830,8 @@ void GameLayer::createItemSelectTip(int id)
 {
     cleanItemSelectTip();
     const float x = id == kItemExtraMoves ? 220.0f : id == kItemBrush ? 310.0f : 400.0f;
-    _itemTip = sprig::Sprite::create("images/item_select_tip.png");
-    _itemTip->setAnchorPoint({0.5f, 0.5f});
-    _itemTip->setPosition(x * _sx, 35 * _sy);
-    _itemTip->setScaleX(0.6f * _sx);
-    _itemTip->setScaleY(0.6f * _sy);
-    addChild(_itemTip, kZBoardEffect);
+    const Layout l = hudLayout();
+    _itemTip = l.addSprite(this, "images/item_select_tip.png", l.at(x, 35), {0.5f, 0.5f}, kZBoardEffect, -1, 0.6f);
     _itemTip->runAction(sprig::RepeatForever::create(
         sprig::Sequence::create({sprig::FadeIn::create(0.5f), sprig::FadeOut::create(0.5f)})));
 }
