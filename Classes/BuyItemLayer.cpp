@@ -19,6 +19,11 @@ sprig::Scene* BuyItemLayer::scene(sprig::Layer* opener, int itemId)
     return dialogScene<BuyItemLayer>(opener, [&](BuyItemLayer& d) { d.itemId = itemId; });
 }
 
+bool BuyItemLayer::isOpenOn(const sprig::Node* opener)
+{
+    return opener != nullptr && opener->getChildByTag(tags::kBuyItem) != nullptr;
+}
+
 bool BuyItemLayer::init()
 {
     if (!initDialog()) return false;

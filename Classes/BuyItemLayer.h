@@ -13,6 +13,9 @@ class BuyItemLayer : public DialogLayer {
 public:
     // Laid out around its own y = 0; the opener raises it by 380 design points under tag 200.
     static sprig::Scene* scene(sprig::Layer* opener, int itemId);
+    // Whether an item purchase dialog already lies on `opener`: a dialog whose own buttons stay live under the
+    // offer opens no second one over it.
+    static bool isOpenOn(const sprig::Node* opener);
 
     bool init() override;
     const char* className() const override { return "BuyItemLayer"; }

@@ -68,7 +68,8 @@ void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*)
         closeSelf(tags::kPassError);
         return;
     }
-    // Nothing held: offer the item; this dialog stays open underneath.
+    // Nothing held: offer the item, once; this dialog stays open underneath.
+    if (BuyItemLayer::isOpenOn(game)) return;
     setMenuEnabled(game, tags::kMainMenu, false);
     open(game, BuyItemLayer::scene(game, tags::kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
 }

@@ -100,7 +100,7 @@ void StartGameLayer::menuBuyItemCallback(sprig::Ref* sender)
 {
     auto* item = dynamic_cast<sprig::Node*>(sender);
     const int id = item ? item->getTag() : -1;
-    if (id == -1) return;
+    if (id == -1 || BuyItemLayer::isOpenOn(opener)) return; // one offer at a time
     open(opener, BuyItemLayer::scene(opener, id), tags::kBuyItem, layout().itemRise(0.2f));
 }
 

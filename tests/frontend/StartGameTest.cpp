@@ -105,9 +105,10 @@ TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
 {
     Device d;
     RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
-                        "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) + "wait 0.1\n" +
-                        tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) + "wait 1.2\ndump\n" +
-                        tap(at::mapShop) + "wait 0.5\ndump\n" + tap(at::startClose) + "dump\nquit\n");
+                        "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) +
+                        "wait 0.1\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) +
+                        "wait 1.2\ndump\n" + tap(at::mapShop) + "wait 0.5\ndump\n" + tap(at::startClose) +
+                        "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -117,6 +118,18 @@ TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
     EXPECT_FALSE(shows(dumps[1], "ShopLayer"));
     EXPECT_FALSE(shows(dumps[2], "StartGameLayer"));
     EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
+}
+
+// The booster buttons stay live under the item dialog while it rises: a second press opens no second dialog.
+TEST(StartGame, ASecondBoosterPressOpensNoSecondItemDialog)
+{
+    Device d;
+    RunResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
+                        tap(at::startBooster1005) + "tap 290 302\nwait 0.3\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto offers =
+        findAll(r.lastDump()["scene"], [](const Json& n) { return n["class"].str() == "BuyItemLayer"; });
+    EXPECT_EQ(offers.size(), 1u);
 }
 
 TEST(StartGame, StartOpensTheLevel)

@@ -81,6 +81,10 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     ASSERT_NE(layer, nullptr);
     const Json dialog = InProcess::dump(layer->getChildByTag(700));
     tapNode(engine, buttonWith(dialog, "images/an_zlyc.png"));
+    tapNode(engine, buttonWith(dialog, "images/an_zlyc.png")); // a second press stacks no second offer
+    int offers = 0;
+    for (sprig::Node* c : layer->getChildren()) offers += c->getTag() == 200 ? 1 : 0;
+    EXPECT_EQ(offers, 1);
     EXPECT_EQ(layer->getLastCanMoveCount(), 0);
     EXPECT_EQ(stored("levelId1001"), 0);
     EXPECT_TRUE(layer->isGameOver());
