@@ -5,6 +5,7 @@
 
 #include "GameManager.h"
 #include "PlayRules.h"
+#include "Tags.h"
 #include "sprig/Action.h"
 #include "sprig/Director.h"
 #include "sprig/Label.h"
@@ -108,7 +109,7 @@ sprig::Rect Layout::digitRect(int digit, const DigitStrip& strip)
 sprig::SpriteBatch* Layout::addStripHolder(sprig::Node* parent, const DigitStrip& strip)
 {
     sprig::SpriteBatch* holder = sprig::SpriteBatch::create(strip.file);
-    parent->addChild(holder, 0, 0);
+    parent->addChild(holder, 0, tags::kStripHolder);
     return holder;
 }
 
