@@ -1186,9 +1186,11 @@ void GameLayer::showLevelEndBanner(bool passed)
 {
     MusicHelper::instance()->playEffect(passed ? 4 : 5);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    // The board is not locked under the side menu, so the last move may have been made with it open: it goes
-    // now, or its exit would lay a quit confirmation and a failed dialog over the level's result.
+    // The board is not locked under the side menu, so the last move may have been made with it open, or its
+    // exit taken while that move's cascade ran: both go now, or the quit's end button would lay a failed dialog
+    // (and take a life) over the level's result.
     LeftMenuLayer::removeSideMenu(this);
+    DialogLayer::close(this, tags::kExitGame);
     // No more swaps or tool uses once the outcome is stored: with no moves left they would cost nothing and
     // change a score that has already been written. The failed dialog's continue switches touches back on.
     setTouchEnabled(false);

@@ -112,6 +112,32 @@ TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
 }
 
+// The side menu's exit taken while the last move's cascade still runs: the quit confirmation goes when the
+// outcome comes, so its end button cannot lay a failed dialog (and a lost life) over a passed level.
+TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
+{
+    InProcess engine;
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
+    layer->updateCurScore(300 - layer->getCurScore());
+    tapHudItem(engine, layer, 1000);
+    engine.wait(0.3);
+    kelvo::TilePostion a, b;
+    ASSERT_TRUE(nextSwap(engine, layer, a, b));
+    swipe(engine, layer, a, b);
+    ASSERT_EQ(layer->getLastCanMoveCount(), 0);
+    engine.tap(60, 211); // the side menu's exit, while the board is still busy
+    engine.wait(0.5);
+    ASSERT_NE(layer->getChildByTag(800), nullptr);
+    ASSERT_TRUE(settle(engine, layer));
+    EXPECT_TRUE(layer->isGameOver());
+    EXPECT_EQ(layer->getChildByTag(800), nullptr);
+    engine.wait(1.5);
+    EXPECT_NE(layer->getChildByTag(600), nullptr);
+    EXPECT_EQ(layer->getChildByTag(700), nullptr);
+}
+
 TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
 {
     InProcess engine;
