@@ -96,6 +96,9 @@ void FengMianLayer::menuMenuCallback(sprig::Ref* sender)
     // button (it was signed up first), so a second press lands here: it closes the side menu, as the corner
     // button over it would, instead of stacking a second one.
     if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    // The corner menu also stays on under the help page, which has no menu of this screen to switch off: the
+    // button waits for the page to close rather than lay a second side menu and help page over it.
+    if (getChildByTag(tags::kHelp) != nullptr) return;
     MusicHelper::instance()->playEffect(1);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     const Layout L = Layout::fromVisibleSize();

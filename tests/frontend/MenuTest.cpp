@@ -116,6 +116,22 @@ TEST(SideMenu, HelpAfterASwitchLeavesTheMenuButtonQuiet)
     EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
 }
 
+// On the title the menu button's own menu stays on under the help page: it opens nothing until the page closes.
+TEST(SideMenu, OnTheTitleTheMenuButtonWaitsForTheHelpPage)
+{
+    Device d;
+    d.run(std::string(kRewardTaken) + "quit\n");
+    RunResult r = d.run(tap(at::menuButton) + "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\n" + tap(at::menuButton) +
+                        "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) +
+                        tap(at::menuButton) + "wait 0.3\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(findAll(dumps[0]["scene"], [](const Json& n) { return n["class"].str() == "HelpLayer"; }).size(), 1u);
+    EXPECT_FALSE(shows(dumps[0], "LeftMenuLayer"));
+    EXPECT_TRUE(shows(dumps[1], "LeftMenuLayer")) << "once the page is closed the button works again";
+}
+
 TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound)
 {
     Device d;
