@@ -114,9 +114,15 @@ void LeftMenuLayer::menuExitCallback(sprig::Ref*)
 void LeftMenuLayer::removeSideMenu(sprig::Node* opener)
 {
     if (!opener) return;
-    if (sprig::Node* panel = findDialog<LeftMenuLayer>(opener, tags::kSideMenu)) opener->removeChild(panel, true);
-    if (sprig::Node* corner = findDialog<LeftDownMenuLayer>(opener, tags::kCornerMenu))
-        opener->removeChild(corner, true);
+    // Called from the panel's and the corner button's own handlers: as with DialogLayer::close, the nodes live
+    // on until the frame ends, so the handler that removed them never runs on freed memory.
+    for (sprig::Node* node : {findDialog<LeftMenuLayer>(opener, tags::kSideMenu),
+                              findDialog<LeftDownMenuLayer>(opener, tags::kCornerMenu)}) {
+        if (!node) continue;
+        node->retain();
+        node->autorelease();
+        opener->removeChild(node, true);
+    }
 }
 
 } // namespace kelvo
