@@ -20,12 +20,12 @@ struct LevelMapReport {
     int width = 0;                    // of the "title" layer, in cells
     int height = 0;
     int playable = 0;
-    int holes = 0;                    // cells of the title layer with GID 0
-    int specials = 0;                 // pre-placed line candies, bombs and colour bombs
+    int holes = 0;     // cells of the title layer with GID 0
+    int specials = 0;  // pre-placed line candies, bombs and colour bombs
     int colourBombs = 0;
-    int plainPlaced = 0;              // pre-placed plain candies
+    int plainPlaced = 0;  // pre-placed plain candies
     bool hasCandyLayer = false;
-    bool counted = false;             // the cells were read (false when the map is refused outright)
+    bool counted = false;  // the cells were read (false when the map is refused outright)
     // The board as the game reads it, indexed [x][y]: cell 1 playable / 0 hole; candy the pre-placed GID or 0.
     std::array<std::array<int, kLevelMapMaxSize>, kLevelMapMaxSize> cell{};
     std::array<std::array<int, kLevelMapMaxSize>, kLevelMapMaxSize> candy{};

@@ -43,7 +43,7 @@ sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
 }
 
 struct MapFile {
-    std::string label;            // what the report lines start with
+    std::string label;             // what the report lines start with
     std::optional<fs::path> path;  // empty when the map could not be found
 };
 
@@ -60,7 +60,9 @@ std::vector<MapFile> gameMaps() {
 
 std::optional<int> levelNumberOf(const fs::path& file) {
     const std::string stem = file.stem().string();
-    if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (stem.empty() || stem.size() > 3 ||
+        !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     int n = 0;
     std::from_chars(stem.data(), stem.data() + stem.size(), n);
     return n;
@@ -81,9 +83,8 @@ std::vector<MapFile> folderMaps(const fs::path& dir) {
         return a.filename() < b.filename();
     });
     std::vector<MapFile> files;
-    const bool numbered = std::any_of(found.begin(), found.end(), [](const fs::path& p) {
-        return levelNumberOf(p).has_value();
-    });
+    const bool numbered =
+        std::any_of(found.begin(), found.end(), [](const fs::path& p) { return levelNumberOf(p).has_value(); });
     if (numbered) {
         for (int n = 1; n <= kLevelCount; ++n) {
             const fs::path expected = dir / (std::to_string(n) + ".tmx");
@@ -97,8 +98,8 @@ std::vector<MapFile> folderMaps(const fs::path& dir) {
 }
 
 std::string summary(const LevelMapReport& r) {
-    std::string line = std::to_string(r.width) + "x" + std::to_string(r.height) + ", " +
-                       std::to_string(r.playable) + " playable, " + std::to_string(r.holes) + " holes, ";
+    std::string line = std::to_string(r.width) + "x" + std::to_string(r.height) + ", " + std::to_string(r.playable) +
+                       " playable, " + std::to_string(r.holes) + " holes, ";
     if (r.specials == 0 && r.plainPlaced == 0) return line + "no pre-placed candies";
     line += std::to_string(r.specials) + " pre-placed specials";
     if (r.colourBombs) line += " (" + std::to_string(r.colourBombs) + " colour bombs)";
@@ -243,6 +244,7 @@ int runLevelsCommand(const std::vector<std::string>& args) {
 }  // namespace kelvo
 
 namespace {
-const kelvo::RegisterSubcommand registerLevels("levels", "check the level maps (levels check [DIR]) or draw one (levels show N)",
+const kelvo::RegisterSubcommand registerLevels("levels",
+                                               "check the level maps (levels check [DIR]) or draw one (levels show N)",
                                                kelvo::runLevelsCommand);
 }  // namespace

@@ -9,53 +9,53 @@
 namespace sprig {
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
-  auto* label = new Label();
-  label->fontName_ = fontName;
-  label->fontSize_ = fontSize > 0 ? fontSize : 12;
-  label->text_ = text;
-  if (!label->init()) {
-    delete label;
-    return nullptr;
-  }
-  label->render();
-  label->autorelease();
-  return label;
+    auto* label = new Label();
+    label->fontName_ = fontName;
+    label->fontSize_ = fontSize > 0 ? fontSize : 12;
+    label->text_ = text;
+    if (!label->init()) {
+        delete label;
+        return nullptr;
+    }
+    label->render();
+    label->autorelease();
+    return label;
 }
 
 void Label::setString(const std::string& text) {
-  if (text == text_ && renderCount_ > 0) return;
-  text_ = text;
-  render();
+    if (text == text_ && renderCount_ > 0) return;
+    text_ = text;
+    render();
 }
 
 void Label::render() {
-  ++renderCount_;
-  const std::optional<std::string> file = resolveFontFile(fontName_);
-  Image image;
-  std::string error;
-  // A missing font has been reported by the resolver already.
-  const bool ok = file.has_value() && rasterizeText(*file, fontSize_, text_, image, error);
-  if (!ok) {
-    if (file && !reported_) log("label: cannot draw \"%s\" (%s)", text_.c_str(), error.c_str());
-    reported_ = true;
-    setTexture(nullptr);
-    setTextureRect(Rect{0, 0, 0, 0});
-    return;
-  }
-  const float w = static_cast<float>(image.width);
-  const float h = static_cast<float>(image.height);
-  if (image.width > 0 && image.height > 0) {
-    setTexture(Texture::create(std::move(image), std::string()));
-  } else {
-    setTexture(nullptr);
-  }
-  setTextureRect(Rect{0, 0, w, h});
+    ++renderCount_;
+    const std::optional<std::string> file = resolveFontFile(fontName_);
+    Image image;
+    std::string error;
+    // A missing font has been reported by the resolver already.
+    const bool ok = file.has_value() && rasterizeText(*file, fontSize_, text_, image, error);
+    if (!ok) {
+        if (file && !reported_) log("label: cannot draw \"%s\" (%s)", text_.c_str(), error.c_str());
+        reported_ = true;
+        setTexture(nullptr);
+        setTextureRect(Rect{0, 0, 0, 0});
+        return;
+    }
+    const float w = static_cast<float>(image.width);
+    const float h = static_cast<float>(image.height);
+    if (image.width > 0 && image.height > 0) {
+        setTexture(Texture::create(std::move(image), std::string()));
+    } else {
+        setTexture(nullptr);
+    }
+    setTextureRect(Rect{0, 0, w, h});
 }
 
 void Label::describe(JsonWriter& out) const {
-  Sprite::describe(out);
-  out.field("font", fontName_);
-  out.field("font_size", fontSize_);
+    Sprite::describe(out);
+    out.field("font", fontName_);
+    out.field("font_size", fontSize_);
 }
 
 }  // namespace sprig

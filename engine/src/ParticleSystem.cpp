@@ -18,90 +18,90 @@ namespace {
 constexpr const char* kStepKey = "sprig.particles.step";
 
 std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // The picture of an effect: the embedded one when present, else the named file beside the property list.
 Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) {
-  TextureCache& cache = TextureCache::instance();
-  if (!config.textureImage.empty()) {
-    const std::string key = plistPath + "#textureImageData";
-    if (Texture* known = cache.find(key)) return known;
-    Image image;
-    std::string error;
-    if (decodeImage(config.textureImage, image, error)) {
-      Texture* t = Texture::create(std::move(image), key);
-      cache.addTexture(key, t);
-      return t;
+    TextureCache& cache = TextureCache::instance();
+    if (!config.textureImage.empty()) {
+        const std::string key = plistPath + "#textureImageData";
+        if (Texture* known = cache.find(key)) return known;
+        Image image;
+        std::string error;
+        if (decodeImage(config.textureImage, image, error)) {
+            Texture* t = Texture::create(std::move(image), key);
+            cache.addTexture(key, t);
+            return t;
+        }
+        log("particles: the picture inside %s cannot be decoded (%s)", plistPath.c_str(), error.c_str());
     }
-    log("particles: the picture inside %s cannot be decoded (%s)", plistPath.c_str(), error.c_str());
-  }
-  if (config.textureFileName.empty()) return nullptr;
-  const std::string beside = folderOf(plistPath) + config.textureFileName;
-  if (FileUtils::instance().exists(beside)) return cache.addImage(beside);
-  return cache.addImage(config.textureFileName);  // logs the missing file if it is not there either
+    if (config.textureFileName.empty()) return nullptr;
+    const std::string beside = folderOf(plistPath) + config.textureFileName;
+    if (FileUtils::instance().exists(beside)) return cache.addImage(beside);
+    return cache.addImage(config.textureFileName);  // logs the missing file if it is not there either
 }
 
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
-  std::optional<ParticleConfig> config;
-  if (const std::optional<std::string> text = FileUtils::instance().readText(plistPath); !text) {
-    log("particles: file %s not found", plistPath.c_str());
-  } else {
-    std::string error;
-    config = ParticleConfig::fromDocument(*text, error);
-    if (!config) log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
-  }
-  // A file that cannot be used gives an empty effect (no particles, already finished) rather than no node, as
-  // missing pictures give empty sprites.
-  ParticleConfig empty;
-  empty.duration = 0;
-  auto* ps = new ParticleSystem();
-  ps->file_ = plistPath;
-  if (!ps->initWithConfig(config ? *config : empty, config ? textureFor(*config, plistPath) : nullptr)) {
-    delete ps;
-    return nullptr;
-  }
-  if (!config) ps->emitter_->stop();
-  ps->autorelease();
-  return ps;
+    std::optional<ParticleConfig> config;
+    if (const std::optional<std::string> text = FileUtils::instance().readText(plistPath); !text) {
+        log("particles: file %s not found", plistPath.c_str());
+    } else {
+        std::string error;
+        config = ParticleConfig::fromDocument(*text, error);
+        if (!config) log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
+    }
+    // A file that cannot be used gives an empty effect (no particles, already finished) rather than no node, as
+    // missing pictures give empty sprites.
+    ParticleConfig empty;
+    empty.duration = 0;
+    auto* ps = new ParticleSystem();
+    ps->file_ = plistPath;
+    if (!ps->initWithConfig(config ? *config : empty, config ? textureFor(*config, plistPath) : nullptr)) {
+        delete ps;
+        return nullptr;
+    }
+    if (!config) ps->emitter_->stop();
+    ps->autorelease();
+    return ps;
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture* texture) {
-  auto* ps = new ParticleSystem();
-  if (!ps->initWithConfig(config, texture)) {
-    delete ps;
-    return nullptr;
-  }
-  ps->autorelease();
-  return ps;
+    auto* ps = new ParticleSystem();
+    if (!ps->initWithConfig(config, texture)) {
+        delete ps;
+        return nullptr;
+    }
+    ps->autorelease();
+    return ps;
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture* texture) {
-  if (!init()) return false;
-  emitter_ = std::make_unique<ParticleEmitter>(config, nextRandom());
-  texture_ = texture;
-  if (texture_ != nullptr) texture_->retain();
-  additive_ = config.blendDestination == BlendFactor::One;
-  setAnchorPoint({0.5f, 0.5f});
-  schedule([this](float dt) { step(dt); }, kStepKey);
-  return true;
+    if (!init()) return false;
+    emitter_ = std::make_unique<ParticleEmitter>(config, nextRandom());
+    texture_ = texture;
+    if (texture_ != nullptr) texture_->retain();
+    additive_ = config.blendDestination == BlendFactor::One;
+    setAnchorPoint({0.5f, 0.5f});
+    schedule([this](float dt) { step(dt); }, kStepKey);
+    return true;
 }
 
 ParticleSystem::~ParticleSystem() {
-  if (texture_ != nullptr) texture_->release();
+    if (texture_ != nullptr) texture_->release();
 }
 
 void ParticleSystem::step(float dt) {
-  emitter_->update(dt);
-  // References now: the parent's, and the scheduler's for the length of this call (which also makes removing
-  // ourselves here safe). Any more means someone keeps the effect.
-  constexpr unsigned kParentAndCall = 2;
-  if (autoRemove_ && emitter_->isFinished() && getParent() != nullptr && referenceCount() <= kParentAndCall) {
-    removeFromParentAndCleanup(true);
-  }
+    emitter_->update(dt);
+    // References now: the parent's, and the scheduler's for the length of this call (which also makes removing
+    // ourselves here safe). Any more means someone keeps the effect.
+    constexpr unsigned kParentAndCall = 2;
+    if (autoRemove_ && emitter_->isFinished() && getParent() != nullptr && referenceCount() <= kParentAndCall) {
+        removeFromParentAndCleanup(true);
+    }
 }
 
 void ParticleSystem::setDuration(float seconds) { emitter_->setDuration(seconds); }
@@ -113,36 +113,38 @@ bool ParticleSystem::isFinished() const { return emitter_->isFinished(); }
 std::size_t ParticleSystem::getParticleCount() const { return emitter_->particles().size(); }
 
 void ParticleSystem::describe(JsonWriter& out) const {
-  Node::describe(out);
-  if (file_.empty()) {
-    out.nullField("plist");
-  } else {
-    out.field("plist", file_);
-  }
-  out.field("active", emitter_->isActive());
-  out.field("particles", static_cast<int>(emitter_->particles().size()));
+    Node::describe(out);
+    if (file_.empty()) {
+        out.nullField("plist");
+    } else {
+        out.field("plist", file_);
+    }
+    out.field("active", emitter_->isActive());
+    out.field("particles", static_cast<int>(emitter_->particles().size()));
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld) {
-  if (texture_ == nullptr || emitter_->particles().empty()) return;
-  const Rect source{0, 0, static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())};
-  const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  for (const Particle& p : emitter_->particles()) {
-    if (p.size <= 0) continue;
-    const float half = p.size / 2;
-    // Particle spin is clockwise in degrees.
-    const float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(r), sn = std::sin(r);
-    auto corner = [&](float dx, float dy) { return toWorld.apply({p.x + dx * cs - dy * sn, p.y + dx * sn + dy * cs}); };
-    TexturedQuad q;
-    q.texture = texture_;
-    q.source = source;
-    q.corners = {corner(-half, -half), corner(half, -half), corner(-half, half), corner(half, half)};
-    q.color = {byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * opacity)};
-    q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
-    renderer.drawTexturedQuad(q);
-  }
+    if (texture_ == nullptr || emitter_->particles().empty()) return;
+    const Rect source{0, 0, static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())};
+    const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (const Particle& p : emitter_->particles()) {
+        if (p.size <= 0) continue;
+        const float half = p.size / 2;
+        // Particle spin is clockwise in degrees.
+        const float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;
+        const float cs = std::cos(r), sn = std::sin(r);
+        auto corner = [&](float dx, float dy) {
+            return toWorld.apply({p.x + dx * cs - dy * sn, p.y + dx * sn + dy * cs});
+        };
+        TexturedQuad q;
+        q.texture = texture_;
+        q.source = source;
+        q.corners = {corner(-half, -half), corner(half, -half), corner(-half, half), corner(half, half)};
+        q.color = {byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * opacity)};
+        q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
+        renderer.drawTexturedQuad(q);
+    }
 }
 
 }  // namespace sprig

@@ -5,8 +5,8 @@ namespace sprig {
 
 namespace {
 TextRasterizer& slot() {
-  static TextRasterizer rasterizer;
-  return rasterizer;
+    static TextRasterizer rasterizer;
+    return rasterizer;
 }
 }  // namespace
 
@@ -14,11 +14,11 @@ void setTextRasterizer(TextRasterizer rasterizer) { slot() = std::move(rasterize
 bool hasTextRasterizer() { return static_cast<bool>(slot()); }
 
 bool rasterizeText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error) {
-  if (!slot()) {
-    error = "no text rasteriser installed";
-    return false;
-  }
-  return slot()(fontFile, size, text, out, error);
+    if (!slot()) {
+        error = "no text rasteriser installed";
+        return false;
+    }
+    return slot()(fontFile, size, text, out, error);
 }
 
 }  // namespace sprig

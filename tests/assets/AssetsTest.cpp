@@ -103,7 +103,6 @@ TEST(AssetManifest, AnEmptyFolderMissesEveryEntryAndEveryChineseVariant) {
     EXPECT_NE(std::find(missing.begin(), missing.end(), "effects/candy_clean_yLine_5.plist"), missing.end());
 }
 
-
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -172,9 +171,12 @@ double gameEmissionTime(const std::string& path) {
         const char* prefix;
         double seconds;
     } uses[] = {
-        {"effects/candy_clean_normal_", 0.18}, {"effects/candy_clean_singlebomb_", 0.01},
-        {"effects/candy_clean_allbomb_", 0.3}, {"effects/candy_clean_xLine_", 0.15},
-        {"effects/candy_clean_yLine_", 0.15},  {"effects/huoquxingxing", 0.2},
+        {"effects/candy_clean_normal_", 0.18},
+        {"effects/candy_clean_singlebomb_", 0.01},
+        {"effects/candy_clean_allbomb_", 0.3},
+        {"effects/candy_clean_xLine_", 0.15},
+        {"effects/candy_clean_yLine_", 0.15},
+        {"effects/huoquxingxing", 0.2},
         {"effects/jiaohuan", 0.5},
     };
     for (const auto& u : uses) {

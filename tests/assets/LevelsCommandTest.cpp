@@ -70,9 +70,9 @@ TEST(LevelsCheck, EachBrokenMapFailsWithItsError) {
 
 TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {
     const std::string dir = testing::TempDir() + "kelvo_levels_partial";
-    ASSERT_EQ(std::system(("mkdir -p '" + dir + "' && cp '" + KELVO_TEST_ASSETS_DIR + "/map/1.tmx' '" + dir +
-                           "/'").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + dir + "' && cp '" + KELVO_TEST_ASSETS_DIR + "/map/1.tmx' '" + dir + "/'").c_str()),
+        0);
     const CommandResult run = kelvo("levels check '" + dir + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("/2.tmx: error: missing"), std::string::npos) << run.output;

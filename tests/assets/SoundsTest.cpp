@@ -31,7 +31,7 @@ protected:
     struct Decoded {
         double seconds = 0;
         double headPeak = 1, tailPeak = 1;  // largest |sample| in the first and last millisecond, full scale 1
-        double seam = 1;                     // the step from the last sample to the first, as the loop wraps
+        double seam = 1;                    // the step from the last sample to the first, as the loop wraps
         double peak = 0;
     };
 
@@ -77,9 +77,9 @@ TEST_F(AssetSounds, TheMusicLoopsLastWholeBarsAndMeetWithoutAClick) {
 }
 
 TEST_F(AssetSounds, EveryEffectIsShortAndAudible) {
-    for (const char* name : {"normal.mp3", "change_chenggong.mp3", "change_shibai.mp3", "chuangguan_chenggong.mp3",
-                             "chuangguan_shibai.mp3", "start_game.mp3", "buy_something.mp3", "cleantile_auto.mp3",
-                             "cleantile_bomb.mp3"}) {
+    for (const char* name :
+         {"normal.mp3", "change_chenggong.mp3", "change_shibai.mp3", "chuangguan_chenggong.mp3",
+          "chuangguan_shibai.mp3", "start_game.mp3", "buy_something.mp3", "cleantile_auto.mp3", "cleantile_bomb.mp3"}) {
         SCOPED_TRACE(name);
         const Decoded d = decode(name);
         EXPECT_GT(d.seconds, 0.05);

@@ -17,155 +17,158 @@ using namespace sprig;
 using Pictures = HeadlessTest;
 
 TEST_F(Pictures, DecodeToTheirRealSizeAndAreCachedByPath) {
-  Sprite* png = Sprite::create("images/bar.png");
-  ASSERT_NE(png->getTexture(), nullptr);
-  EXPECT_EQ(png->getContentSize().width, 40);
-  EXPECT_EQ(png->getContentSize().height, 20);
-  const Image& image = png->getTexture()->getImage();
-  // Row 0 is the top row of the file (green), pixel (0, 1) red, (39, 1) blue.
-  EXPECT_EQ(image.pixels[1], 255);
-  EXPECT_EQ(image.pixels[(1 * 40 + 0) * 4 + 0], 255);
-  EXPECT_EQ(image.pixels[(1 * 40 + 39) * 4 + 2], 255);
-  EXPECT_EQ(Sprite::create("images/bar.png")->getTexture(), png->getTexture());
+    Sprite* png = Sprite::create("images/bar.png");
+    ASSERT_NE(png->getTexture(), nullptr);
+    EXPECT_EQ(png->getContentSize().width, 40);
+    EXPECT_EQ(png->getContentSize().height, 20);
+    const Image& image = png->getTexture()->getImage();
+    // Row 0 is the top row of the file (green), pixel (0, 1) red, (39, 1) blue.
+    EXPECT_EQ(image.pixels[1], 255);
+    EXPECT_EQ(image.pixels[(1 * 40 + 0) * 4 + 0], 255);
+    EXPECT_EQ(image.pixels[(1 * 40 + 39) * 4 + 2], 255);
+    EXPECT_EQ(Sprite::create("images/bar.png")->getTexture(), png->getTexture());
 
-  Sprite* jpeg = Sprite::create("images/green.jpg");
-  ASSERT_NE(jpeg->getTexture(), nullptr);
-  EXPECT_EQ(jpeg->getContentSize().width, 8);
-  EXPECT_EQ(jpeg->getContentSize().height, 4);
+    Sprite* jpeg = Sprite::create("images/green.jpg");
+    ASSERT_NE(jpeg->getTexture(), nullptr);
+    EXPECT_EQ(jpeg->getContentSize().width, 8);
+    EXPECT_EQ(jpeg->getContentSize().height, 4);
 
-  Sprite* missing = Sprite::create("images/nothing.png");
-  EXPECT_EQ(missing->getTexture(), nullptr);
-  EXPECT_TRUE(logged("images/nothing.png"));
+    Sprite* missing = Sprite::create("images/nothing.png");
+    EXPECT_EQ(missing->getTexture(), nullptr);
+    EXPECT_TRUE(logged("images/nothing.png"));
 }
 
 using Labels = HeadlessTest;
 
 TEST_F(Labels, ArialResolvesToLiberationSans) {
-  const std::optional<std::string> file = resolveFontFile("Arial");
-  ASSERT_TRUE(file);
-  EXPECT_NE(file->find("LiberationSans-Regular.ttf"), std::string::npos) << *file;
+    const std::optional<std::string> file = resolveFontFile("Arial");
+    ASSERT_TRUE(file);
+    EXPECT_NE(file->find("LiberationSans-Regular.ttf"), std::string::npos) << *file;
 }
 
 TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {
-  Label* label = Label::create("0", "Arial", 30);
-  ASSERT_NE(label, nullptr);
-  scene_->addChild(label);
-  const Size one = label->getContentSize();
-  EXPECT_GT(one.width, 5);
-  EXPECT_GE(one.height, 30);
-  EXPECT_LE(one.height, 40);
-  for (int i = 0; i < 100; ++i) label->setString("0");  // a HUD polling its value every frame
-  EXPECT_EQ(label->getRenderCount(), 1);
-  label->setString("12345");
-  EXPECT_EQ(label->getRenderCount(), 2);
-  EXPECT_GT(label->getContentSize().width, 4 * one.width);
-  EXPECT_EQ(label->getContentSize().height, one.height);
-  label->setString("");
-  EXPECT_EQ(label->getContentSize().width, 0);
-  EXPECT_EQ(label->getContentSize().height, one.height);
-  // Glyphs the font lacks draw as boxes, never a crash.
-  label->setString("\xE5\x85\xB3\xE5\x8D\xA1 3/5");
-  EXPECT_GT(label->getContentSize().width, 0);
-  EXPECT_EQ(label->dumpText(), std::optional<std::string>("\xE5\x85\xB3\xE5\x8D\xA1 3/5"));
-  frames(1);
+    Label* label = Label::create("0", "Arial", 30);
+    ASSERT_NE(label, nullptr);
+    scene_->addChild(label);
+    const Size one = label->getContentSize();
+    EXPECT_GT(one.width, 5);
+    EXPECT_GE(one.height, 30);
+    EXPECT_LE(one.height, 40);
+    for (int i = 0; i < 100; ++i) label->setString("0");  // a HUD polling its value every frame
+    EXPECT_EQ(label->getRenderCount(), 1);
+    label->setString("12345");
+    EXPECT_EQ(label->getRenderCount(), 2);
+    EXPECT_GT(label->getContentSize().width, 4 * one.width);
+    EXPECT_EQ(label->getContentSize().height, one.height);
+    label->setString("");
+    EXPECT_EQ(label->getContentSize().width, 0);
+    EXPECT_EQ(label->getContentSize().height, one.height);
+    // Glyphs the font lacks draw as boxes, never a crash.
+    label->setString("\xE5\x85\xB3\xE5\x8D\xA1 3/5");
+    EXPECT_GT(label->getContentSize().width, 0);
+    EXPECT_EQ(label->dumpText(), std::optional<std::string>("\xE5\x85\xB3\xE5\x8D\xA1 3/5"));
+    frames(1);
 }
 
 TEST_F(Labels, AMissingFontFileLeavesAnEmptyLabelAndOneLogLine) {
-  Label* label = Label::create("7", "fonts/none.ttf", 20);
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->getContentSize().width, 0);
-  label->setString("8");
-  const auto lines = takeLogLines();
-  int mentions = 0;
-  for (const auto& line : lines) mentions += line.find("none.ttf") != std::string::npos;
-  EXPECT_EQ(mentions, 1);
+    Label* label = Label::create("7", "fonts/none.ttf", 20);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize().width, 0);
+    label->setString("8");
+    const auto lines = takeLogLines();
+    int mentions = 0;
+    for (const auto& line : lines) mentions += line.find("none.ttf") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
 }
 
 using ProgressBars = HeadlessTest;
 
 TEST_F(ProgressBars, ShowTheLeftPartOfThePictureAtFullHeight) {
-  ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
-  bar->setMidpoint({0, 0});
-  bar->setBarChangeRate({1, 0});
-  EXPECT_EQ(bar->getContentSize().width, 40);
-  struct Case { float percent; float width; };
-  for (const Case c : {Case{0, 0}, Case{50, 20}, Case{25, 10}, Case{100, 40}, Case{150, 40}, Case{-5, 0}}) {
-    bar->setPercentage(c.percent);
-    const Rect r = bar->visibleSourceRect();
-    EXPECT_FLOAT_EQ(r.x, 0) << c.percent;
-    EXPECT_FLOAT_EQ(r.y, 0) << c.percent;
-    EXPECT_FLOAT_EQ(r.width, c.width) << c.percent;
-    EXPECT_FLOAT_EQ(r.height, 20) << c.percent;
-  }
+    ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    EXPECT_EQ(bar->getContentSize().width, 40);
+    struct Case {
+        float percent;
+        float width;
+    };
+    for (const Case c : {Case{0, 0}, Case{50, 20}, Case{25, 10}, Case{100, 40}, Case{150, 40}, Case{-5, 0}}) {
+        bar->setPercentage(c.percent);
+        const Rect r = bar->visibleSourceRect();
+        EXPECT_FLOAT_EQ(r.x, 0) << c.percent;
+        EXPECT_FLOAT_EQ(r.y, 0) << c.percent;
+        EXPECT_FLOAT_EQ(r.width, c.width) << c.percent;
+        EXPECT_FLOAT_EQ(r.height, 20) << c.percent;
+    }
 }
 
 TEST_F(ProgressBars, FollowAProgressToActionInGameTime) {
-  ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
-  bar->setMidpoint({0, 0});
-  bar->setBarChangeRate({1, 0});
-  scene_->addChild(bar);
-  bar->runAction(ProgressTo::create(0.24f, 50));
-  frames(1);  // the action starts
-  seconds(0.12);
-  EXPECT_NEAR(bar->getPercentage(), 25, 1.5);
-  seconds(0.2);
-  EXPECT_FLOAT_EQ(bar->getPercentage(), 50);
+    ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    scene_->addChild(bar);
+    bar->runAction(ProgressTo::create(0.24f, 50));
+    frames(1);  // the action starts
+    seconds(0.12);
+    EXPECT_NEAR(bar->getPercentage(), 25, 1.5);
+    seconds(0.2);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 50);
 }
 
 using Particles = HeadlessTest;
 
 TEST_F(Particles, AnEffectNobodyKeepsRemovesItselfWhenItHasRunOut) {
-  ParticleSystem* effect = ParticleSystem::create("effects/burst.plist");
-  ASSERT_NE(effect, nullptr);
-  ASSERT_NE(effect->getTexture(), nullptr);
-  EXPECT_EQ(effect->getTexture()->getWidth(), 4);  // effects/dot.png, beside the file
-  effect->setPosition(100, 100);
-  scene_->addChild(effect);
-  seconds(0.2);
-  EXPECT_TRUE(inScene(effect));
-  EXPECT_GT(effect->getParticleCount(), 0u);
-  seconds(1.0);  // 0.25 s of emission + at most 0.6 s of life
-  EXPECT_TRUE(scene_->getChildren().empty());
+    ParticleSystem* effect = ParticleSystem::create("effects/burst.plist");
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->getTexture(), nullptr);
+    EXPECT_EQ(effect->getTexture()->getWidth(), 4);  // effects/dot.png, beside the file
+    effect->setPosition(100, 100);
+    scene_->addChild(effect);
+    seconds(0.2);
+    EXPECT_TRUE(inScene(effect));
+    EXPECT_GT(effect->getParticleCount(), 0u);
+    seconds(1.0);  // 0.25 s of emission + at most 0.6 s of life
+    EXPECT_TRUE(scene_->getChildren().empty());
 }
 
 TEST_F(Particles, AnEffectKeptByAMemberStaysUntilRemoved) {
-  RefPtr<ParticleSystem> kept(ParticleSystem::create("effects/burst.plist"));
-  ParticleSystem* pinned = ParticleSystem::create("effects/burst.plist");
-  pinned->setAutoRemoveOnFinish(false);
-  pinned->setDuration(0.2f);
-  scene_->addChild(kept.get());
-  scene_->addChild(pinned);
-  seconds(2.0);
-  EXPECT_TRUE(kept->isFinished());
-  EXPECT_TRUE(pinned->isFinished());
-  EXPECT_TRUE(inScene(kept.get()));
-  EXPECT_TRUE(inScene(pinned));
-  kept->removeFromParentAndCleanup(true);
-  EXPECT_FALSE(inScene(kept.get()));
+    RefPtr<ParticleSystem> kept(ParticleSystem::create("effects/burst.plist"));
+    ParticleSystem* pinned = ParticleSystem::create("effects/burst.plist");
+    pinned->setAutoRemoveOnFinish(false);
+    pinned->setDuration(0.2f);
+    scene_->addChild(kept.get());
+    scene_->addChild(pinned);
+    seconds(2.0);
+    EXPECT_TRUE(kept->isFinished());
+    EXPECT_TRUE(pinned->isFinished());
+    EXPECT_TRUE(inScene(kept.get()));
+    EXPECT_TRUE(inScene(pinned));
+    kept->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(inScene(kept.get()));
 }
 
 TEST_F(Particles, ForeverEffectsKeepEmittingAndEmbeddedPicturesDecode) {
-  ParticleSystem* forever = ParticleSystem::create("effects/forever.plist");
-  ParticleSystem* embedded = ParticleSystem::create("effects/embedded.plist");
-  ASSERT_NE(embedded, nullptr);
-  ASSERT_NE(embedded->getTexture(), nullptr);
-  EXPECT_EQ(embedded->getTexture()->getWidth(), 4);
-  scene_->addChild(forever);
-  seconds(5.0);
-  EXPECT_TRUE(inScene(forever));
-  EXPECT_TRUE(forever->isActive());
+    ParticleSystem* forever = ParticleSystem::create("effects/forever.plist");
+    ParticleSystem* embedded = ParticleSystem::create("effects/embedded.plist");
+    ASSERT_NE(embedded, nullptr);
+    ASSERT_NE(embedded->getTexture(), nullptr);
+    EXPECT_EQ(embedded->getTexture()->getWidth(), 4);
+    scene_->addChild(forever);
+    seconds(5.0);
+    EXPECT_TRUE(inScene(forever));
+    EXPECT_TRUE(forever->isActive());
 }
 
 TEST_F(Particles, AMissingOrBrokenFileIsAnEmptyEffectWithALogLine) {
-  for (const char* file : {"effects/none.plist", "maps/grid_csv.tmx"}) {
-    ParticleSystem* effect = ParticleSystem::create(file);
-    ASSERT_NE(effect, nullptr) << file;
-    EXPECT_TRUE(logged(file));
-    EXPECT_TRUE(effect->isFinished());
-    scene_->addChild(effect);
-  }
-  frames(2);
-  EXPECT_TRUE(scene_->getChildren().empty()) << "empty effects go away like spent ones";
+    for (const char* file : {"effects/none.plist", "maps/grid_csv.tmx"}) {
+        ParticleSystem* effect = ParticleSystem::create(file);
+        ASSERT_NE(effect, nullptr) << file;
+        EXPECT_TRUE(logged(file));
+        EXPECT_TRUE(effect->isFinished());
+        scene_->addChild(effect);
+    }
+    frames(2);
+    EXPECT_TRUE(scene_->getChildren().empty()) << "empty effects go away like spent ones";
 }
 
 }  // namespace

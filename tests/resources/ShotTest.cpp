@@ -17,110 +17,111 @@ namespace {
 using namespace sprig;
 
 struct Rgb {
-  int r, g, b;
+    int r, g, b;
 };
 
 class Shots : public HeadlessTest {
- protected:
-  // Takes a shot through the runner's hook and reads the PNG back.
-  Image shoot() {
-    const std::string file = dataDir_ + "/shot.png";
-    std::string error;
-    EXPECT_TRUE(headless::takeShot(file, error)) << error;
-    Image image;
-    const auto bytes = FileUtils::instance().readFile(file);
-    EXPECT_TRUE(bytes.has_value());
-    if (bytes) {
-      EXPECT_TRUE(decodeImage(*bytes, image, error)) << error;
+protected:
+    // Takes a shot through the runner's hook and reads the PNG back.
+    Image shoot() {
+        const std::string file = dataDir_ + "/shot.png";
+        std::string error;
+        EXPECT_TRUE(headless::takeShot(file, error)) << error;
+        Image image;
+        const auto bytes = FileUtils::instance().readFile(file);
+        EXPECT_TRUE(bytes.has_value());
+        if (bytes) {
+            EXPECT_TRUE(decodeImage(*bytes, image, error)) << error;
+        }
+        return image;
     }
-    return image;
-  }
-  // The pixel at window point (x, y), origin bottom-left, as the picture stores it (row 0 at the top).
-  static Rgb at(const Image& image, int x, int y) {
-    const std::size_t row = static_cast<std::size_t>(image.height - 1 - y);
-    const std::uint8_t* p = image.pixels.data() + (row * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
-    return {p[0], p[1], p[2]};
-  }
-  static void expectNear(const Rgb& got, const Rgb& want, const char* where) {
-    EXPECT_LE(std::abs(got.r - want.r), 2) << where << ": r " << got.r;
-    EXPECT_LE(std::abs(got.g - want.g), 2) << where << ": g " << got.g;
-    EXPECT_LE(std::abs(got.b - want.b), 2) << where << ": b " << got.b;
-  }
+    // The pixel at window point (x, y), origin bottom-left, as the picture stores it (row 0 at the top).
+    static Rgb at(const Image& image, int x, int y) {
+        const std::size_t row = static_cast<std::size_t>(image.height - 1 - y);
+        const std::uint8_t* p =
+            image.pixels.data() + (row * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    static void expectNear(const Rgb& got, const Rgb& want, const char* where) {
+        EXPECT_LE(std::abs(got.r - want.r), 2) << where << ": r " << got.r;
+        EXPECT_LE(std::abs(got.g - want.g), 2) << where << ": g " << got.g;
+        EXPECT_LE(std::abs(got.b - want.b), 2) << where << ": b " << got.b;
+    }
 };
 
 TEST_F(Shots, ASpriteAppearsAtItsPlaceTheRightWayUp) {
-  Sprite* marker = Sprite::create("images/marker.png");  // 10 x 6, top-left 5 x 3 yellow, the rest magenta
-  marker->setAnchorPoint({0, 0});
-  marker->setPosition(100, 200);
-  scene_->addChild(marker);
-  Sprite* doubled = Sprite::create("images/marker.png");
-  doubled->setAnchorPoint({0.5f, 0.5f});
-  doubled->setPosition(300, 400);
-  doubled->setScaleX(2);
-  doubled->setScaleY(2);
-  scene_->addChild(doubled);
-  frames(1);
+    Sprite* marker = Sprite::create("images/marker.png");  // 10 x 6, top-left 5 x 3 yellow, the rest magenta
+    marker->setAnchorPoint({0, 0});
+    marker->setPosition(100, 200);
+    scene_->addChild(marker);
+    Sprite* doubled = Sprite::create("images/marker.png");
+    doubled->setAnchorPoint({0.5f, 0.5f});
+    doubled->setPosition(300, 400);
+    doubled->setScaleX(2);
+    doubled->setScaleY(2);
+    scene_->addChild(doubled);
+    frames(1);
 
-  const Image shot = shoot();
-  ASSERT_EQ(shot.width, 480);
-  ASSERT_EQ(shot.height, 800);
-  expectNear(at(shot, 100, 205), {255, 255, 0}, "top-left texel");
-  expectNear(at(shot, 104, 203), {255, 255, 0}, "last yellow texel");
-  expectNear(at(shot, 105, 205), {255, 0, 255}, "right of the yellow block");
-  expectNear(at(shot, 100, 202), {255, 0, 255}, "below the yellow block");
-  expectNear(at(shot, 109, 200), {255, 0, 255}, "bottom-right texel");
-  expectNear(at(shot, 110, 200), {0, 0, 0}, "outside, right");
-  expectNear(at(shot, 100, 206), {0, 0, 0}, "outside, above");
-  // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that.
-  expectNear(at(shot, 290, 405), {255, 255, 0}, "scaled top-left");
-  expectNear(at(shot, 299, 400), {255, 255, 0}, "scaled yellow corner");
-  expectNear(at(shot, 300, 400), {255, 0, 255}, "scaled magenta");
-  expectNear(at(shot, 309, 394), {255, 0, 255}, "scaled bottom-right");
-  expectNear(at(shot, 289, 400), {0, 0, 0}, "scaled outside");
+    const Image shot = shoot();
+    ASSERT_EQ(shot.width, 480);
+    ASSERT_EQ(shot.height, 800);
+    expectNear(at(shot, 100, 205), {255, 255, 0}, "top-left texel");
+    expectNear(at(shot, 104, 203), {255, 255, 0}, "last yellow texel");
+    expectNear(at(shot, 105, 205), {255, 0, 255}, "right of the yellow block");
+    expectNear(at(shot, 100, 202), {255, 0, 255}, "below the yellow block");
+    expectNear(at(shot, 109, 200), {255, 0, 255}, "bottom-right texel");
+    expectNear(at(shot, 110, 200), {0, 0, 0}, "outside, right");
+    expectNear(at(shot, 100, 206), {0, 0, 0}, "outside, above");
+    // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that.
+    expectNear(at(shot, 290, 405), {255, 255, 0}, "scaled top-left");
+    expectNear(at(shot, 299, 400), {255, 255, 0}, "scaled yellow corner");
+    expectNear(at(shot, 300, 400), {255, 0, 255}, "scaled magenta");
+    expectNear(at(shot, 309, 394), {255, 0, 255}, "scaled bottom-right");
+    expectNear(at(shot, 289, 400), {0, 0, 0}, "scaled outside");
 }
 
 TEST_F(Shots, OpacityBlendsAndProgressBarsAndLabelsDraw) {
-  Sprite* below = Sprite::create("images/bar.png");  // 40 x 20: row 0 green, left half red, right half blue
-  below->setAnchorPoint({0, 0});
-  below->setPosition(10, 10);
-  scene_->addChild(below);
-  Sprite* above = Sprite::create("images/bar.png", Rect{20, 5, 20, 10});  // a blue part
-  above->setAnchorPoint({0, 0});
-  above->setPosition(10, 10);
-  above->setOpacity(128);
-  scene_->addChild(above);
+    Sprite* below = Sprite::create("images/bar.png");  // 40 x 20: row 0 green, left half red, right half blue
+    below->setAnchorPoint({0, 0});
+    below->setPosition(10, 10);
+    scene_->addChild(below);
+    Sprite* above = Sprite::create("images/bar.png", Rect{20, 5, 20, 10});  // a blue part
+    above->setAnchorPoint({0, 0});
+    above->setPosition(10, 10);
+    above->setOpacity(128);
+    scene_->addChild(above);
 
-  ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
-  bar->setMidpoint({0, 0});
-  bar->setBarChangeRate({1, 0});
-  bar->setAnchorPoint({0, 0});
-  bar->setPosition(100, 10);
-  bar->setPercentage(25);
-  scene_->addChild(bar);
+    ProgressBar* bar = ProgressBar::create(Sprite::create("images/bar.png"));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(100, 10);
+    bar->setPercentage(25);
+    scene_->addChild(bar);
 
-  Label* label = Label::create("88", "Arial", 40);
-  label->setAnchorPoint({0, 0});
-  label->setPosition(200, 100);
-  scene_->addChild(label);
-  frames(1);
+    Label* label = Label::create("88", "Arial", 40);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(200, 100);
+    scene_->addChild(label);
+    frames(1);
 
-  const Image shot = shoot();
-  expectNear(at(shot, 15, 15), {127, 0, 128}, "half blue over red");
-  expectNear(at(shot, 15, 28), {255, 0, 0}, "red outside the blue part");
-  expectNear(at(shot, 100, 29), {0, 255, 0}, "bar's top row");
-  expectNear(at(shot, 109, 15), {255, 0, 0}, "bar at 25 %: last shown column");
-  expectNear(at(shot, 110, 15), {0, 0, 0}, "bar at 25 %: first hidden column");
+    const Image shot = shoot();
+    expectNear(at(shot, 15, 15), {127, 0, 128}, "half blue over red");
+    expectNear(at(shot, 15, 28), {255, 0, 0}, "red outside the blue part");
+    expectNear(at(shot, 100, 29), {0, 255, 0}, "bar's top row");
+    expectNear(at(shot, 109, 15), {255, 0, 0}, "bar at 25 %: last shown column");
+    expectNear(at(shot, 110, 15), {0, 0, 0}, "bar at 25 %: first hidden column");
 
-  int white = 0;
-  const Size size = label->getContentSize();
-  for (int y = 100; y < 100 + static_cast<int>(size.height); ++y) {
-    for (int x = 200; x < 200 + static_cast<int>(size.width); ++x) {
-      const Rgb p = at(shot, x, y);
-      white += p.r > 200 && p.g > 200 && p.b > 200;
+    int white = 0;
+    const Size size = label->getContentSize();
+    for (int y = 100; y < 100 + static_cast<int>(size.height); ++y) {
+        for (int x = 200; x < 200 + static_cast<int>(size.width); ++x) {
+            const Rgb p = at(shot, x, y);
+            white += p.r > 200 && p.g > 200 && p.b > 200;
+        }
     }
-  }
-  EXPECT_GT(white, 100) << "the digits are drawn in white";
-  expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
+    EXPECT_GT(white, 100) << "the digits are drawn in white";
+    expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
 }
 
 }  // namespace

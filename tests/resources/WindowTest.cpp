@@ -18,118 +18,133 @@ using namespace sprig;
 std::vector<std::string>* gEvents = nullptr;
 
 class RecordingLayer : public Layer {
- public:
-  static RecordingLayer* create() { return makeAutoreleased<RecordingLayer>(); }
-  bool onTouchBegan(Touch* t) override { note("began", t); return true; }
-  void onTouchMoved(Touch* t) override { note("moved", t); }
-  void onTouchEnded(Touch* t) override { note("ended", t); }
-  void onTouchCancelled(Touch* t) override { note("cancelled", t); }
+public:
+    static RecordingLayer* create() { return makeAutoreleased<RecordingLayer>(); }
+    bool onTouchBegan(Touch* t) override {
+        note("began", t);
+        return true;
+    }
+    void onTouchMoved(Touch* t) override { note("moved", t); }
+    void onTouchEnded(Touch* t) override { note("ended", t); }
+    void onTouchCancelled(Touch* t) override { note("cancelled", t); }
 
- private:
-  static void note(const char* what, Touch* t) {
-    std::ostringstream out;
-    out << what << " " << t->getLocation().x << "," << t->getLocation().y;
-    gEvents->push_back(out.str());
-  }
+private:
+    static void note(const char* what, Touch* t) {
+        std::ostringstream out;
+        out << what << " " << t->getLocation().x << "," << t->getLocation().y;
+        gEvents->push_back(out.str());
+    }
 };
 
 class RecordingApp : public Application {
- public:
-  bool applicationDidFinishLaunching() override {
-    Director::getInstance().setAnimationInterval(1.0 / 60);
-    Scene* scene = Scene::create();
-    RecordingLayer* layer = RecordingLayer::create();
-    layer->setTouchEnabled(true);
-    scene->addChild(layer);
-    Director::getInstance().runWithScene(scene);
-    gEvents->push_back("launch");
-    return true;
-  }
-  void applicationDidEnterBackground() override {
-    Director::getInstance().stopAnimation();
-    gEvents->push_back("background");
-  }
-  void applicationWillEnterForeground() override {
-    Director::getInstance().startAnimation();
-    gEvents->push_back("foreground");
-  }
+public:
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance().setAnimationInterval(1.0 / 60);
+        Scene* scene = Scene::create();
+        RecordingLayer* layer = RecordingLayer::create();
+        layer->setTouchEnabled(true);
+        scene->addChild(layer);
+        Director::getInstance().runWithScene(scene);
+        gEvents->push_back("launch");
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        Director::getInstance().stopAnimation();
+        gEvents->push_back("background");
+    }
+    void applicationWillEnterForeground() override {
+        Director::getInstance().startAnimation();
+        gEvents->push_back("foreground");
+    }
 };
 
 void pushMouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
 }
 
 void pushWindow(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
 }
 
 TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::vector<std::string> events;
-  gEvents = &events;
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
-  const std::string dir = ::mkdtemp(pattern.data());
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> events;
+    gEvents = &events;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
 
-  sdl::WindowOptions options;
-  options.dataDir = dir;
-  options.maxFrames = 200;
-  long long lastFrame = -1;
-  options.beforeFrame = [&](long long frame) {
-    lastFrame = frame;
-    switch (frame) {
-      case 2: pushMouse(SDL_MOUSEBUTTONDOWN, 120, 200); break;  // window y 200 of 800 is scene y 600
-      case 3: pushMouse(SDL_MOUSEMOTION, 130, 210); break;
-      case 4: pushMouse(SDL_MOUSEBUTTONUP, 130, 210); break;
-      case 5: pushMouse(SDL_MOUSEBUTTONDOWN, 10, 790); break;
-      case 6: pushWindow(SDL_WINDOWEVENT_FOCUS_LOST); break;  // the finger on the glass is cancelled
-      case 8: pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); break;
-      case 10: {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        break;
-      }
-      default: break;
-    }
-  };
-  const int status = sdl::runWindow(options, [] { return std::make_unique<RecordingApp>(); });
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(lastFrame, 10) << "closing the window ends the run at once";
-  const std::vector<std::string> expected = {"launch",           "began 120,600",    "moved 130,590",
-                                             "ended 130,590",    "began 10,10",      "cancelled 10,10",
-                                             "background",       "foreground"};
-  EXPECT_EQ(events, expected);
-  gEvents = nullptr;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+    sdl::WindowOptions options;
+    options.dataDir = dir;
+    options.maxFrames = 200;
+    long long lastFrame = -1;
+    options.beforeFrame = [&](long long frame) {
+        lastFrame = frame;
+        switch (frame) {
+        case 2:
+            pushMouse(SDL_MOUSEBUTTONDOWN, 120, 200);
+            break;  // window y 200 of 800 is scene y 600
+        case 3:
+            pushMouse(SDL_MOUSEMOTION, 130, 210);
+            break;
+        case 4:
+            pushMouse(SDL_MOUSEBUTTONUP, 130, 210);
+            break;
+        case 5:
+            pushMouse(SDL_MOUSEBUTTONDOWN, 10, 790);
+            break;
+        case 6:
+            pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;  // the finger on the glass is cancelled
+        case 8:
+            pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case 10: {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    const int status = sdl::runWindow(options, [] { return std::make_unique<RecordingApp>(); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lastFrame, 10) << "closing the window ends the run at once";
+    const std::vector<std::string> expected = {"launch",      "began 120,600",   "moved 130,590", "ended 130,590",
+                                               "began 10,10", "cancelled 10,10", "background",    "foreground"};
+    EXPECT_EQ(events, expected);
+    gEvents = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(Window, WithoutADisplayPlaySaysSoAndFails) {
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVO_BINARY +
-                              " play 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
-  const int status = ::pclose(pipe);
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_EQ(output, "kelvo play: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVO_BINARY + " play 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
+    const int status = ::pclose(pipe);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output, "kelvo play: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
 }
 
 }  // namespace

@@ -23,136 +23,136 @@ bool gTtfReady = false;
 std::map<std::pair<std::string, int>, TTF_Font*> gFonts;
 
 bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (rgba == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.pixels.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-  const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-  if (locked) {
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y) {
-      std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
-                  src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        error = SDL_GetError();
+        return false;
     }
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-  }
-  SDL_FreeSurface(rgba);
-  if (!locked) error = "cannot read the decoded pixels";
-  return locked;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
+    if (locked) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+        for (int y = 0; y < rgba->h; ++y) {
+            std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
+                        src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
+        }
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    if (!locked) error = "cannot read the decoded pixels";
+    return locked;
 }
 
 TTF_Font* fontFor(const std::string& file, int size, std::string& error) {
-  const auto key = std::make_pair(file, size);
-  if (const auto it = gFonts.find(key); it != gFonts.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(file.c_str(), size);
-  if (font == nullptr) {
-    error = TTF_GetError();
-    return nullptr;
-  }
-  gFonts.emplace(key, font);
-  return font;
+    const auto key = std::make_pair(file, size);
+    if (const auto it = gFonts.find(key); it != gFonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+    if (font == nullptr) {
+        error = TTF_GetError();
+        return nullptr;
+    }
+    gFonts.emplace(key, font);
+    return font;
 }
 
 bool renderText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (!gTtfReady) {
-    error = "SDL_ttf is not started";
-    return false;
-  }
-  // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes.
-  constexpr float kMaxPoints = 512;
-  const int points = static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : 12.0f));
-  TTF_Font* font = fontFor(fontFile, points, error);
-  if (font == nullptr) return false;
-  if (text.empty()) {
-    // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
-    out.width = 0;
-    out.height = TTF_FontHeight(font);
-    out.pixels.clear();
-    return true;
-  }
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = text.find('\n') != std::string::npos
-                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
-                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
-  if (surface == nullptr) {
-    error = TTF_GetError();
-    return false;
-  }
-  const bool ok = copySurface(surface, out, error);
-  SDL_FreeSurface(surface);
-  return ok;
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gTtfReady) {
+        error = "SDL_ttf is not started";
+        return false;
+    }
+    // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes.
+    constexpr float kMaxPoints = 512;
+    const int points = static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : 12.0f));
+    TTF_Font* font = fontFor(fontFile, points, error);
+    if (font == nullptr) return false;
+    if (text.empty()) {
+        // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
+        out.width = 0;
+        out.height = TTF_FontHeight(font);
+        out.pixels.clear();
+        return true;
+    }
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = text.find('\n') != std::string::npos
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
+                               : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (surface == nullptr) {
+        error = TTF_GetError();
+        return false;
+    }
+    const bool ok = copySurface(surface, out, error);
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 }  // namespace
 
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
-  if (bytes.empty()) {
-    error = "empty file";
-    return false;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
-  if (surface == nullptr) {
-    error = IMG_GetError();
-    return false;
-  }
-  const bool ok = copySurface(surface, out, error);
-  SDL_FreeSurface(surface);
-  return ok;
+    if (bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (surface == nullptr) {
+        error = IMG_GetError();
+        return false;
+    }
+    const bool ok = copySurface(surface, out, error);
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 bool writePng(const Image& image, const std::string& file, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-    error = "no picture to write";
-    return false;
-  }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-  if (!ok) error = IMG_GetError();
-  SDL_FreeSurface(surface);
-  return ok;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        error = "no picture to write";
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!ok) error = IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 void installCodecs() {
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (!gImageReady) {
-      const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-      gImageReady = (IMG_Init(wanted) & wanted) != 0;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (!gImageReady) {
+            const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+            gImageReady = (IMG_Init(wanted) & wanted) != 0;
+        }
+        if (!gTtfReady) gTtfReady = TTF_Init() == 0;
     }
-    if (!gTtfReady) gTtfReady = TTF_Init() == 0;
-  }
-  setImageDecoder(decodeImage);
-  setTextRasterizer(renderText);
+    setImageDecoder(decodeImage);
+    setTextRasterizer(renderText);
 }
 
 void shutdownCodecs() {
-  setTextRasterizer(nullptr);
-  releaseFontResolver();
-  std::lock_guard<std::mutex> lock(gMutex);
-  for (auto& [key, font] : gFonts) TTF_CloseFont(font);
-  gFonts.clear();
-  if (gTtfReady) TTF_Quit();
-  gTtfReady = false;
-  if (gImageReady) IMG_Quit();
-  gImageReady = false;
+    setTextRasterizer(nullptr);
+    releaseFontResolver();
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (auto& [key, font] : gFonts) TTF_CloseFont(font);
+    gFonts.clear();
+    if (gTtfReady) TTF_Quit();
+    gTtfReady = false;
+    if (gImageReady) IMG_Quit();
+    gImageReady = false;
 }
 
 }  // namespace sprig::sdl

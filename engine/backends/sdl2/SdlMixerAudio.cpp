@@ -16,146 +16,146 @@ namespace sprig::sdl {
 namespace {
 
 class MixerAudio : public AudioEngine {
- public:
-  MixerAudio() { open(); }
-  ~MixerAudio() override {
-    if (!ready_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_ != nullptr) Mix_FreeMusic(music_);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-
- protected:
-  void doPlayMusic(const std::string& path, bool loop) override {
-    if (!ready_) return;
-    if (path != musicPath_ || music_ == nullptr) {
-      Mix_HaltMusic();
-      if (music_ != nullptr) Mix_FreeMusic(music_);
-      music_ = nullptr;
-      musicPath_ = path;
-      const std::optional<std::string> file = find(path);
-      if (!file) return;
-      music_ = Mix_LoadMUS(file->c_str());
-      if (music_ == nullptr) {
-        reportOnce(path, Mix_GetError());
-        return;
-      }
-    }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, Mix_GetError());
-  }
-  void doStopMusic(bool releaseData) override {
-    if (!ready_) return;
-    Mix_HaltMusic();
-    if (releaseData && music_ != nullptr) {
-      Mix_FreeMusic(music_);
-      music_ = nullptr;
-      musicPath_.clear();
-    }
-  }
-  void doPauseMusic() override {
-    if (ready_) Mix_PauseMusic();
-  }
-  void doResumeMusic() override {
-    if (ready_) Mix_ResumeMusic();
-  }
-  void doPreloadMusic(const std::string& path) override {
-    if (!ready_ || path == musicPath_) return;
-    if (const auto file = find(path)) {
-      if (Mix_Music* m = Mix_LoadMUS(file->c_str())) {
+public:
+    MixerAudio() { open(); }
+    ~MixerAudio() override {
+        if (!ready_) return;
+        Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music_ != nullptr) Mix_FreeMusic(music_);
-        music_ = m;
-        musicPath_ = path;
-      }
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-  }
-  unsigned doPlayEffect(const std::string& path, bool loop) override {
-    const unsigned handle = ++lastHandle_;
-    if (!ready_) return handle;
-    Mix_Chunk* chunk = chunkFor(path);
-    if (chunk == nullptr) return handle;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel >= 0) {
-      // A channel reused by a later effect must not be stopped through an old handle.
-      std::erase_if(channels_, [&](const auto& entry) { return entry.second == channel; });
-      channels_[handle] = channel;
-    }
-    return handle;
-  }
-  void doStopEffect(unsigned handle) override {
-    const auto it = channels_.find(handle);
-    if (it == channels_.end()) return;
-    if (ready_) Mix_HaltChannel(it->second);
-    channels_.erase(it);
-  }
-  void doStopAllEffects() override {
-    if (ready_) Mix_HaltChannel(-1);
-    channels_.clear();
-  }
-  void doPreloadEffect(const std::string& path) override {
-    if (ready_) chunkFor(path);
-  }
-  void doSetMusicVolume(float volume) override {
-    if (ready_) Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-  }
-  void doSetEffectsVolume(float volume) override {
-    if (ready_) Mix_Volume(-1, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-  }
 
- private:
-  bool tryOpen() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  void open() {
-    if (!tryOpen()) {
-      const char* asked = std::getenv("SDL_AUDIODRIVER");
-      log("audio: no sound device (%s); playing to SDL's dummy driver", SDL_GetError());
-      if (asked == nullptr || std::string(asked) != "dummy") {
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!tryOpen()) {
-          log("audio: cannot open even the dummy driver (%s); sound is off", SDL_GetError());
-          return;
+protected:
+    void doPlayMusic(const std::string& path, bool loop) override {
+        if (!ready_) return;
+        if (path != musicPath_ || music_ == nullptr) {
+            Mix_HaltMusic();
+            if (music_ != nullptr) Mix_FreeMusic(music_);
+            music_ = nullptr;
+            musicPath_ = path;
+            const std::optional<std::string> file = find(path);
+            if (!file) return;
+            music_ = Mix_LoadMUS(file->c_str());
+            if (music_ == nullptr) {
+                reportOnce(path, Mix_GetError());
+                return;
+            }
         }
-      } else {
-        log("audio: sound is off");
-        return;
-      }
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, Mix_GetError());
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: MP3 support is missing (%s)", Mix_GetError());
-    Mix_AllocateChannels(16);
-    ready_ = true;
-  }
-  std::optional<std::string> find(const std::string& path) {
-    std::optional<std::string> file = FileUtils::instance().fullPathFor(path);
-    if (!file) reportOnce(path, "file not found");
-    return file;
-  }
-  Mix_Chunk* chunkFor(const std::string& path) {
-    if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    const auto file = find(path);
-    Mix_Chunk* chunk = file ? Mix_LoadWAV(file->c_str()) : nullptr;
-    if (file && chunk == nullptr) reportOnce(path, Mix_GetError());
-    chunks_.emplace(path, chunk);  // a failed load is remembered too, so it is not retried every tap
-    return chunk;
-  }
-  void reportOnce(const std::string& path, const std::string& why) {
-    if (reported_.insert(path).second) log("audio: cannot play %s (%s)", path.c_str(), why.c_str());
-  }
+    void doStopMusic(bool releaseData) override {
+        if (!ready_) return;
+        Mix_HaltMusic();
+        if (releaseData && music_ != nullptr) {
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+            musicPath_.clear();
+        }
+    }
+    void doPauseMusic() override {
+        if (ready_) Mix_PauseMusic();
+    }
+    void doResumeMusic() override {
+        if (ready_) Mix_ResumeMusic();
+    }
+    void doPreloadMusic(const std::string& path) override {
+        if (!ready_ || path == musicPath_) return;
+        if (const auto file = find(path)) {
+            if (Mix_Music* m = Mix_LoadMUS(file->c_str())) {
+                Mix_HaltMusic();
+                if (music_ != nullptr) Mix_FreeMusic(music_);
+                music_ = m;
+                musicPath_ = path;
+            }
+        }
+    }
+    unsigned doPlayEffect(const std::string& path, bool loop) override {
+        const unsigned handle = ++lastHandle_;
+        if (!ready_) return handle;
+        Mix_Chunk* chunk = chunkFor(path);
+        if (chunk == nullptr) return handle;
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel >= 0) {
+            // A channel reused by a later effect must not be stopped through an old handle.
+            std::erase_if(channels_, [&](const auto& entry) { return entry.second == channel; });
+            channels_[handle] = channel;
+        }
+        return handle;
+    }
+    void doStopEffect(unsigned handle) override {
+        const auto it = channels_.find(handle);
+        if (it == channels_.end()) return;
+        if (ready_) Mix_HaltChannel(it->second);
+        channels_.erase(it);
+    }
+    void doStopAllEffects() override {
+        if (ready_) Mix_HaltChannel(-1);
+        channels_.clear();
+    }
+    void doPreloadEffect(const std::string& path) override {
+        if (ready_) chunkFor(path);
+    }
+    void doSetMusicVolume(float volume) override {
+        if (ready_) Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+    void doSetEffectsVolume(float volume) override {
+        if (ready_) Mix_Volume(-1, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
 
-  bool ready_ = false;
-  Mix_Music* music_ = nullptr;
-  std::string musicPath_;
-  std::map<std::string, Mix_Chunk*> chunks_;
-  std::map<unsigned, int> channels_;
-  std::set<std::string> reported_;
-  unsigned lastHandle_ = 0;
+private:
+    bool tryOpen() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    void open() {
+        if (!tryOpen()) {
+            const char* asked = std::getenv("SDL_AUDIODRIVER");
+            log("audio: no sound device (%s); playing to SDL's dummy driver", SDL_GetError());
+            if (asked == nullptr || std::string(asked) != "dummy") {
+                SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+                if (!tryOpen()) {
+                    log("audio: cannot open even the dummy driver (%s); sound is off", SDL_GetError());
+                    return;
+                }
+            } else {
+                log("audio: sound is off");
+                return;
+            }
+        }
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: MP3 support is missing (%s)", Mix_GetError());
+        Mix_AllocateChannels(16);
+        ready_ = true;
+    }
+    std::optional<std::string> find(const std::string& path) {
+        std::optional<std::string> file = FileUtils::instance().fullPathFor(path);
+        if (!file) reportOnce(path, "file not found");
+        return file;
+    }
+    Mix_Chunk* chunkFor(const std::string& path) {
+        if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+        const auto file = find(path);
+        Mix_Chunk* chunk = file ? Mix_LoadWAV(file->c_str()) : nullptr;
+        if (file && chunk == nullptr) reportOnce(path, Mix_GetError());
+        chunks_.emplace(path, chunk);  // a failed load is remembered too, so it is not retried every tap
+        return chunk;
+    }
+    void reportOnce(const std::string& path, const std::string& why) {
+        if (reported_.insert(path).second) log("audio: cannot play %s (%s)", path.c_str(), why.c_str());
+    }
+
+    bool ready_ = false;
+    Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<unsigned, int> channels_;
+    std::set<std::string> reported_;
+    unsigned lastHandle_ = 0;
 };
 
 }  // namespace

@@ -9,15 +9,15 @@ namespace sprig::sdl {
 namespace {
 
 struct GpuTexture {
-  SDL_Texture* texture = nullptr;
-  std::shared_ptr<bool> rendererAlive;
+    SDL_Texture* texture = nullptr;
+    std::shared_ptr<bool> rendererAlive;
 };
 
 void destroyGpuTexture(void* data) {
-  auto* gpu = static_cast<GpuTexture*>(data);
-  // A renderer destroys its textures itself; only free ours while it lives.
-  if (gpu->texture != nullptr && gpu->rendererAlive && *gpu->rendererAlive) SDL_DestroyTexture(gpu->texture);
-  delete gpu;
+    auto* gpu = static_cast<GpuTexture*>(data);
+    // A renderer destroys its textures itself; only free ours while it lives.
+    if (gpu->texture != nullptr && gpu->rendererAlive && *gpu->rendererAlive) SDL_DestroyTexture(gpu->texture);
+    delete gpu;
 }
 
 }  // namespace
@@ -28,63 +28,63 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size visibleSize)
 SdlRenderer::~SdlRenderer() { *alive_ = false; }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
-  auto* gpu = static_cast<GpuTexture*>(texture->getBackendData());
-  if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getWidth(),
-                                     texture->getHeight());
-  if (t == nullptr) {
-    log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
-  } else {
-    SDL_UpdateTexture(t, nullptr, texture->pixels(), texture->getWidth() * 4);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
-  const_cast<Texture*>(texture)->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
-  return t;
+    auto* gpu = static_cast<GpuTexture*>(texture->getBackendData());
+    if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getWidth(),
+                                       texture->getHeight());
+    if (t == nullptr) {
+        log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
+    } else {
+        SDL_UpdateTexture(t, nullptr, texture->pixels(), texture->getWidth() * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
+    const_cast<Texture*>(texture)->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    return t;
 }
 
 SDL_Vertex SdlRenderer::vertex(Vec2 p, Color4B c, float u, float v) const {
-  SDL_Vertex out{};
-  out.position.x = p.x * scaleX_;
-  out.position.y = (visible_.height - p.y) * scaleY_;  // window rows grow downwards
-  out.color = SDL_Color{c.r, c.g, c.b, c.a};
-  out.tex_coord.x = u;
-  out.tex_coord.y = v;
-  return out;
+    SDL_Vertex out{};
+    out.position.x = p.x * scaleX_;
+    out.position.y = (visible_.height - p.y) * scaleY_;  // window rows grow downwards
+    out.color = SDL_Color{c.r, c.g, c.b, c.a};
+    out.tex_coord.x = u;
+    out.tex_coord.y = v;
+    return out;
 }
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && visible_.width > 0 && visible_.height > 0) {
-    // Stretched to the window: no letterboxing and no cropping, as the layouts expect.
-    scaleX_ = static_cast<float>(w) / visible_.width;
-    scaleY_ = static_cast<float>(h) / visible_.height;
-  }
-  SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  SDL_RenderClear(renderer_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && visible_.width > 0 && visible_.height > 0) {
+        // Stretched to the window: no letterboxing and no cropping, as the layouts expect.
+        scaleX_ = static_cast<float>(w) / visible_.width;
+        scaleY_ = static_cast<float>(h) / visible_.height;
+    }
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
-  if (q.texture == nullptr || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) return;
-  SDL_Texture* t = textureFor(q.texture);
-  if (t == nullptr) return;
-  SDL_SetTextureBlendMode(t, q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  const float tw = static_cast<float>(q.texture->getWidth());
-  const float th = static_cast<float>(q.texture->getHeight());
-  const float u0 = q.source.x / tw, u1 = (q.source.x + q.source.width) / tw;
-  const float v0 = q.source.y / th, v1 = (q.source.y + q.source.height) / th;  // v0 is the top row
-  const SDL_Vertex vs[4] = {vertex(q.corners.bl, q.color, u0, v1), vertex(q.corners.br, q.color, u1, v1),
-                            vertex(q.corners.tl, q.color, u0, v0), vertex(q.corners.tr, q.color, u1, v0)};
-  const int indices[6] = {0, 1, 2, 1, 3, 2};
-  SDL_RenderGeometry(renderer_, t, vs, 4, indices, 6);
+    if (q.texture == nullptr || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) return;
+    SDL_Texture* t = textureFor(q.texture);
+    if (t == nullptr) return;
+    SDL_SetTextureBlendMode(t, q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const float tw = static_cast<float>(q.texture->getWidth());
+    const float th = static_cast<float>(q.texture->getHeight());
+    const float u0 = q.source.x / tw, u1 = (q.source.x + q.source.width) / tw;
+    const float v0 = q.source.y / th, v1 = (q.source.y + q.source.height) / th;  // v0 is the top row
+    const SDL_Vertex vs[4] = {vertex(q.corners.bl, q.color, u0, v1), vertex(q.corners.br, q.color, u1, v1),
+                              vertex(q.corners.tl, q.color, u0, v0), vertex(q.corners.tr, q.color, u1, v0)};
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer_, t, vs, 4, indices, 6);
 }
 
 void SdlRenderer::fillQuad(const Quad& corners, Color4B color) {
-  const SDL_Vertex vs[4] = {vertex(corners.bl, color, 0, 0), vertex(corners.br, color, 0, 0),
-                            vertex(corners.tl, color, 0, 0), vertex(corners.tr, color, 0, 0)};
-  const int indices[6] = {0, 1, 2, 1, 3, 2};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, vs, 4, indices, 6);
+    const SDL_Vertex vs[4] = {vertex(corners.bl, color, 0, 0), vertex(corners.br, color, 0, 0),
+                              vertex(corners.tl, color, 0, 0), vertex(corners.tr, color, 0, 0)};
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vs, 4, indices, 6);
 }
 
 void SdlRenderer::endFrame() { SDL_RenderPresent(renderer_); }

@@ -10,24 +10,24 @@
 namespace sprig::sdl {
 
 class SdlRenderer : public Renderer {
- public:
-  SdlRenderer(SDL_Renderer* renderer, Size visibleSize);
-  ~SdlRenderer() override;
+public:
+    SdlRenderer(SDL_Renderer* renderer, Size visibleSize);
+    ~SdlRenderer() override;
 
-  void beginFrame(Color4B clearColor) override;
-  void drawTexturedQuad(const TexturedQuad& quad) override;
-  void fillQuad(const Quad& corners, Color4B color) override;
-  void endFrame() override;
+    void beginFrame(Color4B clearColor) override;
+    void drawTexturedQuad(const TexturedQuad& quad) override;
+    void fillQuad(const Quad& corners, Color4B color) override;
+    void endFrame() override;
 
- private:
-  SDL_Texture* textureFor(const Texture* texture);
-  SDL_Vertex vertex(Vec2 point, Color4B color, float u, float v) const;
+private:
+    SDL_Texture* textureFor(const Texture* texture);
+    SDL_Vertex vertex(Vec2 point, Color4B color, float u, float v) const;
 
-  SDL_Renderer* renderer_;
-  Size visible_;
-  float scaleX_ = 1, scaleY_ = 1;
-  // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.
-  std::shared_ptr<bool> alive_;
+    SDL_Renderer* renderer_;
+    Size visible_;
+    float scaleX_ = 1, scaleY_ = 1;
+    // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.
+    std::shared_ptr<bool> alive_;
 };
 
 }  // namespace sprig::sdl

@@ -8,9 +8,9 @@
 namespace sprig::jni {
 
 struct JniMethodInfo {
-  JNIEnv* env = nullptr;
-  jclass classID = nullptr;    // a local reference: the caller deletes it (env->DeleteLocalRef) when done
-  jmethodID methodID = nullptr;
+    JNIEnv* env = nullptr;
+    jclass classID = nullptr;  // a local reference: the caller deletes it (env->DeleteLocalRef) when done
+    jmethodID methodID = nullptr;
 };
 
 // Registers the host's virtual machine (a host does this from JNI_OnLoad); null unregisters it.

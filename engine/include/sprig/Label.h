@@ -11,33 +11,33 @@ namespace sprig {
 // actually changes, so setting the same text every frame costs a comparison. A font that cannot be found or
 // text that cannot be drawn logs one line and leaves the label empty.
 class Label : public Sprite {
- public:
-  static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+public:
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize);
 
-  void setString(const std::string& text);
-  const std::string& getString() const { return text_; }
-  const std::string& getFontName() const { return fontName_; }
-  float getFontSize() const { return fontSize_; }
-  // How many times the text has been rendered (a cost counter for tests and profiling).
-  int getRenderCount() const { return renderCount_; }
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    const std::string& getFontName() const { return fontName_; }
+    float getFontSize() const { return fontSize_; }
+    // How many times the text has been rendered (a cost counter for tests and profiling).
+    int getRenderCount() const { return renderCount_; }
 
-  const char* className() const override { return "Label"; }
-  const Texture* dumpTexture() const override { return nullptr; }
-  std::optional<Rect> dumpRect() const override { return std::nullopt; }
-  std::optional<std::string> dumpText() const override { return text_; }
-  void describe(JsonWriter& out) const override;
+    const char* className() const override { return "Label"; }
+    const Texture* dumpTexture() const override { return nullptr; }
+    std::optional<Rect> dumpRect() const override { return std::nullopt; }
+    std::optional<std::string> dumpText() const override { return text_; }
+    void describe(JsonWriter& out) const override;
 
- public:
-  Label() = default;
+public:
+    Label() = default;
 
- private:
-  void render();
+private:
+    void render();
 
-  std::string text_;
-  std::string fontName_;
-  float fontSize_ = 12;
-  int renderCount_ = 0;
-  bool reported_ = false;
+    std::string text_;
+    std::string fontName_;
+    float fontSize_ = 12;
+    int renderCount_ = 0;
+    bool reported_ = false;
 };
 
 }  // namespace sprig

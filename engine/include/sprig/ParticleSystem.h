@@ -20,46 +20,46 @@ class Texture;
 // setAutoRemoveOnFinish(false), to stay a child after it has run out. Effects emitting for ever (duration -1)
 // never finish.
 class ParticleSystem : public Node {
- public:
-  // A file that is missing or is not a particle file gives one log line naming it and an empty effect (no
-  // particles, already finished), as a missing picture gives an empty sprite.
-  static ParticleSystem* create(const std::string& plistPath);
-  static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture* texture);
+public:
+    // A file that is missing or is not a particle file gives one log line naming it and an empty effect (no
+    // particles, already finished), as a missing picture gives an empty sprite.
+    static ParticleSystem* create(const std::string& plistPath);
+    static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture* texture);
 
-  // Emits for `seconds` from now (-1 = for ever).
-  void setDuration(float seconds);
-  float getDuration() const;
-  void stopSystem();
-  void resetSystem();
-  bool isActive() const;
-  bool isFinished() const;
-  std::size_t getParticleCount() const;
+    // Emits for `seconds` from now (-1 = for ever).
+    void setDuration(float seconds);
+    float getDuration() const;
+    void stopSystem();
+    void resetSystem();
+    bool isActive() const;
+    bool isFinished() const;
+    std::size_t getParticleCount() const;
 
-  void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
-  bool isAutoRemoveOnFinish() const { return autoRemove_; }
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
-  Texture* getTexture() const { return texture_; }
-  const std::string& getFile() const { return file_; }
-  const ParticleEmitter& emitter() const { return *emitter_; }
+    Texture* getTexture() const { return texture_; }
+    const std::string& getFile() const { return file_; }
+    const ParticleEmitter& emitter() const { return *emitter_; }
 
-  const char* className() const override { return "ParticleSystem"; }
-  const Texture* dumpTexture() const override { return texture_; }
-  void describe(JsonWriter& out) const override;
-  void draw(Renderer& renderer, const AffineTransform& toWorld) override;
+    const char* className() const override { return "ParticleSystem"; }
+    const Texture* dumpTexture() const override { return texture_; }
+    void describe(JsonWriter& out) const override;
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override;
 
- public:
-  ParticleSystem() = default;
-  ~ParticleSystem() override;
+public:
+    ParticleSystem() = default;
+    ~ParticleSystem() override;
 
- private:
-  bool initWithConfig(const ParticleConfig& config, Texture* texture);
-  void step(float dt);
+private:
+    bool initWithConfig(const ParticleConfig& config, Texture* texture);
+    void step(float dt);
 
-  std::unique_ptr<ParticleEmitter> emitter_;
-  Texture* texture_ = nullptr;  // retained
-  std::string file_;
-  bool autoRemove_ = true;
-  bool additive_ = false;
+    std::unique_ptr<ParticleEmitter> emitter_;
+    Texture* texture_ = nullptr;  // retained
+    std::string file_;
+    bool autoRemove_ = true;
+    bool additive_ = false;
 };
 
 }  // namespace sprig

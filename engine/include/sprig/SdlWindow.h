@@ -11,13 +11,13 @@
 namespace sprig::sdl {
 
 struct WindowOptions {
-  std::string dataDir;        // where the settings store lives (empty: the user's data directory)
-  std::string assetsDir;      // searched before the built-in assets (empty: none)
-  Size size{480, 800};        // the visible size in points, and the window's first size in pixels
-  std::string title = "kelvo";
-  // For tests: called before each frame with its number (from 0); a run stops after maxFrames frames (-1: never).
-  std::function<void(long long frame)> beforeFrame;
-  long long maxFrames = -1;
+    std::string dataDir;    // where the settings store lives (empty: the user's data directory)
+    std::string assetsDir;  // searched before the built-in assets (empty: none)
+    Size size{480, 800};    // the visible size in points, and the window's first size in pixels
+    std::string title = "kelvo";
+    // For tests: called before each frame with its number (from 0); a run stops after maxFrames frames (-1: never).
+    std::function<void(long long frame)> beforeFrame;
+    long long maxFrames = -1;
 };
 
 // Opens the window, installs the services (SQLite store, pictures, fonts, audio), makes the application with

@@ -13,37 +13,37 @@ struct sqlite3_stmt;
 namespace sprig {
 
 class SqliteSettings : public SettingsStore {
- public:
-  // Opens (or creates) the store file at `filePath`, creating its folder. A file that is not a usable
-  // database is renamed aside with a log line and the store starts empty. Never returns null: if even a
-  // fresh file cannot be made, the store keeps values in memory only and says so in the log.
-  static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
-  // The store file inside a data folder (--data-dir, or defaultDataDirectory() of Platform.h).
-  static std::string filePathIn(const std::string& dataDir);
+public:
+    // Opens (or creates) the store file at `filePath`, creating its folder. A file that is not a usable
+    // database is renamed aside with a log line and the store starts empty. Never returns null: if even a
+    // fresh file cannot be made, the store keeps values in memory only and says so in the log.
+    static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
+    // The store file inside a data folder (--data-dir, or defaultDataDirectory() of Platform.h).
+    static std::string filePathIn(const std::string& dataDir);
 
-  ~SqliteSettings() override;
-  SqliteSettings(const SqliteSettings&) = delete;
-  SqliteSettings& operator=(const SqliteSettings&) = delete;
+    ~SqliteSettings() override;
+    SqliteSettings(const SqliteSettings&) = delete;
+    SqliteSettings& operator=(const SqliteSettings&) = delete;
 
-  // Served from memory: polling a key every frame costs no disk access.
-  std::optional<SettingValue> lookup(const std::string& key) const override;
-  // Committed (and synced) before it returns; writing the value a key already holds costs nothing.
-  void store(const std::string& key, const SettingValue& value) override;
+    // Served from memory: polling a key every frame costs no disk access.
+    std::optional<SettingValue> lookup(const std::string& key) const override;
+    // Committed (and synced) before it returns; writing the value a key already holds costs nothing.
+    void store(const std::string& key, const SettingValue& value) override;
 
-  // False when the store could not open any file and keeps values in memory only.
-  bool isPersistent() const { return db_ != nullptr; }
-  const std::string& filePath() const { return path_; }
+    // False when the store could not open any file and keeps values in memory only.
+    bool isPersistent() const { return db_ != nullptr; }
+    const std::string& filePath() const { return path_; }
 
- private:
-  explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
-  bool openFile(std::string& why);
-  void closeFile();
+private:
+    explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
+    bool openFile(std::string& why);
+    void closeFile();
 
-  std::string path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  std::map<std::string, SettingValue, std::less<>> values_;
-  bool reportedWriteFailure_ = false;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::map<std::string, SettingValue, std::less<>> values_;
+    bool reportedWriteFailure_ = false;
 };
 
 }  // namespace sprig

@@ -10,8 +10,8 @@ namespace sprig {
 
 // Renders `text` (UTF-8, '\n' starts a new line) in white with the font at `fontFile` and `size` points (one
 // point is one pixel), into an RGBA image as tall as the font's lines. Returns false with a reason.
-using TextRasterizer =
-    std::function<bool(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error)>;
+using TextRasterizer = std::function<bool(const std::string& fontFile, float size, const std::string& text, Image& out,
+                                          std::string& error)>;
 
 void setTextRasterizer(TextRasterizer rasterizer);
 bool hasTextRasterizer();

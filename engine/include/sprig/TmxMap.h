@@ -18,80 +18,79 @@ inline constexpr std::uint32_t kTmxRotateHex120 = 0x10000000u;
 inline constexpr std::uint32_t kTmxGidMask = 0x0FFFFFFFu;
 
 struct TmxTileset {
-  std::uint32_t firstGid = 1;
-  std::string name;
-  int tileWidth = 0;
-  int tileHeight = 0;
-  int spacing = 0;
-  int margin = 0;
-  int tileCount = 0;
-  int columns = 0;
-  std::string imageSource;  // relative to the map's folder (external tile sets are resolved for you)
-  int imageWidth = 0;
-  int imageHeight = 0;
+    std::uint32_t firstGid = 1;
+    std::string name;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int spacing = 0;
+    int margin = 0;
+    int tileCount = 0;
+    int columns = 0;
+    std::string imageSource;  // relative to the map's folder (external tile sets are resolved for you)
+    int imageWidth = 0;
+    int imageHeight = 0;
 };
 
 class TmxLayer {
- public:
-  const std::string& name() const { return name_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  float opacity() const { return opacity_; }
-  bool visible() const { return visible_; }
+public:
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float opacity() const { return opacity_; }
+    bool visible() const { return visible_; }
 
-  // GID at column x (0 = left), row y (0 = top, the map's own row order), flag bits masked off.
-  // A cell outside the layer reads 0 (empty).
-  std::uint32_t gidAt(int x, int y) const { return rawGidAt(x, y) & kTmxGidMask; }
-  // The GID as stored, flag bits included.
-  std::uint32_t rawGidAt(int x, int y) const;
-  // Flag bits of the cell (kTmxFlip... constants).
-  std::uint32_t flagsAt(int x, int y) const { return rawGidAt(x, y) & ~kTmxGidMask; }
+    // GID at column x (0 = left), row y (0 = top, the map's own row order), flag bits masked off.
+    // A cell outside the layer reads 0 (empty).
+    std::uint32_t gidAt(int x, int y) const { return rawGidAt(x, y) & kTmxGidMask; }
+    // The GID as stored, flag bits included.
+    std::uint32_t rawGidAt(int x, int y) const;
+    // Flag bits of the cell (kTmxFlip... constants).
+    std::uint32_t flagsAt(int x, int y) const { return rawGidAt(x, y) & ~kTmxGidMask; }
 
- private:
-  friend class TmxMap;
-  std::string name_;
-  int width_ = 0;
-  int height_ = 0;
-  float opacity_ = 1.0f;
-  bool visible_ = true;
-  std::vector<std::uint32_t> cells_;  // row order, raw GIDs
+private:
+    friend class TmxMap;
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+    float opacity_ = 1.0f;
+    bool visible_ = true;
+    std::vector<std::uint32_t> cells_;  // row order, raw GIDs
 };
 
 class TmxMap {
- public:
-  // Returns the text of an external tile set (`source` as written in the map), or nullopt when it cannot be read.
-  using TilesetLoader = std::function<std::optional<std::string>(const std::string& source)>;
+public:
+    // Returns the text of an external tile set (`source` as written in the map), or nullopt when it cannot be read.
+    using TilesetLoader = std::function<std::optional<std::string>(const std::string& source)>;
 
-  // Reads a map document held in memory. On failure returns nullopt and says why in `error`; it never reads
-  // past the given text. Without a loader, a map that refers to an external tile set is rejected.
-  static std::optional<TmxMap> parse(std::string_view document, std::string& error,
-                                     const TilesetLoader& loader = {});
+    // Reads a map document held in memory. On failure returns nullopt and says why in `error`; it never reads
+    // past the given text. Without a loader, a map that refers to an external tile set is rejected.
+    static std::optional<TmxMap> parse(std::string_view document, std::string& error, const TilesetLoader& loader = {});
 
-  // Reads the map at a resource path through the file search paths; external tile sets are read relative to it.
-  // On failure logs one line naming the file and the fault, and returns nullopt.
-  static std::optional<TmxMap> load(const std::string& resourcePath);
+    // Reads the map at a resource path through the file search paths; external tile sets are read relative to it.
+    // On failure logs one line naming the file and the fault, and returns nullopt.
+    static std::optional<TmxMap> load(const std::string& resourcePath);
 
-  int width() const { return width_; }            // in tiles
-  int height() const { return height_; }
-  int tileWidth() const { return tileWidth_; }    // in pixels
-  int tileHeight() const { return tileHeight_; }
-  const std::string& orientation() const { return orientation_; }
+    int width() const { return width_; }  // in tiles
+    int height() const { return height_; }
+    int tileWidth() const { return tileWidth_; }  // in pixels
+    int tileHeight() const { return tileHeight_; }
+    const std::string& orientation() const { return orientation_; }
 
-  const std::vector<TmxTileset>& tilesets() const { return tilesets_; }
-  const std::vector<TmxLayer>& layers() const { return layers_; }
-  // The first layer with this name, or null.
-  const TmxLayer* layer(std::string_view name) const;
-  // The tile set a GID belongs to (largest firstGid not above it), or null for 0 or a GID below every set.
-  const TmxTileset* tilesetForGid(std::uint32_t gid) const;
+    const std::vector<TmxTileset>& tilesets() const { return tilesets_; }
+    const std::vector<TmxLayer>& layers() const { return layers_; }
+    // The first layer with this name, or null.
+    const TmxLayer* layer(std::string_view name) const;
+    // The tile set a GID belongs to (largest firstGid not above it), or null for 0 or a GID below every set.
+    const TmxTileset* tilesetForGid(std::uint32_t gid) const;
 
- private:
-  int width_ = 0;
-  int height_ = 0;
-  int tileWidth_ = 0;
-  int tileHeight_ = 0;
-  std::string orientation_;
-  std::vector<TmxTileset> tilesets_;
-  std::vector<TmxLayer> layers_;
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int tileWidth_ = 0;
+    int tileHeight_ = 0;
+    std::string orientation_;
+    std::vector<TmxTileset> tilesets_;
+    std::vector<TmxLayer> layers_;
 };
 
 }  // namespace sprig
