@@ -134,17 +134,49 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     std::filesystem::remove_all(dir, ec);
 }
 
-TEST(Window, WithoutADisplayPlaySaysSoAndFails) {
+// Runs `kelvo play ARGS` with no display; gives the exit status and what it wrote to both streams.
+std::pair<int, std::string> playWithoutDisplay(const std::string& args) {
     const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVO_BINARY + " play 2>&1";
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVO_BINARY + " play " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    if (pipe == nullptr) return {-1, "popen failed"};
     std::string output;
     char buf[256];
     while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
     const int status = ::pclose(pipe);
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    return {WEXITSTATUS(status), output};
+}
+
+TEST(Window, WithoutADisplayPlaySaysSoAndFails) {
+    const auto [status, output] = playWithoutDisplay("");
+    EXPECT_NE(status, 0);
     EXPECT_EQ(output, "kelvo play: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
+    // Good options in both spellings get as far as looking for the display.
+    const auto [status2, output2] = playWithoutDisplay("--size=320x480 --frames 3 --lang en");
+    EXPECT_EQ(output2, output);
+}
+
+TEST(Window, PlayRejectsABadCommandLineBeforeOpeningAnything) {
+    const struct {
+        const char* args;
+        const char* firstLine;
+    } cases[] = {
+        {"--size 0x800", "kelvo play: --size wants WxH in points, not '0x800'"},
+        {"--size=480x800x", "kelvo play: --size wants WxH in points, not '480x800x'"},
+        {"--size=-480x800", "kelvo play: --size wants WxH in points, not '-480x800'"},
+        {"--size 99999999999x800", "kelvo play: --size wants WxH in points, not '99999999999x800'"},
+        {"--frames 0", "kelvo play: --frames wants a positive number"},
+        {"--frames=12a", "kelvo play: --frames wants a positive number"},
+        {"--frames 99999999999999999999", "kelvo play: --frames wants a positive number"},
+        {"--lang=", "kelvo play: --lang needs a non-empty value"},
+        {"--assets", "kelvo play: --assets needs a value"},
+        {"--colour red", "kelvo play: unknown option '--colour'"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, output] = playWithoutDisplay(c.args);
+        EXPECT_EQ(status, 2) << c.args;
+        EXPECT_EQ(output.substr(0, output.find('\n')), c.firstLine) << c.args;
+    }
 }
 
 }  // namespace
