@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need (as root), or says the one line to run.
+# Usage: scripts/deps.sh [--play]          the build's packages (and the CJK fonts for playing)
+#        scripts/deps.sh --packages P...   just the named packages (the asset generators use this)
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev nlohmann-json3-dev
+  libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev
   openjdk-17-jdk-headless
   fonts-liberation2
 )
 if [ "${1:-}" = "--play" ]; then
   packages+=(fonts-noto-cjk)
+elif [ "${1:-}" = "--packages" ]; then
+  shift
+  packages=("$@")
 fi
 
 missing=()

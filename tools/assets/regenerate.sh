@@ -11,26 +11,7 @@ out="$(cd "$out" && pwd)"
 
 # Debian's own Python, so that its python3-cairo and python3-pil are the ones imported.
 py=/usr/bin/python3
-packages=(python3 python3-cairo python3-pil fonts-liberation2 fonts-noto-cjk sox lame)
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "installing: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  else
-    echo "missing packages; run this once, then try again:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+"$repo/scripts/deps.sh" --packages python3 python3-cairo python3-pil fonts-liberation2 fonts-noto-cjk sox lame
 
 step() { echo "== $1" >&2; }
 
