@@ -101,7 +101,8 @@ void MapLayer::menuSmzdbCallback(sprig::Ref*)
     LeftMenuLayer::removeSideMenu(this);
     DialogLayer::setLevelMapTouchEnabled(this, false);
     MusicHelper::instance()->playEffect(1);
-    const bool canBuy = GameManager::instance()->getActorCurrentSM() != 5;
+    // Only a count below the limit is refilled: a hand-edited count above it is not bought down to 5.
+    const bool canBuy = GameManager::instance()->getActorCurrentSM() < BuySMLayer::kFullLives;
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     DialogLayer::setLevelIconMenuEnabled(this, false);
     DialogLayer::open(this, BuySMLayer::scene(this, canBuy), tags::kBuyLives, Layout::fromVisibleSize().drop(680));

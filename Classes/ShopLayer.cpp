@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuyCoinLayer.h"
+#include "BuySMLayer.h"
 #include "GameManager.h"
 #include "MusicHelper.h"
 #include "Tags.h"
@@ -50,7 +51,8 @@ bool ShopLayer::init()
     if (!initDialog()) return false;
     const Layout L = layout();
     GameManager* gm = GameManager::instance();
-    const bool livesFull = gm->getActorCurrentSM() == 5;
+    // As on the world map: a hand-edited count above the limit is full, never refilled down to 5 for coins.
+    const bool livesFull = gm->getActorCurrentSM() >= BuySMLayer::kFullLives;
 
     sprig::Sprite* bg = L.addSprite(this, "images/uibg4.png", {L.W / 2, L.H}, {0.5f, 1}, 0);
     L.addLocalisedSprite(this, "images/bt5.png", {L.W / 2, L.H - 45 * sy}, {0.5f, 0.5f}, 1);
@@ -115,7 +117,7 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
     }
     MusicHelper::instance()->playEffect(7);
     if (tag == kRefillTag) {
-        if (gm->getActorCurrentSM() != 5) {
+        if (gm->getActorCurrentSM() < BuySMLayer::kFullLives) {
             gm->setActorCurrentSM(5);
             gm->setCoin(coins - price);
             if (refillButton) refillButton->removeFromParentAndCleanup(true);

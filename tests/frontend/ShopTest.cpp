@@ -111,13 +111,17 @@ TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
 
 TEST(Shop, FullLivesShowTheRowWithoutAButton)
 {
-    Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + openShop() + "dump\nquit\n");
-    const Json* shop = byClass(r.lastDump(), "ShopLayer");
-    ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(withTexture(*shop, "images/an_shop.png").size(), 3u);
-    EXPECT_EQ(withTexture(*shop, "images/dj_shop_1001.png").size(), 1u);
-    EXPECT_EQ(withTexture(*shop, "images/dj_shop_1001_tip.png").size(), 1u);
+    // 9 is a hand-edited count above the limit: no refill that would charge coins to lower it.
+    for (int lives : {5, 9}) {
+        Device d;
+        RunResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int " + std::to_string(lives) + "\n" +
+                            openShop() + "dump\nquit\n");
+        const Json* shop = byClass(r.lastDump(), "ShopLayer");
+        ASSERT_NE(shop, nullptr) << lives;
+        EXPECT_EQ(withTexture(*shop, "images/an_shop.png").size(), 3u) << lives;
+        EXPECT_EQ(withTexture(*shop, "images/dj_shop_1001.png").size(), 1u) << lives;
+        EXPECT_EQ(withTexture(*shop, "images/dj_shop_1001_tip.png").size(), 1u) << lives;
+    }
 }
 
 TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking)
@@ -154,6 +158,8 @@ TEST(LivesDialog, RefillFaceFullFaceAndTheNotice)
         {"4 lives, 19 coins", 4, 19, "images/uibg10_needbuy.png", at::livesConfirm, 4, 19, false, true},
         {"full: confirm only closes", 5, 50, "images/uibg10.png", at::livesFullConfirm, 5, 50, true, false},
         {"close", 3, 50, "images/uibg10_needbuy.png", at::livesClose, 3, 50, true, false},
+        {"hand-edited 9 lives: no refill down to 5", 9, 50, "images/uibg10.png", at::livesFullConfirm, 9, 50, true,
+         false},
     };
     for (const Case& c : cases) {
         Device d;
