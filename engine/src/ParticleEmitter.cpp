@@ -62,7 +62,13 @@ private:
     bool ok_ = true;
 };
 
-bool knownBlend(int v) { return v == 0 || v == 1 || (v >= 768 && v <= 776); }
+// The blend factors a file may name; anything else (a fraction, a huge number) falls back to the usual ones.
+// Checked on the float, since turning an out-of-range float into an int is undefined.
+std::optional<BlendFactor> blendFactor(float v) {
+    if (v != std::floor(v)) return std::nullopt;
+    if (v == 0 || v == 1 || (v >= 768 && v <= 776)) return static_cast<BlendFactor>(static_cast<int>(v));
+    return std::nullopt;
+}
 
 // The embedded picture: base64 of a gzip (or zlib) stream around a PNG or TIFF file; raw pictures pass as is.
 bool decodeEmbeddedImage(const std::string& text, std::vector<std::uint8_t>& out, std::string& error) {
@@ -148,10 +154,8 @@ std::optional<ParticleConfig> ParticleConfig::fromPropertyList(const PlistValue&
     }
     c.maxParticles = static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticlesCap)));
     if (c.duration < 0) c.duration = -1;
-    const int src = static_cast<int>(blendSrc);
-    const int dst = static_cast<int>(blendDst);
-    c.blendSource = knownBlend(src) ? static_cast<BlendFactor>(src) : BlendFactor::SrcAlpha;
-    c.blendDestination = knownBlend(dst) ? static_cast<BlendFactor>(dst) : BlendFactor::OneMinusSrcAlpha;
+    c.blendSource = blendFactor(blendSrc).value_or(BlendFactor::SrcAlpha);
+    c.blendDestination = blendFactor(blendDst).value_or(BlendFactor::OneMinusSrcAlpha);
     if (c.lifespan > 0) {
         c.emissionRate = static_cast<float>(c.maxParticles) / c.lifespan;
     } else {

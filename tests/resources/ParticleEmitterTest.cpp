@@ -68,6 +68,19 @@ TEST(ParticleConfig, RefusesWrongKindsAndDamagedPictures) {
         "<plist><dict><key>maxParticles</key><integer>2000000000</integer></dict></plist>", error);
     ASSERT_TRUE(huge);
     EXPECT_LE(huge->maxParticles, 5000);
+    // So are blend factors no renderer knows: out of int range, fractional, or merely unknown.
+    auto odd = ParticleConfig::fromDocument("<plist><dict><key>blendFuncSource</key><real>1e11</real>"
+                                            "<key>blendFuncDestination</key><real>770.5</real></dict></plist>",
+                                            error);
+    ASSERT_TRUE(odd) << error;
+    EXPECT_EQ(odd->blendSource, sprig::BlendFactor::SrcAlpha);
+    EXPECT_EQ(odd->blendDestination, sprig::BlendFactor::OneMinusSrcAlpha);
+    odd = ParticleConfig::fromDocument("<plist><dict><key>blendFuncSource</key><integer>1</integer>"
+                                       "<key>blendFuncDestination</key><integer>5</integer></dict></plist>",
+                                       error);
+    ASSERT_TRUE(odd) << error;
+    EXPECT_EQ(odd->blendSource, sprig::BlendFactor::One);
+    EXPECT_EQ(odd->blendDestination, sprig::BlendFactor::OneMinusSrcAlpha);
 }
 
 // Steps in game time on the fixed 1/60 s clock.
