@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,9 +201,22 @@ std::optional<SettingValue> SqliteSettings::lookup(const std::string& key) const
 
 void SqliteSettings::store(const std::string& key, const SettingValue& value) {
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;  // already stored and committed
+    // The same value again costs nothing, unless its earlier write never reached the file.
+    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;
     values_.insert_or_assign(key, value);
     if (upsert_ == nullptr) return;
+    if (!write(key, value)) {
+        unsaved_.insert(key);
+        return;
+    }
+    unsaved_.erase(key);
+    // The file takes writes again: the values it refused before go in now, so none is lost at exit.
+    for (auto pending = unsaved_.begin(); pending != unsaved_.end();) {
+        pending = write(*pending, values_.at(*pending)) ? unsaved_.erase(pending) : std::next(pending);
+    }
+}
+
+bool SqliteSettings::write(const std::string& key, const SettingValue& value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (const int* i = std::get_if<int>(&value)) {
         sqlite3_bind_int(upsert_, 2, kTypeInt);
@@ -220,9 +234,11 @@ void SqliteSettings::store(const std::string& key, const SettingValue& value) {
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE && !reportedWriteFailure_) {
         reportedWriteFailure_ = true;  // one line, not one per frame
-        log("settings: cannot store \"%s\" in %s (%s); the value is kept for this run only", key.c_str(), path_.c_str(),
-            sqlite3_errmsg(db_));
+        log("settings: cannot store \"%s\" in %s (%s); the value is kept in memory and written again with the next "
+            "change",
+            key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
     }
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace sprig

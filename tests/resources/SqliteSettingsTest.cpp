@@ -13,6 +13,8 @@
 #include <fstream>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "sprig/Log.h"
 #include "sprig/SqliteSettings.h"
 
@@ -71,6 +73,59 @@ TEST(SqliteSettings, ValuesKeepTheirTypesAcrossAReopen) {
     EXPECT_EQ(store->lookup("isplaymusic"), std::optional<sprig::SettingValue>(false));
     EXPECT_EQ(store->lookup("never written"), std::nullopt);
     EXPECT_EQ(::access((file + ".broken").c_str(), F_OK), -1);
+}
+
+// Another connection holding the write lock makes the store's writes fail once its busy wait runs out.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& file) {
+        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK) {
+            locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    ~WriteLock() {
+        if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    bool locked() const { return locked_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+
+TEST(SqliteSettings, AWriteTheFileRefusedIsWrittenOnceItTakesWritesAgain) {
+    TempDir dir;
+    const std::string file = SqliteSettings::filePathIn(dir.path());
+    sprig::setLogCapture(true);
+    sprig::takeLogLines();
+    {
+        auto store = SqliteSettings::open(file);
+        ASSERT_TRUE(store->isPersistent());
+        {
+            WriteLock lock(file);
+            ASSERT_TRUE(lock.locked());
+            store->setInt("actorCoinNum", 30);
+            store->setBool("isplaymusic", false);
+        }
+        EXPECT_TRUE(loggedSince("cannot store \"actorCoinNum\""));
+        sprig::setLogCapture(false);
+        EXPECT_EQ(store->getInt("actorCoinNum", 0), 30);  // served from memory meanwhile
+        // Setting the value it already holds in memory is not skipped: it never reached the file.
+        store->setInt("actorCoinNum", 30);
+        {
+            WriteLock lock(file);
+            ASSERT_TRUE(lock.locked());
+            store->setString("name", "kelvo");
+        }
+        // The next change of another key carries the refused ones along.
+        store->setInt("level", 3);
+    }
+    auto store = SqliteSettings::open(file);
+    EXPECT_EQ(store->getInt("actorCoinNum", 0), 30);
+    EXPECT_FALSE(store->getBool("isplaymusic", true));
+    EXPECT_EQ(store->getString("name", ""), "kelvo");
+    EXPECT_EQ(store->getInt("level", 0), 3);
 }
 
 TEST(SqliteSettings, AFileThatIsNotADatabaseIsMovedAsideAndDefaultsServe) {

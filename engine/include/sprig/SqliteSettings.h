@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "sprig/Settings.h"
@@ -27,7 +28,8 @@ public:
 
     // Served from memory: polling a key every frame costs no disk access.
     std::optional<SettingValue> lookup(const std::string& key) const override;
-    // Committed (and synced) before it returns; writing the value a key already holds costs nothing.
+    // Committed (and synced) before it returns; writing the value a key already holds costs nothing. A write the
+    // file refused (locked, disk full) is kept in memory and tried again with the next set of any key.
     void store(const std::string& key, const SettingValue& value) override;
 
     // False when the store could not open any file and keeps values in memory only.
@@ -38,11 +40,13 @@ private:
     explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
     bool openFile(std::string& why);
     void closeFile();
+    bool write(const std::string& key, const SettingValue& value);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, SettingValue, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
     bool reportedWriteFailure_ = false;
 };
 
