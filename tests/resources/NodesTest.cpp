@@ -1,6 +1,9 @@
 // Pictures, labels, progress bars and particle effects as nodes in a headless run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "HeadlessFixture.h"
 #include "sprig/Action.h"
 #include "sprig/FontResolver.h"
@@ -9,12 +12,32 @@
 #include "sprig/ProgressBar.h"
 #include "sprig/Ref.h"
 #include "sprig/Sprite.h"
+#include "sprig/Texture.h"
 
 namespace {
 
 using namespace sprig;
 
 using Pictures = HeadlessTest;
+
+TEST_F(Pictures, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    std::ifstream in(std::string(RESOURCES_FIXTURES) + "/images/bar.png", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 24u);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(decodeImage(bytes, image, error)) << error;
+    // Width 60000 (and then 9000 by 9000, within a side but not in pixels) in the header chunk.
+    for (const auto& [w, h] : {std::pair{60000u, 20u}, std::pair{9000u, 9000u}}) {
+        for (int k = 0; k < 4; ++k) {
+            bytes[16 + k] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
+            bytes[20 + k] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
+        }
+        error.clear();
+        EXPECT_FALSE(decodeImage(bytes, image, error));
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    }
+}
 
 TEST_F(Pictures, DecodeToTheirRealSizeAndAreCachedByPath) {
     Sprite* png = Sprite::create("images/bar.png");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -95,6 +96,26 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     if (bytes.empty()) {
         error = "empty file";
         return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "file too large";
+        return false;
+    }
+    // A PNG states its size in its first chunk; refusing a huge one here keeps a small file from making the
+    // decoder ask for gigabytes of pixels.
+    constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
+        std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](std::size_t at) {
+            return (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                   (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
+        };
+        const std::uint64_t w = be32(16), h = be32(20);
+        constexpr std::uint64_t kMaxSide = 16384, kMaxPixels = 8192ull * 8192ull;
+        if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
+            error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
+            return false;
+        }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
