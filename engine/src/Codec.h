@@ -1,6 +1,7 @@
-// Byte codecs shared by the map and property-list readers: base64 and zlib/gzip inflation with a size cap.
+// Text and byte codecs shared by the map and property-list readers: numbers, base64, zlib/gzip with a size cap.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,26 @@
 namespace sprig::codec {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// `s` without the XML whitespace (space, tab, CR, LF) at either end.
+inline std::string_view trimXmlSpace(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The whole of `text` as a number of type T, allowing XML whitespace around it and one leading '+', as map
+// attributes and property-list values are written by hand and by editors alike.
+template <typename T>
+bool parseNumber(std::string_view text, T& out) {
+    text = trimXmlSpace(text);
+    if (text.empty()) return false;
+    if (text.front() == '+') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
 
 // Standard base64 (RFC 4648 alphabet). ASCII whitespace anywhere is skipped, since editors wrap and indent
 // the text; any other character outside the alphabet, or misplaced padding, makes the input invalid.

@@ -3,7 +3,6 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,31 +15,11 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-std::string_view trim(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
+using codec::trimXmlSpace;
 
 bool parseReal(std::string_view text, double& out) {
-    text = trim(text);
-    if (text.empty()) return false;
-    if (text.front() == '+') text.remove_prefix(1);
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    if (ec == std::errc() && ptr == end) return std::isfinite(out);
     // Property lists also allow "nan" and "inf"; a particle file has no use for them, so refuse them.
-    return false;
-}
-
-bool parseInteger(std::string_view text, long long& out) {
-    text = trim(text);
-    if (text.empty()) return false;
-    if (text.front() == '+') text.remove_prefix(1);
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return codec::parseNumber(text, out) && std::isfinite(out);
 }
 
 std::optional<PlistValue> readValue(const pugi::xml_node& node, int depth, std::string& error) {
@@ -50,24 +29,25 @@ std::optional<PlistValue> readValue(const pugi::xml_node& node, int depth, std::
     }
     const char* name = node.name();
     if (std::strcmp(name, "string") == 0) return PlistValue::makeString(node.child_value());
-    if (std::strcmp(name, "date") == 0) return PlistValue::makeDate(std::string(trim(node.child_value())));
+    if (std::strcmp(name, "date") == 0) return PlistValue::makeDate(std::string(trimXmlSpace(node.child_value())));
     if (std::strcmp(name, "true") == 0) return PlistValue::makeBool(true);
     if (std::strcmp(name, "false") == 0) return PlistValue::makeBool(false);
     if (std::strcmp(name, "real") == 0) {
         double v = 0;
         if (!parseReal(node.child_value(), v)) {
-            error = std::string("<real> holds \"") + std::string(trim(node.child_value())).substr(0, 20) + "\"";
+            error = std::string("<real> holds \"") + std::string(trimXmlSpace(node.child_value())).substr(0, 20) + "\"";
             return std::nullopt;
         }
         return PlistValue::makeReal(v);
     }
     if (std::strcmp(name, "integer") == 0) {
         long long v = 0;
-        if (!parseInteger(node.child_value(), v)) {
+        if (!codec::parseNumber(std::string_view(node.child_value()), v)) {
             // Hand-edited files sometimes write a fraction as an integer; accept it as a real.
             double d = 0;
             if (!parseReal(node.child_value(), d)) {
-                error = std::string("<integer> holds \"") + std::string(trim(node.child_value())).substr(0, 20) + "\"";
+                error = std::string("<integer> holds \"") +
+                        std::string(trimXmlSpace(node.child_value())).substr(0, 20) + "\"";
                 return std::nullopt;
             }
             return PlistValue::makeReal(d);

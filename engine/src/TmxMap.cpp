@@ -4,7 +4,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "Codec.h"
@@ -18,23 +17,7 @@ namespace {
 // Bigger than any real map, small enough that a hostile header cannot make us allocate gigabytes.
 constexpr long long kMaxCells = 1LL << 22;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-template <typename T>
-bool parseNumber(std::string_view text, T& out) {
-    text = trim(text);
-    if (text.empty()) return false;
-    if (text.front() == '+') text.remove_prefix(1);
-    const auto* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
+using codec::parseNumber;
 
 // Reads an integer attribute: absent gives `fallback`; present but not a number in [lo, hi] is an error.
 bool intAttr(const pugi::xml_node& node, const char* name, int fallback, int lo, int hi, int& out, std::string& error) {
@@ -154,7 +137,7 @@ bool readTileset(const pugi::xml_node& ts, const TmxMap::TilesetLoader& loader, 
 bool readCsv(std::string_view text, std::size_t expected, std::vector<std::uint32_t>& cells, std::string& error) {
     cells.clear();
     cells.reserve(expected);
-    text = trim(text);
+    text = codec::trimXmlSpace(text);
     if (text.empty() && expected > 0) {
         error = "csv data is empty";
         return false;
@@ -163,7 +146,7 @@ bool readCsv(std::string_view text, std::size_t expected, std::vector<std::uint3
     while (pos <= text.size()) {
         std::size_t comma = text.find(',', pos);
         if (comma == std::string_view::npos) comma = text.size();
-        const std::string_view token = trim(text.substr(pos, comma - pos));
+        const std::string_view token = codec::trimXmlSpace(text.substr(pos, comma - pos));
         // Some writers end the last row with a comma too.
         if (token.empty() && comma == text.size() && !cells.empty()) break;
         std::uint32_t v = 0;
@@ -188,7 +171,7 @@ bool readCsv(std::string_view text, std::size_t expected, std::vector<std::uint3
 
 bool readBase64(std::string_view text, const std::string& compression, std::size_t expected,
                 std::vector<std::uint32_t>& cells, std::string& error) {
-    const std::optional<codec::Bytes> raw = codec::base64Decode(trim(text));
+    const std::optional<codec::Bytes> raw = codec::base64Decode(codec::trimXmlSpace(text));
     if (!raw) {
         error = "base64 data is not valid base64";
         return false;
