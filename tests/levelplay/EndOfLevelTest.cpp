@@ -28,6 +28,18 @@ const Json* starSprite(const Json& dialog, float x)
     });
 }
 
+// Level 1 at rest with one move left, a score that passes whatever that move adds, and the side menu open.
+kelvo::GameLayer* lastMoveLeftUnderTheSideMenu(InProcess& engine)
+{
+    kelvo::GameLayer* layer = openLevel(engine, 1);
+    if (layer == nullptr) return nullptr;
+    layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
+    layer->updateCurScore(300 - layer->getCurScore());
+    tapHudItem(engine, layer, 1000);
+    engine.wait(0.3);
+    return layer->getChildByTag(100) != nullptr ? layer : nullptr;
+}
+
 } // namespace
 
 TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
@@ -92,13 +104,8 @@ TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
 TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
 {
     InProcess engine;
-    kelvo::GameLayer* layer = openLevel(engine, 1);
+    kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
-    layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
-    layer->updateCurScore(300 - layer->getCurScore()); // a pass whatever the last move scores
-    tapHudItem(engine, layer, 1000);
-    engine.wait(0.3);
-    ASSERT_NE(layer->getChildByTag(100), nullptr);
     ASSERT_TRUE(playOneMove(engine, layer));
     ASSERT_TRUE(layer->isGameOver());
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
@@ -117,12 +124,8 @@ TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
 TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
 {
     InProcess engine;
-    kelvo::GameLayer* layer = openLevel(engine, 1);
+    kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
-    layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
-    layer->updateCurScore(300 - layer->getCurScore());
-    tapHudItem(engine, layer, 1000);
-    engine.wait(0.3);
     kelvo::TilePostion a, b;
     ASSERT_TRUE(nextSwap(engine, layer, a, b));
     swipe(engine, layer, a, b);
