@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Codec.h"
@@ -337,7 +338,11 @@ std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& erro
             error = label + "too large (" + std::to_string(cellCount) + " cells)";
             return std::nullopt;
         }
-        if (const pugi::xml_attribute op = node.attribute("opacity")) layer.opacity_ = op.as_float(1.0f);
+        if (const pugi::xml_attribute op = node.attribute("opacity")) {
+            // Stays a fraction of full however the file writes it (a NaN or 7 would reach the drawing as is).
+            const float opacity = op.as_float(1.0f);
+            layer.opacity_ = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
+        }
         if (const pugi::xml_attribute vis = node.attribute("visible")) layer.visible_ = vis.as_int(1) != 0;
 
         const pugi::xml_node data = node.child("data");

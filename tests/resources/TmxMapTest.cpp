@@ -96,6 +96,14 @@ TEST(TmxMap, SmallestMapReads) {
     const auto map = TmxMap::parse(mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="csv">1,2</data>)"), error);
     ASSERT_TRUE(map) << error;
     EXPECT_EQ(map->layer("L")->gidAt(1, 0), 2u);
+    // A layer's opacity stays a fraction of full however the file writes it.
+    for (const auto& [written, read] : {std::pair{"0.25", 0.25f}, {"7", 1.0f}, {"-1", 0.0f}, {"nan", 1.0f}}) {
+        const auto faded = TmxMap::parse(
+            mapWith(kMapAttrs, kLayerAttrs + " opacity=\"" + written + "\"", R"(<data encoding="csv">1,2</data>)"),
+            error);
+        ASSERT_TRUE(faded) << error;
+        EXPECT_FLOAT_EQ(faded->layer("L")->opacity(), read) << written;
+    }
 }
 
 TEST(TmxMap, FindsLayersInsideGroupsInDocumentOrder) {
