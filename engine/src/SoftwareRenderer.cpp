@@ -69,10 +69,9 @@ void SoftwareRenderer::rasterize(const Quad& q, Shade&& shade) {
             const float u = (px * fy - py * fx) / det;
             const float v = (ex * py - ey * px) / det;
             if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-            shade(
-                u, v,
-                (static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.width) + static_cast<std::size_t>(x)) *
-                    4);
+            const std::size_t pixel =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.width) + static_cast<std::size_t>(x);
+            shade(u, v, pixel * 4);
         }
     }
 }
