@@ -2,6 +2,7 @@
 #include "sprig/ProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sprig/Json.h"
 #include "sprig/Renderer.h"
@@ -32,15 +33,16 @@ void ProgressBar::setSprite(Sprite* sprite) {
     setContentSize(sprite_ != nullptr ? sprite_->getContentSize() : Size{0, 0});
 }
 
-void ProgressBar::setPercentage(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
+namespace {
+// A NaN (a score over a target of 0, say) would pass std::clamp and reach the drawing as a NaN texture rect.
+float within(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
+}  // namespace
 
-void ProgressBar::setMidpoint(Vec2 midpoint) {
-    midpoint_ = {std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f)};
-}
+void ProgressBar::setPercentage(float percent) { percent_ = within(percent, 0.0f, 100.0f); }
 
-void ProgressBar::setBarChangeRate(Vec2 rate) {
-    rate_ = {std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f)};
-}
+void ProgressBar::setMidpoint(Vec2 midpoint) { midpoint_ = {within(midpoint.x, 0, 1), within(midpoint.y, 0, 1)}; }
+
+void ProgressBar::setBarChangeRate(Vec2 rate) { rate_ = {within(rate.x, 0, 1), within(rate.y, 0, 1)}; }
 
 void ProgressBar::shownFractions(float& x0, float& y0, float& x1, float& y1) const {
     const float alpha = percent_ / 100.0f;

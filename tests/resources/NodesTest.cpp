@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "HeadlessFixture.h"
 #include "sprig/Action.h"
@@ -115,7 +116,9 @@ TEST_F(ProgressBars, ShowTheLeftPartOfThePictureAtFullHeight) {
         float percent;
         float width;
     };
-    for (const Case c : {Case{0, 0}, Case{50, 20}, Case{25, 10}, Case{100, 40}, Case{150, 40}, Case{-5, 0}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{50, 20}, Case{25, 10}, Case{100, 40}, Case{150, 40}, Case{-5, 0},
+          Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{std::numeric_limits<float>::infinity(), 40}}) {
         bar->setPercentage(c.percent);
         const Rect r = bar->visibleSourceRect();
         EXPECT_FLOAT_EQ(r.x, 0) << c.percent;
