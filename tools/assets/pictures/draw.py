@@ -98,24 +98,22 @@ def rounded_rect(cr, x, y, w, h, r):
     cr.close_path()
 
 
-def vgrad(y0, y1, stops):
-    g = cairo.LinearGradient(0, y0, 0, y1)
+def _with_stops(g, stops):
+    """Adds (offset, rgb or rgba) colour stops to a gradient; colours without alpha are opaque."""
     for off, col in stops:
         if len(col) == 4:
             g.add_color_stop_rgba(off, *col)
         else:
             g.add_color_stop_rgb(off, *col)
     return g
+
+
+def vgrad(y0, y1, stops):
+    return _with_stops(cairo.LinearGradient(0, y0, 0, y1), stops)
 
 
 def rgrad(cx, cy, r0, r1, stops, fx=None, fy=None):
-    g = cairo.RadialGradient(cx if fx is None else fx, cy if fy is None else fy, r0, cx, cy, r1)
-    for off, col in stops:
-        if len(col) == 4:
-            g.add_color_stop_rgba(off, *col)
-        else:
-            g.add_color_stop_rgb(off, *col)
-    return g
+    return _with_stops(cairo.RadialGradient(cx if fx is None else fx, cy if fy is None else fy, r0, cx, cy, r1), stops)
 
 
 def soft_shadow(cr, shape, offset=4, alpha=0.25, spread=(6, 3, 1)):
