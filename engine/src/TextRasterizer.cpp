@@ -11,7 +11,6 @@ TextRasterizer& slot() {
 }  // namespace
 
 void setTextRasterizer(TextRasterizer rasterizer) { slot() = std::move(rasterizer); }
-bool hasTextRasterizer() { return static_cast<bool>(slot()); }
 
 bool rasterizeText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error) {
     if (!slot()) {

@@ -14,7 +14,6 @@ using TextRasterizer = std::function<bool(const std::string& fontFile, float siz
                                           std::string& error)>;
 
 void setTextRasterizer(TextRasterizer rasterizer);
-bool hasTextRasterizer();
 bool rasterizeText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error);
 
 }  // namespace sprig
