@@ -1,6 +1,7 @@
 // JNI bridge: thread environment from the registered VM, cached global class references, static-method lookup.
 #include "sprig/Jni.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -158,6 +159,11 @@ bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char*
 jstring newStringUTF8(JNIEnv* env, const std::string& utf8) {
     if (env == nullptr) return nullptr;
     const std::vector<jchar> units = toUtf16(utf8);
+    // A Java string counts its length in a jsize; a longer one would reach the VM as a negative length.
+    if (units.size() > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) {
+        log("jni: a string of %zu UTF-16 units is too long for Java", units.size());
+        return nullptr;
+    }
     static const jchar kNothing = 0;
     jstring s = env->NewString(units.empty() ? &kNothing : units.data(), static_cast<jsize>(units.size()));
     if (clearPendingException(env)) return nullptr;
