@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a plain build and one under
+# Installs what is missing; builds the program exactly as the play command does (Release, -O3), so a warning only
+# the optimiser raises cannot break play unseen; then builds and runs every test twice: a plain build and one under
 # AddressSanitizer + UndefinedBehaviorSanitizer with leak detection.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,10 @@ jobs=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== the play build =="
+cmake -S . -B build/play -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/play -j "$jobs" --target kelvo
 
 for config in plain asan; do
   dir="build/test-$config"
