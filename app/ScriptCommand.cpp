@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "ScriptRunner.h"
 #include "Subcommand.h"
 #include "sprig/Headless.h"
@@ -23,14 +24,6 @@ int bad(const std::string& message) {
     return 2;
 }
 
-std::optional<sprig::Size> parseSize(const std::string& text) {
-    int w = 0, h = 0;
-    char x = 0, tail = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X')) return {};
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return {};
-    return sprig::Size{static_cast<float>(w), static_cast<float>(h)};
-}
-
 int runScript(const std::vector<std::string>& args) {
     sprig::headless::Options options;
     options.dataDir = sprig::defaultDataDirectory();
@@ -39,28 +32,16 @@ int runScript(const std::vector<std::string>& args) {
     std::string file;
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.erase(eq);
-                inlineValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
+        const cmdline::OptionWord word = cmdline::splitOption(args[i]);
+        const std::string& arg = word.name;
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n", kUsage);
             return 0;
         }
         if (arg == "--data-dir" || arg == "--assets" || arg == "--clock" || arg == "--lang" || arg == "--size") {
-            if (!takeValue()) return bad(arg + " needs a value");
+            const std::optional<std::string> taken = cmdline::takeValue(args, i, word);
+            if (!taken) return bad(arg + " needs a value");
+            const std::string& value = *taken;
             if (value.empty()) return bad(arg + " needs a non-empty value");
             if (arg == "--data-dir") {
                 options.dataDir = value;
@@ -72,7 +53,7 @@ int runScript(const std::vector<std::string>& args) {
             } else if (arg == "--lang") {
                 lang = value;
             } else {
-                auto size = parseSize(value);
+                auto size = cmdline::parseSize(value);
                 if (!size) return bad("--size wants WxH in points, not '" + value + "'");
                 options.visibleSize = *size;
             }

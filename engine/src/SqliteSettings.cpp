@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -165,7 +167,8 @@ bool SqliteSettings::openFile(std::string& why) {
         SettingValue v;
         const long long type = sqlite3_column_int64(select, 1);
         if (type == kTypeInt) {
-            v = static_cast<int>(sqlite3_column_int64(select, 2));
+            // A value written by hand outside the int range is held at its nearest end instead of wrapping round.
+            v = static_cast<int>(std::clamp<long long>(sqlite3_column_int64(select, 2), INT_MIN, INT_MAX));
         } else if (type == kTypeBool) {
             v = sqlite3_column_int64(select, 2) != 0;
         } else if (type == kTypeText) {

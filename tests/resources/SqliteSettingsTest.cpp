@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,23 @@ TEST(SqliteSettings, AWriteTheFileRefusedIsWrittenOnceItTakesWritesAgain) {
     EXPECT_FALSE(store->getBool("isplaymusic", true));
     EXPECT_EQ(store->getString("name", ""), "kelvo");
     EXPECT_EQ(store->getInt("level", 0), 3);
+}
+
+TEST(SqliteSettings, HandWrittenIntsBeyondTheIntRangeAreHeldAtItsEnds) {
+    TempDir dir;
+    const std::string file = SqliteSettings::filePathIn(dir.path() + "/kelvo");
+    SqliteSettings::open(file)->setInt("actorCoinNum", 1);  // creates the file and its table
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const char* edit =
+        "UPDATE settings SET value = 3000000000 WHERE key = 'actorCoinNum';"
+        "INSERT INTO settings (key, type, value) SELECT 'levelId1001', type, -3000000000 FROM settings "
+        "WHERE key = 'actorCoinNum';";
+    ASSERT_EQ(sqlite3_exec(db, edit, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto store = SqliteSettings::open(file);
+    EXPECT_EQ(store->getInt("actorCoinNum", 0), INT_MAX);
+    EXPECT_EQ(store->getInt("levelId1001", 0), INT_MIN);
 }
 
 TEST(SqliteSettings, AFileThatIsNotADatabaseIsMovedAsideAndDefaultsServe) {
