@@ -111,7 +111,7 @@ def failed(lang):
     bx, by = f.px(20, 595)
     wd.panel(f.cr, bx, by, 440, 475)
     rx, ry = f.px(230, 597)
-    wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("out_of_moves", lang))
+    wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("level_over", lang))
     number_well(f, 302, 398, 535, 52)
     caption(f, "score", lang, 225, 250, 26, align="right", max_w=150)
     label_well(f, 232, 348, 250, 42)
@@ -140,10 +140,23 @@ def lives_dialog(lang, can_buy):
         top_body = 635
     bx, by = f.px(40, top_body)
     wd.panel(f.cr, bx, by, 400, f.h - (f.top - top_body) - 4)
-    hearts_y = 610 if can_buy else 585
-    for i in range(5):
-        hx, hy = f.px(160 + i * 40, hearts_y)
-        icons.heart(f.cr, hx, hy, 15)
+    # One heart with a badge, not a row of hearts: the dialog shows whatever the count is, so the picture
+    # claims no number of lives (a refill badge where lives can be bought, a tick where they are full).
+    hx, hy = f.px(240, 610 if can_buy else 585)
+    icons.heart(f.cr, hx, hy, 26)
+    for dx, dy, r in ((-46, -6, 7), (46, -10, 6), (-36, 16, 4)):
+        icons.sparkle(f.cr, hx + dx, hy + dy, r)
+    bx, by = hx + 23, hy + 14
+    f.cr.arc(bx, by, 11, 0, 2 * math.pi)
+    f.cr.set_source_rgb(*WHITE)
+    f.cr.fill()
+    f.cr.arc(bx, by, 9, 0, 2 * math.pi)
+    f.cr.set_source_rgb(*(wd.PRIMARY if can_buy else hex_rgb("#3DBE6B")))
+    f.cr.fill()
+    if can_buy:
+        icons.plus(f.cr, bx, by, 6)
+    else:
+        icons.check(f.cr, bx, by, 5.5)
     if can_buy:
         lx, ly = f.px(240, 525)
         text_lines(f.cr, lines("lives_refill", lang), lx, ly, 24, fill=BROWN, outline=WHITE, outline_w=2.5,
@@ -167,15 +180,41 @@ def no_coins(lang):
     return f.image()
 
 
+def shop_awning(cr, x, y, w, h):
+    """A striped sweet-shop awning filling the panel's head down to just above the first row; its scalloped
+    edge hangs over the gap between the title and the rows."""
+    from draw import rounded_rect, vgrad
+    stripes = 12
+    sw = w / float(stripes)
+    body = h - sw / 2.0
+    cr.save()
+    rounded_rect(cr, x, y, w, body, 12)
+    cr.rectangle(x, y + body - 12, w, 12 + sw / 2.0)
+    cr.clip()
+    for i in range(stripes):
+        sx = x + i * sw
+        colour = wd.PINKISH if i % 2 == 0 else lighter(wd.PINKISH, 0.8)
+        cr.rectangle(sx, y, sw, body)
+        cr.arc(sx + sw / 2.0, y + body, sw / 2.0, 0, math.pi)
+        cr.set_source(vgrad(y, y + h, [(0, lighter(colour, 0.25)), (1, darker(colour, 0.06))]))
+        cr.fill()
+    cr.restore()
+    # a soft shade under the scallops and a darker fold along the top
+    for i in range(stripes):
+        cr.arc(x + i * sw + sw / 2.0, y + body + 3, sw / 2.0, 0, math.pi)
+    cr.set_source_rgba(0, 0, 0, 0.08)
+    cr.fill()
+    rounded_rect(cr, x, y, w, 10, 5)
+    cr.set_source_rgb(*darker(wd.PINKISH, 0.25))
+    cr.fill()
+
+
 def shop_bg():
     # anchor (0.5, 1) at the top, dropped by 100: top rests at 700; rows at y 490, 390, 290, 190
     f = Frame(440, 580, 240, 700)
     wd.panel(f.cr, 4, 4, 432, 572)
     cr = f.cr
-    from draw import rounded_rect, vgrad
-    rounded_rect(cr, 14, 14, 412, 70, 12)
-    cr.set_source(vgrad(14, 84, [(0, lighter(wd.PINKISH, 0.55)), (1, lighter(wd.PINKISH, 0.25))]))
-    cr.fill()
+    shop_awning(cr, 14, 14, 412, 124)
     for y in (490, 390, 290, 190):
         x0, y0 = f.px(48, y + 45)
         wd.inset(cr, x0, y0, 384, 90, r=14, alpha=0.1)
@@ -205,8 +244,11 @@ def daily_reward_bg():
 
 
 def daily_title(lang):
+    # centred at (320, 730) of the 640 x 960 design: x 130..510, y 778..682. The close button rests at
+    # (510, 700), 60 across, so it covers this picture right of x 350 and below y 48: the ribbon, tails
+    # included, stays left of x 335 and mostly above that line.
     c = Canvas(380, 96)
-    wd.ribbon(c.cr, 190, 50, 300, 64, wd.PINKISH, word("daily_reward", lang), size=36)
+    wd.ribbon(c.cr, 190, 40, 240, 56, wd.PINKISH, word("daily_reward", lang), size=32)
     return c.image()
 
 
