@@ -28,7 +28,7 @@ WORDS = {
     "no_moves": (["No more moves!", "Shuffling..."], ["没有可以消除的了！", "重新洗牌……"]),
     "bought": (["Purchase successful!"], ["购买成功！"]),
     "item_error": (["You can hold", "at most 30 of these"], ["这个道具", "最多只能拥有30个"]),
-    "lives_refill": (["Out of lives?", "Refill all 5 lives", "for 20 coins"], ["生命不够了？", "20金币补满5条生命"]),
+    "lives_refill": (["Need more lives?", "Refill all 5 lives", "for 20 coins"], ["生命不够了？", "20金币补满5条生命"]),
     "lives_full": (["Your lives are full!", "Go and play!"], ["生命已满！", "快去闯关吧！"]),
     "no_coins": (["Not enough coins!", "Come back every day", "for free coins."], ["金币不足！", "每天登录", "可以领取免费金币"]),
     "tip_1001": (["Refill lives", "back to 5"], ["生命", "补满5条"]),
