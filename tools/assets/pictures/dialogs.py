@@ -55,8 +55,9 @@ def pre_level(lang):
     wd.ribbon(f.cr, rx, ry, 250, 56, wd.PINKISH, word("get_ready", lang))
     caption(f, "level", lang, 262, 595, 30, align="right", max_w=150)
     number_well(f, 266, 374, 595, 52)
-    label_well(f, 258, 382, 434, 46)
-    caption(f, "score", lang, 250, 434, 26, align="right", max_w=150)
+    # the stored score (a size-40 label at 0.8, centred at 320) holds seven digits with room at both ends
+    label_well(f, 246, 394, 434, 46)
+    caption(f, "score", lang, 238, 434, 26, align="right", max_w=150)
     caption(f, "boosters", lang, 240, 372, 22, max_w=300)
     ix, iy = f.px(125, 352)
     wd.inset(f.cr, ix, iy, 230, 100, r=16, alpha=0.1)
@@ -71,8 +72,9 @@ def passed(lang):
     rx, ry = f.px(230, 592)
     wd.ribbon(f.cr, rx, ry, 250, 52, wd.GOLDEN, word("well_done", lang))
     number_well(f, 282, 378, 525, 52)
-    caption(f, "score", lang, 225, 245, 26, align="right", max_w=150)
-    label_well(f, 232, 348, 245, 42)
+    # the score label (size 30, centred at 290) holds seven digits
+    caption(f, "score", lang, 212, 245, 26, align="right", max_w=150)
+    label_well(f, 218, 362, 245, 42)
     # a little glow behind the stars
     cx, cy = f.px(240, 435)
     cr = f.cr
@@ -113,8 +115,8 @@ def failed(lang):
     rx, ry = f.px(230, 597)
     wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("level_over", lang))
     number_well(f, 302, 398, 535, 52)
-    caption(f, "score", lang, 225, 250, 26, align="right", max_w=150)
-    label_well(f, 232, 348, 250, 42)
+    caption(f, "score", lang, 212, 250, 26, align="right", max_w=150)
+    label_well(f, 218, 362, 250, 42)
     cx, cy = f.px(240, 390)
     sad_candy(f.cr, cx, cy, 55)
     return f.image()
@@ -364,12 +366,16 @@ def caption_ribbon(lang, key, w, h, colour):
 
 
 def progress_row():
-    c = Canvas(280, 46)
-    wd.label_well(c.cr, 2, 2, 276, 41, soft=True)
+    # centred at x 240 of the quit confirmation: x 70..410, inside its panel (40..440), so that the score and
+    # target label centred on it ("4499999/4500000" at size 30 is about 250 wide) clears the icon on its left
+    c = Canvas(340, 46)
+    wd.label_well(c.cr, 2, 2, 336, 41, soft=True)
     return c.image()
 
 
 def progress_icon():
-    c = Canvas(40, 40)
-    icons.target(c.cr, 20, 20, 17)
+    # centred at x 136 by the quit confirmation; the target is drawn 44 points left of the picture's centre,
+    # at the row's left end, clear of the widest score and target label
+    c = Canvas(130, 40)
+    icons.target(c.cr, 21, 20, 16)
     return c.image()
