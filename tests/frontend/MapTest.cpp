@@ -226,19 +226,26 @@ TEST(LevelMap, WithoutAnAdHostEveryTapOpensTheLevelAndTheAlternationFlips)
     EXPECT_TRUE(menuEnabled(dumps[3], "MapLayer", 50));
 }
 
+// Also on an interstitial tap without an ad host, which goes on as an ordinary one.
 TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
 {
-    Device d;
-    d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 0\nquit\n");
-    RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Json& dump = r.lastDump();
-    EXPECT_FALSE(shows(dump, "StartGameLayer"));
-    const Json* lives = byClass(dump, "BuySMLayer");
-    ASSERT_NE(lives, nullptr);
-    EXPECT_EQ(withTexture(*lives, "images/uibg10_needbuy.png").size(), 1u);
-    EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
-    EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
+    for (const bool interstitialNext : {false, true}) {
+        SCOPED_TRACE(interstitialNext);
+        Device d;
+        d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 0\nset isShowInterstitial_next bool " +
+              (interstitialNext ? "true" : "false") + "\nquit\n");
+        RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nget isShowInterstitial_next\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json& dump = r.lastDump();
+        EXPECT_FALSE(shows(dump, "StartGameLayer"));
+        const Json* lives = byClass(dump, "BuySMLayer");
+        ASSERT_NE(lives, nullptr);
+        EXPECT_EQ(withTexture(*lives, "images/uibg10_needbuy.png").size(), 1u);
+        EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
+        EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
+        ASSERT_EQ(r.gets().size(), 1u);
+        EXPECT_EQ(r.gets()[0].b, !interstitialNext) << "the alternation flips on this path too";
+    }
 }
 
 TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)
