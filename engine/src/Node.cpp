@@ -35,6 +35,12 @@ Node::~Node() {
     }
 }
 
+void Node::settleContent() const {
+    contentStale_ = false;  // first, so that building may read the size without coming back here
+    // Building the content is part of reading it: the picture is a cache of the node's value, not a change of it.
+    const_cast<Node*>(this)->buildContent();
+}
+
 void Node::setPosition(float x, float y) { position_ = {x, y}; }
 
 void Node::setOpacity(int opacity) { opacity_ = std::clamp(opacity, 0, 255); }
@@ -226,11 +232,13 @@ Vec2 Node::convertToWorldSpace(Vec2 p) const { return nodeToWorldTransform().app
 Vec2 Node::convertToNodeSpace(Vec2 p) const { return worldToNodeTransform().apply(p); }
 
 Rect Node::boundingBox() const {
-    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size& size = getContentSize();
+    return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 Rect Node::worldBoundingBox() const {
-    return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size& size = getContentSize();
+    return nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 bool Node::isVisibleInTree() const {

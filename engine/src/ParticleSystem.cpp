@@ -1,10 +1,10 @@
-// Particle effect nodes: load the file and its picture, step the emitter every frame, draw, remove when done.
+// Particle effect nodes: the cached settings and picture of a file, the emitter stepped each frame, drawn, removed.
 #include "sprig/ParticleSystem.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "sprig/FileUtils.h"
+#include "ParticleCache.h"
 #include "sprig/Json.h"
 #include "sprig/Log.h"
 #include "sprig/Random.h"
@@ -17,54 +17,22 @@ namespace {
 
 constexpr const char* kStepKey = "sprig.particles.step";
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The picture of an effect: the embedded one when present, else the named file beside the property list.
-Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) {
-    TextureCache& cache = TextureCache::instance();
-    if (!config.textureImage.empty()) {
-        const std::string key = plistPath + "#textureImageData";
-        if (Texture* known = cache.find(key)) return known;
-        Image image;
-        std::string error;
-        if (decodeImage(config.textureImage, image, error)) {
-            Texture* t = Texture::create(std::move(image), key);
-            cache.addTexture(key, t);
-            return t;
-        }
-        log("particles: the picture inside %s cannot be decoded (%s)", plistPath.c_str(), error.c_str());
-    }
-    if (config.textureFileName.empty()) return nullptr;
-    const std::string beside = folderOf(plistPath) + config.textureFileName;
-    if (FileUtils::instance().exists(beside)) return cache.addImage(beside);
-    return cache.addImage(config.textureFileName);  // logs the missing file if it is not there either
-}
-
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
-    std::optional<ParticleConfig> config;
-    if (const std::optional<std::string> text = FileUtils::instance().readText(plistPath); !text) {
-        log("particles: file %s not found", plistPath.c_str());
-    } else {
-        std::string error;
-        config = ParticleConfig::fromDocument(*text, error);
-        if (!config) log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
-    }
+    // Read and parsed on the first request only: an effect started while the board clears costs a copy.
+    const detail::CachedParticleFile& file = detail::particleFile(plistPath);
     // A file that cannot be used gives an empty effect (no particles, already finished) rather than no node, as
     // missing pictures give empty sprites.
     ParticleConfig empty;
     empty.duration = 0;
     auto* ps = new ParticleSystem();
     ps->file_ = plistPath;
-    if (!ps->initWithConfig(config ? *config : empty, config ? textureFor(*config, plistPath) : nullptr)) {
+    if (!ps->initWithConfig(file.usable ? file.config : empty, file.texture.get())) {
         delete ps;
         return nullptr;
     }
-    if (!config) ps->emitter_->stop();
+    if (!file.usable) ps->emitter_->stop();
     ps->autorelease();
     return ps;
 }

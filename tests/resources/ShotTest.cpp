@@ -1,4 +1,4 @@
-// `shot`: the running scene rendered in software and written as a PNG shows each node's pixels where it stands.
+// `shot`: the scene drawn by the window's renderer on SDL's software renderer, as a PNG: each node where it stands.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,10 +72,11 @@ TEST_F(Shots, ASpriteAppearsAtItsPlaceTheRightWayUp) {
     expectNear(at(shot, 109, 200), {255, 0, 255}, "bottom-right texel");
     expectNear(at(shot, 110, 200), {0, 0, 0}, "outside, right");
     expectNear(at(shot, 100, 206), {0, 0, 0}, "outside, above");
-    // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that.
+    // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that. Scaled
+    // pictures are filtered as in the window, so the pixels at the colour edge blend; one further in, they do not.
     expectNear(at(shot, 290, 405), {255, 255, 0}, "scaled top-left");
-    expectNear(at(shot, 299, 400), {255, 255, 0}, "scaled yellow corner");
-    expectNear(at(shot, 300, 400), {255, 0, 255}, "scaled magenta");
+    expectNear(at(shot, 298, 401), {255, 255, 0}, "scaled yellow corner");
+    expectNear(at(shot, 301, 400), {255, 0, 255}, "scaled magenta");
     expectNear(at(shot, 309, 394), {255, 0, 255}, "scaled bottom-right");
     expectNear(at(shot, 289, 400), {0, 0, 0}, "scaled outside");
 }
