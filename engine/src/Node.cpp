@@ -2,6 +2,7 @@
 #include "sprig/Node.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "DirectorAccess.h"
 #include "sprig/Action.h"
@@ -13,6 +14,16 @@ namespace sprig {
 
 namespace {
 unsigned long long gArrival = 0;  // global so that order-added survives moving a node between parents
+
+using VisitList = std::vector<RefPtr<Node>>;
+std::size_t visitDepth = 0;
+
+// One list per depth, each allocated once; held by pointer so that growing the outer list moves no inner one.
+VisitList& visitListAt(std::size_t depth) {
+    static std::vector<std::unique_ptr<VisitList>> lists;
+    while (lists.size() <= depth) lists.push_back(std::make_unique<VisitList>());
+    return *lists[depth];
+}
 }
 
 Node::Node() = default;
@@ -255,11 +266,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     const AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = opacity_ * parentOpacity / 255;
     sortChildren();
-    const std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    // The children are held for the visit (drawing one may remove another), in a list kept per depth of the tree
+    // so that a steady frame reuses its capacity instead of allocating.
+    VisitList& kids = visitListAt(visitDepth);
+    kids.assign(children_.begin(), children_.end());
+    ++visitDepth;
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
     draw(renderer, toWorld);
     for (; i < kids.size(); ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    --visitDepth;
+    kids.clear();
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
