@@ -81,6 +81,45 @@ TEST_F(Shots, ASpriteAppearsAtItsPlaceTheRightWayUp) {
     expectNear(at(shot, 289, 400), {0, 0, 0}, "scaled outside");
 }
 
+// Flips, tints and additive glows keep their looks when sprites alike follow one another (the renderer sets a
+// texture's state only when it changes).
+TEST_F(Shots, FlipsTintsAndGlowsOfOneTextureInARow) {
+    struct Case {
+        bool flipX, flipY, additive;
+        Color3B tint;
+        Rgb cornerTopLeft;  // what the picture's top-left texel (yellow) becomes, at the drawn top-left
+        Rgb cornerTopRight;
+    };
+    const Case cases[] = {
+        {false, false, false, {255, 255, 255}, {255, 255, 0}, {255, 0, 255}},
+        {true, false, false, {255, 255, 255}, {255, 0, 255}, {255, 255, 0}},
+        {false, true, false, {255, 0, 255}, {255, 0, 255}, {255, 0, 255}},
+        {false, false, false, {0, 255, 255}, {0, 255, 0}, {0, 0, 255}},
+        {false, false, true, {255, 255, 255}, {255, 255, 0}, {255, 0, 255}},
+    };
+    float x = 20;
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create("images/marker.png");  // 10 x 6, top-left 5 x 3 yellow, the rest magenta
+        s->setAnchorPoint({0, 0});
+        s->setPosition(x, 500);
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setColor(c.tint);
+        s->setAdditive(c.additive);
+        scene_->addChild(s);
+        x += 20;
+    }
+    frames(1);
+    const Image shot = shoot();
+    int left = 20;
+    for (const Case& c : cases) {
+        const std::string where = "sprite at x " + std::to_string(left);
+        expectNear(at(shot, left, 505), c.cornerTopLeft, (where + ", top left").c_str());
+        expectNear(at(shot, left + 9, 505), c.cornerTopRight, (where + ", top right").c_str());
+        left += 20;
+    }
+}
+
 TEST_F(Shots, OpacityBlendsAndProgressBarsAndLabelsDraw) {
     Sprite* below = Sprite::create("images/bar.png");  // 40 x 20: row 0 green, left half red, right half blue
     below->setAnchorPoint({0, 0});
