@@ -1,9 +1,5 @@
-// The headless game inside a benchmark: start and stop, the busy moments' levels and swaps, one frame.
+// The busy moments' levels and swaps, and one frame, for the benchmarks that play in process.
 #include "LevelRun.h"
-
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "GameLayer.h"
 #include "sprig/Director.h"
@@ -12,26 +8,6 @@
 #include "sprig/Platform.h"
 
 namespace frame_bench {
-
-HeadlessGame::HeadlessGame() {
-    const auto dir = std::filesystem::temp_directory_path() / ("kelvo-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    dataDir_ = dir.string();
-    sprig::clock().reset();
-    sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 5, 10, 0, 0});
-    sprig::setLanguageOverride("en");
-    sprig::headless::Options options;
-    options.dataDir = dataDir_;
-    options.assetsDir = FRAME_BENCH_FIXTURES;
-    sprig::headless::start(options);
-}
-
-HeadlessGame::~HeadlessGame() {
-    sprig::headless::stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-}
 
 const char* momentName(Moment moment) {
     return moment == Moment::ColourBombSweep ? "colour_bomb_sweep" : "bomb_chain";

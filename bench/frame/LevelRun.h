@@ -2,24 +2,15 @@
 // played by touches, and frames timed one by one.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "HeadlessGame.h"
 #include "sprig/Types.h"
 
 namespace frame_bench {
 
-// Starts the headless engine as `kelvo script` does (fresh data folder, clock pinned to 2026-03-05 10:00:00,
-// English) with the benchmark's own level maps searched first; stops it when it goes.
-class HeadlessGame {
+// The engine over the benchmark's own level maps.
+class HeadlessGame : public frame_test::HeadlessGame {
 public:
-    HeadlessGame();
-    ~HeadlessGame();
-    HeadlessGame(const HeadlessGame&) = delete;
-    HeadlessGame& operator=(const HeadlessGame&) = delete;
-
-private:
-    std::string dataDir_;
+    HeadlessGame() : frame_test::HeadlessGame(FRAME_BENCH_FIXTURES) {}
 };
 
 // The busy moments of play, each one swap on a map of its own (bench/frame/fixtures/map).

@@ -1,20 +1,14 @@
 // A steady frame allocates nothing: the title, the world map and a level waiting for a move, updated and drawn.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
-#include <string>
-
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
 #include "GameLayer.h"
+#include "HeadlessGame.h"
 #include "MapLayer.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Log.h"
-#include "sprig/Platform.h"
 #include "sprig/Renderer.h"
 
 namespace {
@@ -23,24 +17,9 @@ using frame_test::AllocationCounter;
 
 class SteadyFrames : public testing::Test {
 protected:
-    void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("kelvo-steady-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        sprig::clock().reset();
-        sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 5, 10, 0, 0});
-        sprig::setLanguageOverride("en");
-        sprig::headless::Options options;
-        options.dataDir = dataDir_.string();
-        sprig::headless::start(options);
-        // Drawn too, as in the window: the tree is visited every frame, only the pixels go nowhere.
-        sprig::Director::getInstance().setRenderer(&renderer_);
-    }
-    void TearDown() override {
-        sprig::Director::getInstance().setRenderer(nullptr);
-        sprig::headless::stop();
-        std::filesystem::remove_all(dataDir_);
-    }
+    // Drawn too, as in the window: the tree is visited every frame, only the pixels go nowhere.
+    void SetUp() override { sprig::Director::getInstance().setRenderer(&renderer_); }
+    void TearDown() override { sprig::Director::getInstance().setRenderer(nullptr); }
 
     // Lets the screen come to rest, then counts what a second of frames allocates.
     static std::size_t allocationsOfASecondAfter(double settleSeconds) {
@@ -51,7 +30,7 @@ protected:
         return counter.count();
     }
 
-    std::filesystem::path dataDir_;
+    frame_test::HeadlessGame game_;
     sprig::NullRenderer renderer_;
 };
 
