@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GoalReporter.h"
 #include "LevelRun.h"
@@ -71,13 +72,15 @@ void BM_BusiestFrame(benchmark::State& state) {
     state.SetLabel(momentName(moment));
     HeadlessGame game;
     busiestFrame(moment);  // warm: the effects' files and pictures are read on their first use in a run
-    double sum = 0;
+    std::vector<double> plays;
     for (auto _ : state) {
         const double worst = busiestFrame(moment);
         state.SetIterationTime(worst);
-        sum += worst;
+        plays.push_back(worst);
     }
-    state.counters["busiest_us"] = sum / static_cast<double>(state.iterations()) * 1e6;
+    // The median play's slowest frame: one play's worst frame also catches whatever else the machine did then.
+    std::sort(plays.begin(), plays.end());
+    state.counters["busiest_us"] = plays[plays.size() / 2] * 1e6;
     const double instructions = instructionsUnderCallgrind(moment);
     if (instructions >= 0) state.counters["instructions"] = instructions;
 }
@@ -96,6 +99,7 @@ const bool kChainGoal = kelvo::bench::addGoal({"BM_BusiestFrame/1/iterations:20/
 }  // namespace
 
 // Under callgrind: one warm play, then one counted play whose every frame is a separate part of the profile.
+// Does not return.
 int countFrameInstructions(const std::string& momentText) {
     const Moment moment = momentText == momentName(Moment::BombChain) ? Moment::BombChain : Moment::ColourBombSweep;
     HeadlessGame game;
@@ -112,7 +116,12 @@ int countFrameInstructions(const std::string& momentText) {
         (void)before;
 #endif
     });
-    return 0;
+    // Leaves at once, so that the profile's last part (what runs after the last frame's dump) stays empty and
+    // is no candidate for the largest frame.
+#if FRAME_BENCH_HAS_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+#endif
+    std::_Exit(0);
 }
 
 }  // namespace frame_bench

@@ -15,7 +15,8 @@ namespace sprig {
 
 namespace {
 
-constexpr const char* kStepKey = "sprig.particles.step";
+// Short enough to be stored without an allocation: every effect schedules its step under it.
+constexpr const char* kStepKey = "sprig.emit";
 
 }  // namespace
 
