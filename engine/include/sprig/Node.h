@@ -161,7 +161,6 @@ protected:
     // For content that is costly to build and may change several times before anyone looks (a label's text):
     // the node marks it stale, and buildContent runs once, at the first look at the size, the drawing or dump.
     void markContentStale() { contentStale_ = true; }
-    bool isContentStale() const { return contentStale_; }
     virtual void buildContent() {}
 
 private:
