@@ -97,6 +97,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld) {
     const Rect source{0, 0, static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())};
     const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    quads_.clear();
     for (const Particle& p : emitter_->particles()) {
         if (p.size <= 0) continue;
         const float half = p.size / 2;
@@ -112,8 +113,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld) {
         q.corners = {corner(-half, -half), corner(half, -half), corner(-half, half), corner(half, half)};
         q.color = {byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * opacity)};
         q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
-        renderer.drawTexturedQuad(q);
+        quads_.push_back(q);
     }
+    renderer.drawTexturedQuads(quads_.data(), quads_.size());
 }
 
 }  // namespace sprig

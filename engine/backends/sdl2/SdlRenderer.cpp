@@ -116,14 +116,49 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     }
     // Turned or sheared (particles): two triangles with the colour on the corners, the texture unmodulated.
     applyState(gpu, blend, {255, 255, 255, 255});
+    vertices_.clear();
+    indices_.clear();
+    addCorners(q);
+    SDL_RenderGeometry(renderer_, t, vertices_.data(), 4, indices_.data(), 6);
+}
+
+void SdlRenderer::addCorners(const TexturedQuad& q) {
     const float tw = static_cast<float>(q.texture->getWidth());
     const float th = static_cast<float>(q.texture->getHeight());
     const float u0 = q.source.x / tw, u1 = (q.source.x + q.source.width) / tw;
     const float v0 = q.source.y / th, v1 = (q.source.y + q.source.height) / th;  // v0 is the top row
-    const SDL_Vertex vs[4] = {vertex(q.corners.bl, q.color, u0, v1), vertex(q.corners.br, q.color, u1, v1),
-                              vertex(q.corners.tl, q.color, u0, v0), vertex(q.corners.tr, q.color, u1, v0)};
-    const int indices[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(renderer_, t, vs, 4, indices, 6);
+    const int first = static_cast<int>(vertices_.size());
+    vertices_.push_back(vertex(q.corners.bl, q.color, u0, v1));
+    vertices_.push_back(vertex(q.corners.br, q.color, u1, v1));
+    vertices_.push_back(vertex(q.corners.tl, q.color, u0, v0));
+    vertices_.push_back(vertex(q.corners.tr, q.color, u1, v0));
+    for (const int i : {0, 1, 2, 1, 3, 2}) indices_.push_back(first + i);
+}
+
+void SdlRenderer::drawTexturedQuads(const TexturedQuad* quads, std::size_t count) {
+    std::size_t i = 0;
+    while (i < count) {
+        // The run of quads sharing the first one's texture and blend mode goes in one call.
+        const TexturedQuad& head = quads[i];
+        std::size_t end = i + 1;
+        while (end < count && quads[end].texture == head.texture && quads[end].blend == head.blend) ++end;
+        SDL_Texture* t = end - i > 1 && head.texture != nullptr && head.texture->getWidth() > 0 &&
+                                 head.texture->getHeight() > 0
+                             ? textureFor(head.texture)
+                             : nullptr;
+        if (t == nullptr) {
+            for (; i < end; ++i) drawTexturedQuad(quads[i]);
+            continue;
+        }
+        auto& gpu = *static_cast<GpuTexture*>(head.texture->getBackendData());
+        applyState(gpu, head.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                   {255, 255, 255, 255});
+        vertices_.clear();
+        indices_.clear();
+        for (; i < end; ++i) addCorners(quads[i]);
+        SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    }
 }
 
 void SdlRenderer::fillQuad(const Quad& corners, Color4B color) {
