@@ -49,8 +49,8 @@ double instructionsUnderCallgrind(Moment moment) {
     const std::string out = "/tmp/kelvo-bench-callgrind-" + std::to_string(::getpid());
     const std::string command = std::string(FRAME_BENCH_VALGRIND) +
                                 " --tool=callgrind --combine-dumps=yes --dump-instr=no --callgrind-out-file=" + out +
-                                " /proc/" + std::to_string(::getpid()) + "/exe --count-frame-instructions=" +
-                                momentName(moment) + " >/dev/null 2>&1";
+                                " /proc/" + std::to_string(::getpid()) +
+                                "/exe --count-frame-instructions=" + momentName(moment) + " >/dev/null 2>&1";
     double worst = -1;
     if (std::system(command.c_str()) == 0) {
         std::ifstream in(out);
@@ -93,8 +93,10 @@ BENCHMARK(BM_BusiestFrame)
     ->Iterations(20);
 
 // 1 % of a 60 Hz frame.
-const bool kSweepGoal = kelvo::bench::addGoal({"BM_BusiestFrame/0/iterations:20/manual_time", "busiest_us", 167, false});
-const bool kChainGoal = kelvo::bench::addGoal({"BM_BusiestFrame/1/iterations:20/manual_time", "busiest_us", 167, false});
+const bool kSweepGoal =
+    kelvo::bench::addGoal({"BM_BusiestFrame/0/iterations:20/manual_time", "busiest_us", 167, false});
+const bool kChainGoal =
+    kelvo::bench::addGoal({"BM_BusiestFrame/1/iterations:20/manual_time", "busiest_us", 167, false});
 
 }  // namespace
 

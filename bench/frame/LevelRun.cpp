@@ -9,9 +9,7 @@
 
 namespace frame_bench {
 
-const char* momentName(Moment moment) {
-    return moment == Moment::ColourBombSweep ? "colour_bomb_sweep" : "bomb_chain";
-}
+const char* momentName(Moment moment) { return moment == Moment::ColourBombSweep ? "colour_bomb_sweep" : "bomb_chain"; }
 
 sprig::Vec2 cellCentre(int x, int y) {
     return {40.0f + 50.0f * static_cast<float>(x), 600.0f - 50.0f * static_cast<float>(y)};

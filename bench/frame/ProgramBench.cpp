@@ -54,9 +54,8 @@ ProgramRun runScript(const std::string& script, bool freshStore, const std::vect
     const auto dir = dataFolder(freshStore);
     const std::string outFile = (dir / "out").string(), errFile = (dir / "err").string();
     std::vector<std::string> args = launcher;
-    for (const std::string& a :
-         {std::string(KELVO_BINARY), std::string("script"), std::string("--data-dir"), dir.string(),
-          std::string("--clock"), std::string("2026-03-05T10:00:00"), script})
+    for (const std::string& a : {std::string(KELVO_BINARY), std::string("script"), std::string("--data-dir"),
+                                 dir.string(), std::string("--clock"), std::string("2026-03-05T10:00:00"), script})
         args.push_back(a);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

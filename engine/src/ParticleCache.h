@@ -10,8 +10,8 @@
 namespace sprig::detail {
 
 struct CachedParticleFile {
-    bool usable = false;     // false: missing or not a particle file (already reported once)
-    ParticleConfig config;   // the embedded picture is decoded into `texture` and not kept here
+    bool usable = false;      // false: missing or not a particle file (already reported once)
+    ParticleConfig config;    // the embedded picture is decoded into `texture` and not kept here
     RefPtr<Texture> texture;  // may be null (no picture named, or it cannot be read)
 };
 

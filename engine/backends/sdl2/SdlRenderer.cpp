@@ -98,7 +98,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     const Rect& s = q.source;
     // Most sprites are upright rectangles of whole texels: one copy, with the colour as the texture's modulation.
     const bool upright = c.bl.y == c.br.y && c.tl.y == c.tr.y && c.bl.x == c.tl.x && c.br.x == c.tr.x &&
-                         std::isfinite(c.bl.x) && std::isfinite(c.br.x) && std::isfinite(c.bl.y) && std::isfinite(c.tl.y);
+                         std::isfinite(c.bl.x) && std::isfinite(c.br.x) && std::isfinite(c.bl.y) &&
+                         std::isfinite(c.tl.y);
     if (upright && whole(s.x) && whole(s.y) && whole(s.width) && whole(s.height)) {
         applyState(gpu, blend, q.color);
         const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
@@ -142,10 +143,10 @@ void SdlRenderer::drawTexturedQuads(const TexturedQuad* quads, std::size_t count
         const TexturedQuad& head = quads[i];
         std::size_t end = i + 1;
         while (end < count && quads[end].texture == head.texture && quads[end].blend == head.blend) ++end;
-        SDL_Texture* t = end - i > 1 && head.texture != nullptr && head.texture->getWidth() > 0 &&
-                                 head.texture->getHeight() > 0
-                             ? textureFor(head.texture)
-                             : nullptr;
+        SDL_Texture* t =
+            end - i > 1 && head.texture != nullptr && head.texture->getWidth() > 0 && head.texture->getHeight() > 0
+                ? textureFor(head.texture)
+                : nullptr;
         if (t == nullptr) {
             for (; i < end; ++i) drawTexturedQuad(quads[i]);
             continue;
