@@ -154,9 +154,12 @@ bool copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     if (!in || !out) return false;
-    out << in.rdbuf();
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (!out.write(buffer, in.gcount())) return false;
+    }
     out.flush();
-    return static_cast<bool>(out);
+    return in.eof() && static_cast<bool>(out);
 }
 
 // A database another process holds an exclusive lock on cannot be read in place, not even read-only. A copy of
@@ -233,7 +236,7 @@ void SqliteSettings::readWithoutWriting(const std::string& whyNotWritable) {
     if (!exists(path_) || isFolder(path_)) {
         // Nothing to read: whatever is written from now on is all there is, and goes to the file once it can.
         log("settings: cannot open %s (%s); settings are kept in memory only until it takes writes", file,
-            whyNotWritable.c_str());
+            isFolder(path_) ? "a folder stands in its place" : whyNotWritable.c_str());
         return;
     }
     std::string why;
