@@ -101,6 +101,8 @@ bool readRows(sqlite3* db, Values& out, std::string& why) {
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &select, nullptr) != SQLITE_OK) {
         why = sqlite3_errmsg(db);
+        // An empty file read without writing has no table yet: there is simply nothing stored.
+        if (why.rfind("no such table", 0) == 0) return true;
         if (isDamage(sqlite3_extended_errcode(db))) why = "damaged: " + why;
         return false;
     }
@@ -166,6 +168,13 @@ bool copyFile(const std::string& from, const std::string& to) {
 // the file and its write-ahead log, opened in a private temporary folder, reads every commit that reached them;
 // a copy torn by a write in progress fails its check and reads nothing.
 bool readCopy(const std::string& path, Values& out, std::string& why) {
+    // A settings file is a few pages; one far larger is not worth filling the temporary folder with.
+    constexpr off_t kLargestCopy = 64 << 20;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size > kLargestCopy) {
+        why = "too large to copy";
+        return false;
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelvo-settings-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -315,6 +324,8 @@ std::optional<SettingValue> SqliteSettings::lookup(const std::string& key) const
 }
 
 void SqliteSettings::store(const std::string& key, const SettingValue& value) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;  // no change, no work
     SettingsChange change;
     change.set(key, value);
     commit(change);
