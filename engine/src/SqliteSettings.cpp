@@ -263,7 +263,10 @@ void SqliteSettings::readWithoutWriting(const std::string& whyNotWritable) {
         file, whyNotWritable.c_str(), why.c_str());
 }
 
-SqliteSettings::~SqliteSettings() { closeFile(); }
+SqliteSettings::~SqliteSettings() {
+    flush();  // a last try for values the file refused, so a lock lifted since the last change loses nothing
+    closeFile();
+}
 
 void SqliteSettings::closeFile() {
     if (upsert_ != nullptr) sqlite3_finalize(upsert_);
@@ -341,7 +344,14 @@ void SqliteSettings::commit(const SettingsChange& change) {
         unsaved_.insert(key);
         changed = true;
     }
-    if (!changed) return;
+    if (changed) writePending(&change);
+}
+
+void SqliteSettings::flush() {
+    if (!unsaved_.empty()) writePending(nullptr);
+}
+
+void SqliteSettings::writePending(const SettingsChange* change) {
     if (db_ == nullptr && !reconnect()) return;
     std::string why;
     if (writeUnsaved(why)) {
@@ -349,10 +359,10 @@ void SqliteSettings::commit(const SettingsChange& change) {
         reportedWriteFailure_ = false;
         return;
     }
-    if (reportedWriteFailure_) return;
+    if (reportedWriteFailure_ || change == nullptr) return;
     reportedWriteFailure_ = true;  // one line, not one per frame
     std::string keys;
-    for (const auto& entry : change.entries()) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+    for (const auto& entry : change->entries()) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
     log("settings: cannot store %s in %s (%s); kept in memory only and written again with the next change",
         keys.c_str(), path_.c_str(), why.c_str());
 }

@@ -37,6 +37,8 @@ public:
     // of it or none. A refused commit keeps the change in memory (the game goes on with what it shows) and
     // writes it, still whole, with the next change the file takes.
     void commit(const SettingsChange& change) override;
+    // Tries once more to write what the file refused (also done when the store closes).
+    void flush() override;
 
     // False while the store has no file that takes writes and keeps new values in memory only.
     bool isPersistent() const { return db_ != nullptr; }
@@ -50,6 +52,8 @@ private:
     void readWithoutWriting(const std::string& whyNotWritable);
     // Tries the file again for writing, without waiting on a lock.
     bool reconnect();
+    // Writes the values the file lacks; `change` (null for a flush) names the keys in the one failure line.
+    void writePending(const SettingsChange* change);
     bool writeUnsaved(std::string& why);
     bool write(const std::string& key, const SettingValue& value);
 
