@@ -363,10 +363,10 @@ TEST(SqliteSettings, AKillMidCommitLeavesAWholeChange) {
 // What keeps the store from writing at launch, and how the test takes it away again.
 struct Refusal {
     const char* what;
-    bool fileReadable;                   // whether the stored values can be read at all
+    bool fileReadable;  // whether the stored values can be read at all
     std::function<bool(const std::string& dir, const std::string& file)> impose;  // false: cannot here, skip
     std::function<void()> lift;
-    bool asNobody = false;               // run the store as an unprivileged user (root writes anything)
+    bool asNobody = false;  // run the store as an unprivileged user (root writes anything)
 };
 
 // Opens the store in a child process under `refusal`, checks what it read, writes while refused, then writes
@@ -446,8 +446,8 @@ TEST(SqliteSettings, AStoreThatRefusesWritesAtLaunchIsReadAndWrittenOnceItCan) {
                        if (holder == 0) {
                            sqlite3* db = nullptr;
                            sqlite3_open(file.c_str(), &db);
-                           const bool ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
-                                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+                           const bool ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                                                        nullptr, nullptr) == SQLITE_OK;
                            char c = ok ? 1 : 0;
                            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
                            for (;;) ::pause();  // holds the lock until killed

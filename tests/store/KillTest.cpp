@@ -87,8 +87,8 @@ std::string openAsTheGame(const std::string& file, Holdings& h) {
     std::string said;
     for (const std::string& line : sprig::takeLogLines()) said += line + "\n";
     if (!store->isPersistent() && said.empty()) said = "not persistent";
-    h = {store->getInt("actorCoinNum", 0),  store->getInt("actorCurrentSMNum", 5), store->getInt("levelId1001", 0),
-         store->getInt("levelId1002", 0),   store->getInt("levelId1003", 0),       store->getInt("levelId1005", 0),
+    h = {store->getInt("actorCoinNum", 0), store->getInt("actorCurrentSMNum", 5), store->getInt("levelId1001", 0),
+         store->getInt("levelId1002", 0),  store->getInt("levelId1003", 0),       store->getInt("levelId1005", 0),
          store->getInt("levelId1006", 0)};
     return said;
 }
@@ -96,10 +96,10 @@ std::string openAsTheGame(const std::string& file, Holdings& h) {
 // The number of whole purchases the holdings are made of, or -1 when they are not made of whole purchases.
 int wholePurchases(const Holdings& h) {
     if (h.lives != 0 && h.lives != 4 && h.lives != 5) return -1;  // refilled (5), and a life taken after (4)
-    if (h.moves % 4 != 0 || h.scissors % 4 != 0) return -1;        // these come four at a time
+    if (h.moves % 4 != 0 || h.scissors % 4 != 0) return -1;       // these come four at a time
     const int refills = h.lives > 0 ? 1 : 0;
-    const int spent = 20 * refills + 5 * h.moves + 20 * h.brushes + 10 * h.scissors + 20 * h.lineBoosters +
-                      20 * h.bombBoosters;
+    const int spent =
+        20 * refills + 5 * h.moves + 20 * h.brushes + 10 * h.scissors + 20 * h.lineBoosters + 20 * h.bombBoosters;
     if (h.coins != kStartCoins - spent) return -1;
     return refills + h.moves / 4 + h.brushes + h.scissors / 4 + h.lineBoosters + h.bombBoosters;
 }
