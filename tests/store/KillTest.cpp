@@ -168,10 +168,20 @@ int main(int argc, char** argv) {
         resetStore(file);
         const pid_t pid = startRun(kelvo, dataDir, script);
         const long long delay = attempt % 4 == 0 ? anyTime(rng) : afterLaunch(rng);
-        const timespec pause{static_cast<time_t>(delay / 1000000), static_cast<long>(delay % 1000000) * 1000};
-        ::nanosleep(&pause, nullptr);
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        // Sleeps in short steps until the kill is due, so a run that ends early costs no idle time.
+        const auto due = Clock::now() + std::chrono::microseconds(delay);
+        bool ended = false;
+        while (!ended && Clock::now() < due) {
+            const long long left = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now()).count();
+            const long long step = std::clamp<long long>(left, 0, 2000);
+            const timespec pause{0, static_cast<long>(step) * 1000};
+            ::nanosleep(&pause, nullptr);
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++killed;
         } else {
