@@ -72,8 +72,9 @@ TTF_Font* fontFor(const FontKey& key, std::string& error) {
 
 bool renderPass(TTF_Font* font, const std::string& text, Color3B colour, Image& out, std::string& error) {
     const SDL_Color c{colour.r, colour.g, colour.b, 255};
-    SDL_Surface* surface = text.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
-                                                                : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    SDL_Surface* surface = text.find('\n') != std::string::npos
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
+                               : TTF_RenderUTF8_Blended(font, text.c_str(), c);
     if (surface == nullptr) {
         error = TTF_GetError();
         return false;
