@@ -1,12 +1,14 @@
 // Pictures, labels, progress bars and particle effects as nodes in a headless run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "HeadlessFixture.h"
 #include "sprig/Action.h"
+#include "sprig/Dump.h"
 #include "sprig/FileUtils.h"
 #include "sprig/FontResolver.h"
 #include "sprig/Label.h"
@@ -69,6 +71,38 @@ TEST_F(Labels, ArialResolvesToLiberationSans) {
     const std::optional<std::string> file = resolveFontFile("Arial");
     ASSERT_TRUE(file);
     EXPECT_NE(file->find("LiberationSans-Regular.ttf"), std::string::npos) << *file;
+}
+
+TEST_F(Labels, OutlineAndWeightRenderOnceWhenChangedAndShowInTheDump) {
+    Label* label = Label::create("2048", "Arial", 30);
+    scene_->addChild(label);
+    const Size regular = label->getContentSize();
+    label->setBold(true);
+    label->setOutline(2, Color3B{90, 58, 34});
+    label->setString("2049");
+    const Size styled = label->getContentSize();
+    EXPECT_EQ(label->getRenderCount(), 2);
+    // Bold digits keep their advance, so the ring of 2 on either side is all the picture grows by.
+    EXPECT_EQ(styled.width, regular.width + 4);
+    EXPECT_EQ(styled.height, regular.height + 4);
+    for (int i = 0; i < 10; ++i) {  // set again every frame, as a screen refreshing its numbers would
+        label->setBold(true);
+        label->setOutline(2, Color3B{90, 58, 34});
+        frames(1);
+    }
+    EXPECT_EQ(label->getRenderCount(), 2);
+    JsonWriter out;
+    writeNode(out, *label);
+    const std::string dump = out.str();
+    EXPECT_NE(dump.find("\"bold\": true"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"outline\": 2"), std::string::npos) << dump;
+    // A width that is no number draws no ring; the label keeps its plain size.
+    label->setBold(false);
+    label->setOutline(std::nanf(""), Color3B{});
+    label->setString("2048");
+    EXPECT_EQ(label->getOutlineWidth(), 0);
+    EXPECT_EQ(label->getContentSize().width, regular.width);
+    EXPECT_EQ(label->getContentSize().height, regular.height);
 }
 
 TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {

@@ -164,4 +164,52 @@ TEST_F(Shots, OpacityBlendsAndProgressBarsAndLabelsDraw) {
     expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
 }
 
+TEST_F(Shots, AnOutlinedLabelDrawsItsFillInsideARingOfTheOutlineColour) {
+    const Rgb brown{90, 58, 34};
+    Label* plain = Label::create("88", "Arial", 40);
+    plain->setBold(true);
+    Label* label = Label::create("88", "Arial", 40);
+    label->setBold(true);
+    label->setOutline(3, Color3B{90, 58, 34});
+    label->setAnchorPoint({0, 0});
+    label->setPosition(200, 100);
+    scene_->addChild(plain);
+    scene_->addChild(label);
+    plain->setVisible(false);
+    frames(1);
+    const Size size = label->getContentSize();
+    EXPECT_EQ(size.width, plain->getContentSize().width + 6) << "the ring adds its width on either side";
+
+    const Image shot = shoot();
+    const auto isBrown = [&](Rgb p) {
+        return std::abs(p.r - brown.r) <= 12 && std::abs(p.g - brown.g) <= 12 && std::abs(p.b - brown.b) <= 12;
+    };
+    const auto isWhite = [](Rgb p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    // Along every row through the digits, the first and last drawn pixels are the ring's, and white lies only
+    // between brown pixels: the fill sits inside the outline, not beside it.
+    int rowsWithWhite = 0;
+    for (int y = 100; y < 100 + static_cast<int>(size.height); ++y) {
+        int first = -1, last = -1, firstWhite = -1, lastWhite = -1;
+        for (int x = 195; x < 205 + static_cast<int>(size.width); ++x) {
+            const Rgb p = at(shot, x, y);
+            if (isWhite(p)) {
+                if (firstWhite < 0) firstWhite = x;
+                lastWhite = x;
+            }
+            if (isWhite(p) || isBrown(p)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (firstWhite < 0) continue;
+        ++rowsWithWhite;
+        EXPECT_TRUE(isBrown(at(shot, first, y))) << "row " << y << " opens with the outline";
+        EXPECT_TRUE(isBrown(at(shot, last, y))) << "row " << y << " closes with the outline";
+        EXPECT_GE(firstWhite - first, 2) << "row " << y;
+        EXPECT_GE(last - lastWhite, 2) << "row " << y;
+    }
+    EXPECT_GT(rowsWithWhite, 20) << "the digits' fill is white";
+    expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
+}
+
 }  // namespace
