@@ -49,7 +49,13 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, PictureHeader& out, st
             out.format = PictureFormat::Jpeg;
             out.height = be16(data + at + 3);
             out.width = be16(data + at + 5);
-            return true;
+            // The decoder fills a file cut short with grey and says nothing; its end marker (which the coded
+            // data cannot hold, as it stuffs every FF) tells the two apart.
+            for (std::size_t end = at + length; end + 1 < size; ++end) {
+                if (data[end] == 0xFF && data[end + 1] == 0xD9) return true;
+            }
+            error = "JPEG is cut short before its end";
+            return false;
         }
         at += length;
     }

@@ -97,7 +97,9 @@ TEST_F(Pictures, OnlyPngAndJpegReachADecoder) {
                           Case{{0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xF0, 'x'}, "JPEG states no size"},
                           // The scan starts before any frame header.
                           Case{{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, "JPEG states no size"},
-                          Case{{jpeg.begin(), jpeg.begin() + 3}, "JPEG states no size"}}) {
+                          Case{{jpeg.begin(), jpeg.begin() + 3}, "JPEG states no size"},
+                          // Whole but for its end marker: the decoder would fill the rest with grey unseen.
+                          Case{{jpeg.begin(), jpeg.end() - 2}, "JPEG is cut short"}}) {
         Image image;
         std::string error;
         EXPECT_FALSE(decodeImage(c.bytes, image, error));

@@ -23,7 +23,7 @@ constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192ull;
 
 // Reads the format and size a picture's own header states, from the bytes alone and without decoding, and
 // checks the size against the limits above. False, with the reason in `error`, for a format other than PNG or
-// JPEG, a header cut short, a size of zero, or a size over the limits.
+// JPEG, a header cut short, a JPEG without its end marker, a size of zero, or a size over the limits.
 bool readPictureHeader(const std::uint8_t* data, std::size_t size, PictureHeader& out, std::string& error);
 
 }  // namespace sprig
