@@ -46,12 +46,19 @@ for t in "${targets[@]}"; do
     2>"build/fuzz/$t.log" || { status=1; tail -40 "build/fuzz/$t.log"; }
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "build/fuzz/$t.log" || true
   if [ "$merge" = 1 ]; then
+    # Minimise into a folder that already holds the shipped seeds, so that only inputs reaching what the seeds
+    # do not are kept (edges only, not hit counts, to keep it small); the seeds are replayed from assets/ anyway
+    # and leave the folder again.
     fresh="build/fuzz/merged-$t"
     rm -rf "$fresh" && mkdir -p "$fresh"
-    build/fuzz/tests/fuzz/fuzz_$t -merge=1 -rss_limit_mb=3072 "$fresh" "tests/fuzz/corpus/$t" "$scratch" \
-      $(seeds "$t") 2>>"build/fuzz/$t.log"
+    for dir in $(seeds "$t"); do
+      for f in "$dir"/*; do [ -f "$f" ] && cp "$f" "$fresh/seed-$(basename "$dir")-$(basename "$f")"; done
+    done
+    build/fuzz/tests/fuzz/fuzz_$t -merge=1 -use_counters=0 -rss_limit_mb=3072 "$fresh" "tests/fuzz/corpus/$t" "$scratch" \
+      2>>"build/fuzz/$t.log"
+    rm -f "$fresh"/seed-*
     rm -rf "tests/fuzz/corpus/$t" && mv "$fresh" "tests/fuzz/corpus/$t"
-    echo "corpus/$t: $(ls "tests/fuzz/corpus/$t" | wc -l) files"
+    echo "corpus/$t: $(ls "tests/fuzz/corpus/$t" | wc -l) files, $(cat "tests/fuzz/corpus/$t"/* | wc -c) bytes"
   fi
 done
 exit $status
