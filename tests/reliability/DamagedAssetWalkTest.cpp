@@ -127,61 +127,96 @@ std::vector<WalkCase> allCases() {
 }
 
 // Damage that leaves a file the game can use as it is: a sound cut short plays its first half, and a particle
-// file's huge count and duration are held at the reader's caps.
+// file's huge count is held at the reader's cap while the game sets each effect's duration itself.
 bool stillUsable(const WalkCase& c) {
     const std::string d = c.damage->name;
     return (d == "truncated" && c.file.ends_with(".mp3")) || (d == "huge_header" && c.file.ends_with(".plist"));
+}
+
+struct WalkResult {
+    int status = -1;
+    std::string errors;               // standard error: the log lines and any sanitizer report
+    std::vector<std::string> scenes;  // the class of the scene's first layer at each dump
+    long peakKb = 0;
+};
+
+// Runs the walk with `file` replaced by `bytes` through --assets, in a folder of its own.
+WalkResult walk(const std::string& file, const Bytes& bytes) {
+    std::string pattern = (fs::temp_directory_path() / "kelvo-damaged-XXXXXX").string();
+    WalkResult w;
+    if (mkdtemp(pattern.data()) == nullptr) return w;
+    const fs::path dir = pattern;
+    const fs::path assets = dir / "assets", target = assets / file;
+    fs::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
+    const std::string errorFile = (dir / "stderr.txt").string();
+    {
+        KelvoProcess kelvo(KELVO_BINARY,
+                           {"--data-dir", (dir / "data").string(), "--assets", assets.string(), "--clock",
+                            "2026-03-05T10:00:00"},
+                           errorFile);
+        std::istringstream script(kWalk);
+        for (std::string line; std::getline(script, line);) kelvo.send(line);
+        // The watchdog: a walk takes seconds; a hang stops here.
+        while (const std::optional<std::string> line = kelvo.readLine(120)) {
+            const nlohmann::json dump = nlohmann::json::parse(*line, nullptr, false);
+            const nlohmann::json& children = dump["scene"]["children"];
+            w.scenes.push_back(children.empty() ? "" : children[0].value("class", ""));
+        }
+        w.status = kelvo.finish(30, &w.peakKb);
+    }
+    w.errors = readWholeFile(errorFile);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return w;
+}
+
+int linesNaming(const std::string& errors, const std::string& part) {
+    int n = 0;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+void expectCleanEnd(const WalkResult& w) {
+    EXPECT_EQ(w.status, 0) << w.errors.substr(0, 3000);
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(w.errors.find(mark), std::string::npos) << w.errors.substr(0, 3000);
+    EXPECT_EQ(w.scenes, (std::vector<std::string>{"FengMianLayer", "MapLayer", "GameLayer"})) << w.errors;
 }
 
 class DamagedAsset : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(DamagedAsset, WalkedThroughTitleMapAndLevel) {
     const WalkCase& c = GetParam();
-    std::string pattern = (fs::temp_directory_path() / "kelvo-damaged-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const fs::path assets = dir / "assets", target = assets / c.file;
-    fs::create_directories(target.parent_path());
-    {
-        std::ofstream(target, std::ios::binary) << c.damage->apply(c.file, readWholeFile(KELVO_ASSETS "/" + c.file));
-    }
-    const std::string errorFile = (dir / "stderr.txt").string();
-    long peakKb = 0;
-    int status = -1;
-    std::vector<std::string> scenes;
-    {
-        KelvoProcess kelvo(KELVO_BINARY,
-                           {"--data-dir", (dir / "data").string(), "--assets", assets.string(), "--clock",
-                            "2026-03-05T10:00:00"},
-                           errorFile);
-        ASSERT_TRUE(kelvo.started());
-        std::istringstream walk(kWalk);
-        for (std::string line; std::getline(walk, line);) kelvo.send(line);
-        // The watchdog: a walk takes seconds; a hang stops here.
-        while (const std::optional<std::string> line = kelvo.readLine(120)) {
-            const nlohmann::json dump = nlohmann::json::parse(*line, nullptr, false);
-            const nlohmann::json& children = dump["scene"]["children"];
-            scenes.push_back(children.empty() ? "" : children[0].value("class", ""));
-        }
-        status = kelvo.finish(30, &peakKb);
-    }
-    const std::string errors = readWholeFile(errorFile);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-
-    EXPECT_EQ(status, 0) << errors.substr(0, 3000);
-    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
-        EXPECT_EQ(errors.find(mark), std::string::npos) << errors.substr(0, 3000);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"FengMianLayer", "MapLayer", "GameLayer"})) << errors;
+    const WalkResult w = walk(c.file, c.damage->apply(c.file, readWholeFile(KELVO_ASSETS "/" + c.file)));
+    expectCleanEnd(w);
     // The game itself stays well under this; a picture decoded at its stated size would not.
-    EXPECT_LT(peakKb, 1024L * 1024L) << "peak resident size " << peakKb << " kB";
-    int mentions = 0;
-    std::istringstream lines(errors);
-    for (std::string line; std::getline(lines, line);) mentions += line.find(fs::path(c.file).filename().string()) != std::string::npos;
+    EXPECT_LT(w.peakKb, 1024L * 1024L) << "peak resident size " << w.peakKb << " kB";
     // One line each time the damaged file is asked for, never a flood; none where it is still usable.
-    EXPECT_LE(mentions, c.reads) << errors;
+    const int mentions = linesNaming(w.errors, fs::path(c.file).filename().string());
+    EXPECT_LE(mentions, c.reads) << w.errors;
     if (!stillUsable(c)) {
         EXPECT_GE(mentions, 1) << "the damage is never named";
+    }
+}
+
+// The title's 20 KB background claiming a size that would take gigabytes once decoded (4.3 GB at 20,000 x
+// 20,000): refused in one line, and the run's peak memory stays at what the game needs without it.
+TEST(DamagedPicture, AJpegClaimingAHugeSizeCostsNoMemory) {
+    const std::string file = "images/fengmian_db.jpg";
+    for (const std::uint32_t side : {20000u, 65500u}) {
+        Bytes b = readWholeFile(KELVO_ASSETS "/" + file);
+        ASSERT_LT(b.size(), 32u * 1024u);
+        const std::size_t frame = b.find("\xFF\xC0");
+        ASSERT_NE(frame, Bytes::npos);
+        putBe(b, frame + 5, side, 2);
+        putBe(b, frame + 7, side, 2);
+        const WalkResult w = walk(file, b);
+        expectCleanEnd(w);
+        EXPECT_EQ(linesNaming(w.errors, "fengmian_db.jpg"), 1) << w.errors;
+        EXPECT_EQ(linesNaming(w.errors, "too large"), 1) << w.errors;
+        EXPECT_LT(w.peakKb, 256L * 1024L) << side << ": peak resident size " << w.peakKb << " kB";
     }
 }
 
