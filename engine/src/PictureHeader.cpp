@@ -39,7 +39,7 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, PictureHeader& out, st
         if (at >= size) break;
         const std::uint8_t marker = data[at++];
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // standalone
-        if (marker == 0xD9 || marker == 0xDA) break;                           // end of image, start of scan
+        if (marker == 0xD9 || marker == 0xDA) break;                         // end of image, start of scan
         if (at + 2 > size) break;
         const std::size_t length = be16(data + at);
         if (length < 2) break;

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kData[] = {"encoding=\"csv\"", "encoding=\"base64\"",
                                         "encoding=\"base64\" compression=\"zlib\"",
                                         "encoding=\"base64\" compression=\"gzip\""};
-    const std::string body =
-        mode <= 1 ? std::string(reinterpret_cast<const char*>(data), size) : base64(data, size);
+    const std::string body = mode <= 1 ? std::string(reinterpret_cast<const char*>(data), size) : base64(data, size);
     const std::string doc = "<map orientation=\"orthogonal\" width=\"" + std::to_string(w) + "\" height=\"" +
                             std::to_string(h) + "\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"title\" width=\"" +
                             std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"><data " + kData[mode] + ">" +

@@ -25,9 +25,7 @@ bool readInto(const std::filesystem::path& file, std::vector<std::string>& input
     return true;
 }
 
-void run(const std::string& s) {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-}
+void run(const std::string& s) { LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
 
 }  // namespace
 

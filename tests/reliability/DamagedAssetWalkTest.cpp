@@ -74,7 +74,8 @@ Bytes hugeHeader(const std::string& path, Bytes b) {
         for (const std::string attr : {"width=\"", "height=\""}) {
             for (std::size_t at = b.find(attr); at != Bytes::npos; at = b.find(attr, at + 1)) {
                 const std::size_t start = at + attr.size(), end = b.find('"', start);
-                if (at > 0 && b[at - 1] == ' ' && b.compare(at - 5, 5, "tile") != 0) b.replace(start, end - start, "2000000000");
+                if (at > 0 && b[at - 1] == ' ' && b.compare(at - 5, 5, "tile") != 0)
+                    b.replace(start, end - start, "2000000000");
             }
         }
     } else if (ext == ".plist") {
@@ -109,7 +110,7 @@ struct File {
     const char* path;
     int reads;
 };
-const File kFiles[] = {{"images/fengmian_db.jpg", 1}, {"map/candy.png", 1},  {"map/1.tmx", 2},
+const File kFiles[] = {{"images/fengmian_db.jpg", 1}, {"map/candy.png", 1},   {"map/1.tmx", 2},
                        {"effects/jiaohuan.plist", 4}, {"sounds/1001.mp3", 1}, {"sounds/change_shibai.mp3", 1}};
 
 struct WalkCase {
@@ -151,10 +152,10 @@ WalkResult walk(const std::string& file, const Bytes& bytes) {
     std::ofstream(target, std::ios::binary) << bytes;
     const std::string errorFile = (dir / "stderr.txt").string();
     {
-        KelvoProcess kelvo(KELVO_BINARY,
-                           {"--data-dir", (dir / "data").string(), "--assets", assets.string(), "--clock",
-                            "2026-03-05T10:00:00"},
-                           errorFile);
+        KelvoProcess kelvo(
+            KELVO_BINARY,
+            {"--data-dir", (dir / "data").string(), "--assets", assets.string(), "--clock", "2026-03-05T10:00:00"},
+            errorFile);
         std::istringstream script(kWalk);
         for (std::string line; std::getline(script, line);) kelvo.send(line);
         // The watchdog: a walk takes seconds; a hang stops here.

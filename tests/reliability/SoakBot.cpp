@@ -41,8 +41,13 @@ std::pair<double, double> cellCentre(const board::Board& b, TilePostion p) {
     return {corner[0] + board::kCellPoints / 2.0, corner[1] + board::kCellPoints / 2.0};
 }
 
-std::string point(std::pair<double, double> p) {
-    return std::to_string(p.first) + " " + std::to_string(p.second);
+std::string point(std::pair<double, double> p) { return std::to_string(p.first) + " " + std::to_string(p.second); }
+
+// A tap on the middle of a node's bounding box.
+std::string tapOn(const json& node) {
+    const json& bb = node["bbox"];
+    return "tap " +
+           point({bb[0].get<double>() + bb[2].get<double>() / 2, bb[1].get<double>() + bb[3].get<double>() / 2});
 }
 
 std::optional<json> dump(KelvoProcess& kelvo) {
@@ -124,10 +129,11 @@ std::optional<std::string> LockWatch::look(const BoardView& v, bool hasSwap) {
     if (stillSince_ < 0) stillSince_ = v.t;
     const double still = v.t - stillSince_;
     if (!v.notice && still > kNoticeWithin) {
-        return "board at rest with " + std::to_string(v.moves) + " moves left, no valid swap and no notice since t=" +
-               std::to_string(stillSince_);
+        return "board at rest with " + std::to_string(v.moves) +
+               " moves left, no valid swap and no notice since t=" + std::to_string(stillSince_);
     }
-    if (still > kMostBusy) return "board at rest without a valid swap for more than 30 s since t=" + std::to_string(stillSince_);
+    if (still > kMostBusy)
+        return "board at rest without a valid swap for more than 30 s since t=" + std::to_string(stillSince_);
     return std::nullopt;
 }
 
@@ -137,8 +143,8 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
     // Boosters for some levels (they become specials at the build), and a few of each item.
     const bool boosters = rng() % 3 == 0;
     for (const std::string& line :
-         {std::string("set levelId1001 int 1"), std::string("set levelId1002 int 2"), std::string("set levelId1003 int 2"),
-          "set levelId1005 int " + std::to_string(boosters ? 1 + rng() % 3 : 0),
+         {std::string("set levelId1001 int 1"), std::string("set levelId1002 int 2"),
+          std::string("set levelId1003 int 2"), "set levelId1005 int " + std::to_string(boosters ? 1 + rng() % 3 : 0),
           "set levelId1006 int " + std::to_string(boosters ? rng() % 2 : 0), "level " + std::to_string(level)}) {
         kelvo.send(line);
     }
@@ -196,9 +202,7 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
         if (pick == 0 && extra != nullptr && held[0] > 0) {
             --held[0];
             // The extra-moves button: 5 more moves for the one held.
-            const json& bb = (*extra)["bbox"];
-            kelvo.send("tap " + std::to_string(bb[0].get<double>() + bb[2].get<double>() / 2) + " " +
-                       std::to_string(bb[1].get<double>() + bb[3].get<double>() / 2));
+            kelvo.send(tapOn(*extra));
             ++r.itemsUsed;
         } else if (pick <= 2 && held[pick] > 0) {
             // The brush (1002) or the scissors (1003), then a plain candy.
@@ -207,14 +211,13 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
             for (int x = 0; x < board::kSize; ++x) {
                 for (int y = 0; y < board::kSize; ++y) {
                     const int g = v->board.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-                    if (g > board::kColourBomb && g < board::kColourBomb + 1 + board::kColours) plain.emplace_back(x, y);
+                    if (g > board::kColourBomb && g < board::kColourBomb + 1 + board::kColours)
+                        plain.emplace_back(x, y);
                 }
             }
             if (button != nullptr && !plain.empty() && v->selectedItem == 0) {
                 --held[pick];
-                const json& bb = (*button)["bbox"];
-                kelvo.send("tap " + std::to_string(bb[0].get<double>() + bb[2].get<double>() / 2) + " " +
-                           std::to_string(bb[1].get<double>() + bb[3].get<double>() / 2));
+                kelvo.send(tapOn(*button));
                 kelvo.send("tap " + point(cellCentre(v->board, plain[rng() % plain.size()])));
                 ++r.itemsUsed;
             }

@@ -51,14 +51,15 @@ TEST(SoakBot, ReportsABoardLeftAtRestOrBusy) {
     };
     const Case cases[] = {
         {"at rest, no swap, no notice", {{0, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {5.5, 0, 0, 0, 0}}, "no notice"},
-        {"the notice in time, then a reshuffle", {{0, 0, 0, 0, 0}, {3, 0, 1, 0, 0}, {20, 0, 1, 0, 0}, {21, 1, 0, 0, 0},
-                                                   {23, 0, 0, 0, 1}},
+        {"the notice in time, then a reshuffle",
+         {{0, 0, 0, 0, 0}, {3, 0, 1, 0, 0}, {20, 0, 1, 0, 0}, {21, 1, 0, 0, 0}, {23, 0, 0, 0, 1}},
          nullptr},
         {"a notice that never leads anywhere", {{0, 0, 0, 0, 0}, {2, 0, 1, 0, 0}, {31, 0, 1, 0, 0}}, "30 s"},
         {"no swap but the level is over", {{0, 0, 0, 1, 0}, {100, 0, 0, 1, 0}}, nullptr},
         {"a long cascade within 30 s", {{0, 1, 0, 0, 0}, {29.9, 1, 0, 0, 0}, {30, 0, 0, 0, 1}}, nullptr},
         {"busy for more than 30 s", {{0, 1, 0, 0, 0}, {15, 1, 0, 0, 0}, {30.1, 1, 0, 0, 0}}, "busy"},
-        {"busy spells apart are timed apart", {{0, 1, 0, 0, 0}, {20, 0, 0, 0, 1}, {21, 1, 0, 0, 0}, {45, 1, 0, 0, 0}},
+        {"busy spells apart are timed apart",
+         {{0, 1, 0, 0, 0}, {20, 0, 0, 0, 1}, {21, 1, 0, 0, 0}, {45, 1, 0, 0, 0}},
          nullptr},
     };
     for (const Case& c : cases) {
