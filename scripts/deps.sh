@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need (as root), or says the one line to run.
 # Usage: scripts/deps.sh [--play]          the build's packages (and the CJK fonts for playing)
+#        scripts/deps.sh --fuzz            the build's packages and clang with libFuzzer (scripts/fuzz.sh)
 #        scripts/deps.sh --packages P...   just the named packages (the asset generators use this)
 set -euo pipefail
 
@@ -14,6 +15,8 @@ packages=(
 )
 if [ "${1:-}" = "--play" ]; then
   packages+=(fonts-noto-cjk)
+elif [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 elif [ "${1:-}" = "--packages" ]; then
   shift
   packages=("$@")

@@ -12,6 +12,7 @@
 #include "sprig/FileUtils.h"
 #include "sprig/FontResolver.h"
 #include "sprig/Label.h"
+#include "sprig/PictureHeader.h"
 #include "sprig/ParticleSystem.h"
 #include "sprig/ProgressBar.h"
 #include "sprig/Ref.h"
@@ -24,22 +25,88 @@ using namespace sprig;
 
 using Pictures = HeadlessTest;
 
-TEST_F(Pictures, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
-    std::ifstream in(std::string(RESOURCES_FIXTURES) + "/images/bar.png", std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 24u);
-    Image image;
-    std::string error;
-    ASSERT_TRUE(decodeImage(bytes, image, error)) << error;
-    // Width 60000 (and then 9000 by 9000, within a side but not in pixels) in the header chunk.
-    for (const auto& [w, h] : {std::pair{60000u, 20u}, std::pair{9000u, 9000u}}) {
+std::vector<std::uint8_t> fixtureBytes(const std::string& name) {
+    std::ifstream in(std::string(RESOURCES_FIXTURES) + "/images/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes a width and height into the header: PNG's IHDR (32-bit) or JPEG's first start-of-frame (16-bit).
+void setStatedSize(std::vector<std::uint8_t>& bytes, std::uint32_t w, std::uint32_t h) {
+    if (bytes[0] == 0x89) {
         for (int k = 0; k < 4; ++k) {
-            bytes[16 + k] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
-            bytes[20 + k] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
+            bytes[16 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
+            bytes[20 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
         }
+        return;
+    }
+    for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && (bytes[at + 1] == 0xC0 || bytes[at + 1] == 0xC2)) {
+            bytes[at + 5] = static_cast<std::uint8_t>(h >> 8);
+            bytes[at + 6] = static_cast<std::uint8_t>(h);
+            bytes[at + 7] = static_cast<std::uint8_t>(w >> 8);
+            bytes[at + 8] = static_cast<std::uint8_t>(w);
+            return;
+        }
+    }
+    FAIL() << "no start-of-frame marker";
+}
+
+TEST_F(Pictures, AHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* file;
+        std::uint32_t w, h;
+        const char* reason;
+    };
+    for (const Case c : {Case{"bar.png", 60000, 20, "too large"}, Case{"bar.png", 9000, 9000, "too large"},
+                         Case{"bar.png", 0, 20, "size of 0x20"}, Case{"green.jpg", 20000, 20000, "too large"},
+                         Case{"green.jpg", 65500, 65500, "too large"}, Case{"green.jpg", 16384, 4097, "too large"},
+                         Case{"green.jpg", 8, 0, "size of 8x0"}}) {
+        std::vector<std::uint8_t> bytes = fixtureBytes(c.file);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(decodeImage(bytes, image, error)) << c.file << ": " << error;
+        setStatedSize(bytes, c.w, c.h);
+        PictureHeader header;
+        EXPECT_FALSE(readPictureHeader(bytes.data(), bytes.size(), header, error));
+        EXPECT_EQ(header.width, c.w);
+        EXPECT_EQ(header.height, c.h);
         error.clear();
         EXPECT_FALSE(decodeImage(bytes, image, error));
-        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << " " << c.w << "x" << c.h << ": " << error;
+    }
+    // The largest size allowed is read as stated.
+    std::vector<std::uint8_t> bytes = fixtureBytes("green.jpg");
+    setStatedSize(bytes, 16384, 4096);
+    PictureHeader header;
+    std::string error;
+    EXPECT_TRUE(readPictureHeader(bytes.data(), bytes.size(), header, error)) << error;
+    EXPECT_EQ(header.format, PictureFormat::Jpeg);
+}
+
+TEST_F(Pictures, OnlyPngAndJpegReachADecoder) {
+    const std::vector<std::uint8_t> jpeg = fixtureBytes("green.jpg");
+    const std::vector<std::uint8_t> png = fixtureBytes("bar.png");
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    // A 2 x 2 BMP header and a GIF header: formats the decoder library knows but the game never ships.
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
+                                           0, 2, 0, 0, 0, 1, 0, 24, 0};
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
+    for (const Case& c : {Case{bmp, "not a PNG or JPEG"}, Case{gif, "not a PNG or JPEG"},
+                          Case{{png.begin(), png.begin() + 20}, "PNG header is cut short"},
+                          // Start of image, then a comment segment whose length runs past the end.
+                          Case{{0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xF0, 'x'}, "JPEG states no size"},
+                          // The scan starts before any frame header.
+                          Case{{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, "JPEG states no size"},
+                          Case{{jpeg.begin(), jpeg.begin() + 3}, "JPEG states no size"},
+                          // Whole but for its end marker: the decoder would fill the rest with grey unseen.
+                          Case{{jpeg.begin(), jpeg.end() - 2}, "JPEG is cut short"}}) {
+        Image image;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, image, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 

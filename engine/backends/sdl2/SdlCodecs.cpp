@@ -12,6 +12,7 @@
 
 #include "SdlServices.h"
 #include "sprig/FontResolver.h"
+#include "sprig/PictureHeader.h"
 #include "sprig/TextRasterizer.h"
 
 namespace sprig::sdl {
@@ -152,30 +153,26 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
         error = "file too large";
         return false;
     }
-    // A PNG states its size in its first chunk; refusing a huge one here keeps a small file from making the
-    // decoder ask for gigabytes of pixels.
-    constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
-        std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        auto be32 = [&](std::size_t at) {
-            return (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
-                   (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
-        };
-        const std::uint64_t w = be32(16), h = be32(20);
-        constexpr std::uint64_t kMaxSide = 16384, kMaxPixels = 8192ull * 8192ull;
-        if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
-            error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
-            return false;
-        }
-    }
+    // The header's stated size is checked before any decoder sees the bytes, so a small file cannot make one
+    // ask for gigabytes of pixels; and only the two formats the game ships reach a decoder at all.
+    PictureHeader header;
+    if (!readPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    SDL_Surface* surface = header.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (surface == nullptr) {
         error = IMG_GetError();
+        return false;
+    }
+    // The decoder read the same header; a picture of another size means the two disagree about the file.
+    if (static_cast<std::uint32_t>(surface->w) != header.width ||
+        static_cast<std::uint32_t>(surface->h) != header.height) {
+        SDL_FreeSurface(surface);
+        error = "picture decodes to another size than its header states";
         return false;
     }
     const bool ok = copySurface(surface, out, error);
