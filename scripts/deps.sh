@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev
+  libsqlite3-dev libpugixml-dev zlib1g-dev libzstd-dev libfontconfig-dev
   openjdk-17-jdk-headless
   fonts-liberation2
 )

@@ -1,7 +1,8 @@
-// base64 decoding and zlib/gzip inflation for the map and property-list readers.
+// base64 decoding and zlib/gzip/zstd decompression for the map and property-list readers.
 #include "Codec.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <array>
 
@@ -116,6 +117,48 @@ std::optional<Bytes> inflate(const std::uint8_t* data, std::size_t size, Wrapper
     }
     inflateEnd(&zs);
     return out;
+}
+
+std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::size_t maxOutput, std::string& error) {
+    if (size == 0) {
+        error = "empty compressed stream";
+        return std::nullopt;
+    }
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    if (stream == nullptr) {
+        error = "zstd could not start";
+        return std::nullopt;
+    }
+    Bytes out;
+    std::array<std::uint8_t, 16384> chunk{};
+    ZSTD_inBuffer in{data, size, 0};
+    std::size_t hint = 1;  // non-zero while a frame is still open
+    std::optional<Bytes> result;
+    while (true) {
+        ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
+        hint = ZSTD_decompressStream(stream, &o, &in);
+        if (ZSTD_isError(hint)) {
+            error = std::string("compressed stream is damaged (") + ZSTD_getErrorName(hint) + ")";
+            break;
+        }
+        if (out.size() + o.pos > maxOutput) {
+            error = "compressed stream holds more data than expected";
+            break;
+        }
+        out.insert(out.end(), chunk.data(), chunk.data() + o.pos);
+        // Done once every input byte is taken and the last frame is closed; output still pending fills the
+        // next chunk first.
+        if (in.pos == in.size && o.pos < o.size) {
+            if (hint != 0) {
+                error = "compressed stream ends early";
+            } else {
+                result = std::move(out);
+            }
+            break;
+        }
+    }
+    ZSTD_freeDStream(stream);
+    return result;
 }
 
 }  // namespace sprig::codec
