@@ -53,6 +53,11 @@ int runPlay(const std::vector<std::string>& args) {
             options.maxFrames = *n;
         }
     }
+    if (options.dataDir.empty()) options.dataDir = sprig::defaultDataDirectory();
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "kelvo play: %s\n", sprig::kNoDataDirectory);
+        return 2;
+    }
     sprig::setLanguageOverride(lang);
     return sprig::sdl::runWindow(options, [] { return std::make_unique<AppDelegate>(); });
 }

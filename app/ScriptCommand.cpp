@@ -67,6 +67,11 @@ int runScript(const std::vector<std::string>& args) {
         }
     }
 
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "kelvo script: %s\n", sprig::kNoDataDirectory);
+        return 2;
+    }
+
     std::ifstream fileStream;
     std::istream* in = &std::cin;
     std::string source = "stdin";
