@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "LevelMapReader.h"
 #include "LevelTable.h"
 #include "LevelsCommand.h"
@@ -215,6 +216,10 @@ int runShow(const std::vector<std::string>& args) {
     const std::string name = std::to_string(level) + ".tmx";
     MapFile file{"map/" + name, std::nullopt};
     if (args.size() == 2) {
+        if (auto why = cmdline::unusablePath(args[1], true)) {
+            std::fprintf(stderr, "kelvo levels show: %s\n", why->c_str());
+            return 2;
+        }
         file.label = (fs::path(args[1]) / name).string();
         if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {

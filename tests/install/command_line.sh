@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Where `kelvo script` keeps its saves ($XDG_DATA_HOME/kelvo, else ~/.local/share/kelvo, else a clear error, never a
-# shared folder), and `kelvo --version`. Usage: saves_and_version.sh KELVO
+# shared folder), `kelvo --version`, and a missing path named to any subcommand: one line, status 2.
+# Usage: command_line.sh KELVO
 set -u
 kelvo="$1"
 work="$(mktemp -d)"
@@ -20,4 +21,19 @@ for env in "" "XDG_DATA_HOME=relative"; do
   fi
 done
 "$kelvo" --version | grep -qE '^kelvo [0-9]+\.[0-9]+\.[0-9]+$' || { echo "kelvo --version: $("$kelvo" --version)"; failed=1; }
+
+while IFS='|' read -r args said; do
+  # shellcheck disable=SC2086
+  env HOME="$work/home" "$kelvo" $args </dev/null >"$work/out" 2>"$work/err"; status=$?
+  if [ "$status" != 2 ] || [ "$(cat "$work/err")" != "$said" ] || [ -s "$work/out" ]; then
+    echo "kelvo $args: status $status, said: $(cat "$work/err") (expected: $said)"; failed=1
+  fi
+done <<CASES
+script $work/none.script|kelvo script: $work/none.script: no such file
+script $work|kelvo script: $work: is a folder, not a file
+script --assets $work/none|kelvo script: --assets $work/none: no such folder
+play --assets $work/none|kelvo play: --assets $work/none: no such folder
+levels check $work/none|kelvo levels check: $work/none: no such file or folder
+levels show 5 $work/none|kelvo levels show: $work/none: no such folder
+CASES
 exit $failed
