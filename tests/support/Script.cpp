@@ -98,6 +98,8 @@ const std::string& kelvoProgram() {
     return program;
 }
 
+std::string readFile(const std::string& path) { return slurp(path); }
+
 std::string freshDir(const std::string& label) {
     static std::atomic<int> counter{0};
     const fs::path dir = fs::temp_directory_path() /

@@ -43,6 +43,8 @@ ScriptResult runScriptStdin(const std::vector<std::string>& args, const std::str
 ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& input = "");
 // The program under test.
 const std::string& kelvoProgram();
+// The whole of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
 // A fresh, empty folder under the system's temporary folder.
 std::string freshDir(const std::string& label = "run");
 
