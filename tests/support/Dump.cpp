@@ -23,15 +23,23 @@ const Json& item(const Json& node, std::size_t index) {
     return node.is_array() && index < node.size() ? node[index] : kNull;
 }
 
-std::string text(const Json& node, std::string_view key) {
-    const Json& v = field(node, key);
-    return v.is_string() ? v.get<std::string>() : std::string();
-}
+std::string text(const Json& node, std::string_view key) { return str(field(node, key)); }
 
 double number(const Json& node, std::string_view key, double fallback) {
     const Json& v = field(node, key);
     return v.is_number() ? v.get<double>() : fallback;
 }
+
+std::string str(const Json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+double num(const Json& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+int integer(const Json& value) {
+    const double n = num(value);
+    return static_cast<int>(n < 0 ? n - 0.5 : n + 0.5);
+}
+
+bool flag(const Json& value) { return value.is_boolean() && value.get<bool>(); }
 
 std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred) {
     std::vector<const Json*> out;

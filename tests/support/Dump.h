@@ -21,6 +21,13 @@ std::string text(const Json& node, std::string_view key);
 // A number member, `fallback` for anything else.
 double number(const Json& node, std::string_view key, double fallback = 0);
 
+// A value read leniently, as a test wants it: the string or "", the number or 0, the number rounded to the nearest
+// int or 0, the bool or false.
+std::string str(const Json& value);
+double num(const Json& value);
+int integer(const Json& value);
+bool flag(const Json& value);
+
 // Nodes of a tree matching a predicate, in drawing order (depth first, the node itself first).
 std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred);
 const Json* findFirst(const Json& node, const std::function<bool(const Json&)>& pred);
