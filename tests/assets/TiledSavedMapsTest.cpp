@@ -2,44 +2,23 @@
 // game's own boards: in the game, through `kelvo script`, and in `kelvo levels check`.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Script.h"
+
 namespace {
 
-using nlohmann::json;
+using kelvo::test::Json;
+using json = Json;
 
 const std::string kSaved = KELVO_TEST_TILED_SAVED;
 const char* const kVariants[] = {"resaved", "zlib", "gzip", "zstd", "tsx"};
 
-std::string run(const std::string& args) {
-    const std::string command = std::string("'") + KELVO_TEST_PROGRAM + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-const json* findBoard(const json& node) {
-    if (node.contains("board")) return &node["board"];
-    if (node.contains("children")) {
-        for (const auto& child : node["children"]) {
-            if (const json* found = findBoard(child)) return found;
-        }
-    }
-    return nullptr;
-}
+using kelvo::test::boardOf;
+using kelvo::test::runKelvo;
 
 struct Level {
     json cells, candies;
@@ -57,15 +36,14 @@ std::vector<Level> playEveryLevel(const std::string& assets) {
         out << "quit\n";
     }
     std::filesystem::remove_all(dir);
-    const std::string answers = run("script --data-dir '" + dir + "' --clock 2026-03-01T09:00:00 " +
-                                    (assets.empty() ? "" : "--assets '" + assets + "' ") + "'" + script + "'");
+    std::vector<std::string> args{"script", "--data-dir", dir, "--clock", "2026-03-01T09:00:00"};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
+    args.push_back(script);
     std::vector<Level> levels;
-    std::istringstream lines(answers);
-    for (std::string line; std::getline(lines, line);) {
-        const json dump = json::parse(line);
-        const json* board = findBoard(dump["scene"]);
-        if (!board) break;
-        levels.push_back({(*board)["cells"], (*board)["candies"], dump["log"].get<std::vector<std::string>>()});
+    for (const json& dump : runKelvo(args).dumps()) {
+        const json& board = boardOf(dump);
+        if (board.is_null()) break;
+        levels.push_back({board["cells"], board["candies"], dump["log"].get<std::vector<std::string>>()});
     }
     return levels;
 }
@@ -88,13 +66,13 @@ TEST(TiledSavedMaps, GiveTheSameBoardsInTheGame) {
 
 // `levels check` of one file: the line that describes its board.
 std::string summaryOf(const std::string& file) {
-    const std::string out = run("levels check '" + file + "'");
+    const std::string out = runKelvo({"levels", "check", file}).out;
     const auto colon = out.find(": ");
     return colon == std::string::npos ? out : out.substr(colon, out.find('\n') - colon);
 }
 
 TEST(TiledSavedMaps, PassTheCheckWithTheSameSummary) {
-    const std::string all = run("levels check '" + kSaved + "/resaved/map'");
+    const std::string all = runKelvo({"levels", "check", kSaved + "/resaved/map"}).out;
     EXPECT_NE(all.find("100 maps checked, all good"), std::string::npos) << all;
     for (const char* variant : kVariants) {
         for (const int level : {30, 37, 100}) {
