@@ -2,6 +2,7 @@
 #include "InProcess.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "Script.h"
 #include "sprig/Director.h"
@@ -14,7 +15,7 @@
 namespace kelvo::test {
 
 InProcess::InProcess(const InProcessOptions& options)
-    : dataDir_(options.dataDir.empty() ? freshDataDir() : options.dataDir)
+    : dataDir_(options.dataDir.empty() ? freshDataDir() : options.dataDir), ownsDataDir_(options.dataDir.empty())
 {
     sprig::clock().reset();
     sprig::clock().setWallClock(options.clock);
@@ -34,6 +35,12 @@ InProcess::InProcess(sprig::Size visible, const std::string& dataDir, const std:
 InProcess::~InProcess()
 {
     sprig::headless::stop();
+    sprig::setLanguageOverride("");
+    sprig::clock().reset();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
 std::string InProcess::freshDataDir()

@@ -19,7 +19,7 @@ namespace kelvo::test {
 
 struct InProcessOptions {
     sprig::Size visible{480, 800};
-    std::string dataDir;  // the settings store's folder; a fresh one when empty
+    std::string dataDir;  // the settings store's folder; a fresh one, removed at the end, when empty
     std::string assets;   // searched before the built-in assets (none when empty)
     sprig::LocalDate clock{2026, 3, 5, 10, 0, 0};  // the wall clock at start
     std::string lang = "en";
@@ -52,6 +52,7 @@ public:
 
 private:
     std::string dataDir_;
+    bool ownsDataDir_ = false;  // made here, so removed here
 };
 
 } // namespace kelvo::test

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -36,21 +37,33 @@ bool mentionsMissingFile(const std::string& s) {
     return false;
 }
 
-// The run's environment: the test's own, with silent SDL drivers unless the test asked for others.
-std::vector<std::string> childEnvironment() {
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The run's environment: the test's own with silent SDL drivers (unless it has others), then the changes asked for.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
-    bool video = false, audio = false;
-    for (char** e = environ; *e; ++e) {
-        env.emplace_back(*e);
-        video = video || std::strncmp(*e, "SDL_VIDEODRIVER=", 16) == 0;
-        audio = audio || std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    auto unset = [&](const std::string& name) {
+        std::erase_if(env, [&](const std::string& entry) { return nameOf(entry) == name; });
+    };
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+        if (std::none_of(env.begin(), env.end(), [&](const std::string& e) { return nameOf(e) == driver; })) {
+            env.push_back(std::string(driver) + "=dummy");
+        }
     }
-    if (!video) env.emplace_back("SDL_VIDEODRIVER=dummy");
-    if (!audio) env.emplace_back("SDL_AUDIODRIVER=dummy");
+    for (const std::string& change : changes) {
+        if (!change.empty() && change[0] == '-') {
+            unset(change.substr(1));
+        } else {
+            unset(nameOf(change));
+            env.push_back(change);
+        }
+    }
     return env;
 }
 
-ScriptResult spawn(const std::vector<std::string>& args, const fs::path& work, const std::string& input) {
+ScriptResult spawn(const std::vector<std::string>& args, const fs::path& work, const std::string& input,
+                   const std::vector<std::string>& environment = {}) {
     const fs::path in = work / "in", out = work / "out", err = work / "err";
     std::ofstream(in, std::ios::binary) << input;
     std::vector<std::string> words{kelvoProgram()};
@@ -58,7 +71,7 @@ ScriptResult spawn(const std::vector<std::string>& args, const fs::path& work, c
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envWords = childEnvironment();
+    std::vector<std::string> envWords = childEnvironment(environment);
     std::vector<char*> envp;
     for (std::string& e : envWords) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -183,9 +196,10 @@ ScriptResult runScriptStdin(const std::vector<std::string>& args, const std::str
     return r;
 }
 
-ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& input) {
+ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& input,
+                      const std::vector<std::string>& environment) {
     const fs::path work = freshDir("kelvo");
-    ScriptResult r = spawn(args, work, input);
+    ScriptResult r = spawn(args, work, input, environment);
     std::error_code ec;
     fs::remove_all(work, ec);
     return r;

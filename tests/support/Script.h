@@ -39,8 +39,10 @@ struct ScriptResult {
 ScriptResult runScript(const std::string& script, const ScriptOptions& options = {});
 // Runs `kelvo script ARGS...` with the script on standard input; a fresh --data-dir is added unless ARGS name one.
 ScriptResult runScriptStdin(const std::vector<std::string>& args, const std::string& input);
-// Runs `kelvo ARGS...` with `input` on standard input: any subcommand, any command line.
-ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& input = "");
+// Runs `kelvo ARGS...` with `input` on standard input: any subcommand, any command line. The program gets the
+// test's environment with SDL's silent drivers, changed by `environment`: "NAME=value" sets, "-NAME" removes.
+ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& input = "",
+                      const std::vector<std::string>& environment = {});
 // The program under test.
 const std::string& kelvoProgram();
 // The whole of a file ("" when it cannot be read).
