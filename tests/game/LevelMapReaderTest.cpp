@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LevelMapReader.h"
 
@@ -105,6 +106,59 @@ TEST(LevelMapReader, GeometryAndRandomCandiesFollowTheShape) {
     EXPECT_EQ(filled.candy[1][0], 0);   // hole
     EXPECT_EQ(filled.candy[2][0], 29);  // the first random draw
     EXPECT_EQ(next, 1);
+}
+
+// The board a map gives in the game: holes, random candies drawn row by row, pre-placed ones, the 9 x 9 limit.
+TEST(LevelMapReader, LayersHolesUnknownGidsAndLimits) {
+    // A map in the game's own numbering (one tile set from GID 1), `w` x `h`, with the layers given as csv.
+    auto mapOf = [](int w, int h, const std::string& title, const std::string& candy) {
+        const std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+        std::string doc = "<map orientation=\"orthogonal\" " + size +
+                          R"( tilewidth="50" tileheight="50"><tileset firstgid="1" name="tiles" tilewidth="50")"
+                          R"( tileheight="50" tilecount="100"/><layer name="title" )" +
+                          size + "><data encoding=\"csv\">" + title + "</data></layer>";
+        if (!candy.empty()) {
+            doc += "<layer name=\"candy\" " + size + "><data encoding=\"csv\">" + candy + "</data></layer>";
+        }
+        std::string error;
+        const auto map = sprig::TmxMap::parse(doc + "</map>", error);
+        EXPECT_TRUE(map) << error;
+        return map ? readLevelMap(*map, 29) : LevelMapBoard{};
+    };
+    auto replay = [](std::vector<long> values) {
+        return [values, i = std::size_t{0}]() mutable { return i < values.size() ? values[i++] : 0L; };
+    };
+
+    // No candy layer: random plain candies row by row, holes stay empty.
+    LevelMapBoard r = mapOf(3, 2, "1,0,1,1,1,1", "");
+    EXPECT_TRUE(r.ok());
+    kelvo::board::Board b = kelvo::withRandomCandies(r.board, replay({0, 1, 2, 3, 4}));
+    EXPECT_EQ(b.candy[0][0], 29);
+    EXPECT_EQ(b.candy[1][0], 0);
+    EXPECT_EQ(b.cell[1][0], 0);
+    EXPECT_EQ(b.candy[2][0], 30);
+    EXPECT_EQ(b.candy[0][1], 31);
+    EXPECT_EQ(b.candy[2][1], 33);
+    EXPECT_EQ(b.cell[3][0], 0);  // beyond the map
+
+    // Candy layer: pre-placed colour bomb, unknown GID replaced, GIDs on holes ignored (and named).
+    r = mapOf(3, 2, "1,0,1,1,1,1", "28,47,47,99,0,0");
+    b = kelvo::withRandomCandies(r.board, replay({5, 5}));
+    EXPECT_EQ(b.candy[0][0], 28);
+    EXPECT_EQ(b.candy[1][0], 0);
+    EXPECT_EQ(b.candy[2][0], 47);
+    EXPECT_EQ(b.candy[0][1], 34);
+    ASSERT_EQ(r.problems.size(), 2u);
+    EXPECT_NE(r.problems[0].find("candy GID 47 on a hole at (1, 0)"), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[1].find("unknown candy GID 99 at (0, 1)"), std::string::npos) << r.problems[1];
+
+    // Oversized map: only 9 x 9 read, with a problem.
+    std::string full;
+    for (int i = 0; i < 12 * 10; ++i) full += i ? ",1" : "1";
+    r = mapOf(12, 10, full, "");
+    EXPECT_EQ(r.board.cell[8][8], 1);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_NE(r.problems[0].find("larger than 9x9"), std::string::npos);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct ScriptOptions {
 };
 
 struct ScriptResult {
-    int status = -1;          // exit status; 128 + the signal when a signal ended it
+    int status = -1;                 // exit status; 128 + the signal when a signal ended it
     std::vector<Json> answers;       // every stdout line parsed (a line that is not JSON is a discarded value)
     std::vector<std::string> lines;  // every stdout line as written
     std::string out;                 // standard output
