@@ -15,8 +15,7 @@
 namespace kelvo::test {
 
 InProcess::InProcess(const InProcessOptions& options)
-    : dataDir_(options.dataDir.empty() ? freshDataDir() : options.dataDir), ownsDataDir_(options.dataDir.empty())
-{
+    : dataDir_(options.dataDir.empty() ? freshDataDir() : options.dataDir), ownsDataDir_(options.dataDir.empty()) {
     sprig::clock().reset();
     sprig::clock().setWallClock(options.clock);
     sprig::setLanguageOverride(options.lang);
@@ -28,12 +27,9 @@ InProcess::InProcess(const InProcessOptions& options)
 }
 
 InProcess::InProcess(sprig::Size visible, const std::string& dataDir, const std::string& assets)
-    : InProcess(InProcessOptions{visible, dataDir, assets})
-{
-}
+    : InProcess(InProcessOptions{visible, dataDir, assets}) {}
 
-InProcess::~InProcess()
-{
+InProcess::~InProcess() {
     sprig::headless::stop();
     sprig::setLanguageOverride("");
     sprig::clock().reset();
@@ -43,28 +39,15 @@ InProcess::~InProcess()
     }
 }
 
-std::string InProcess::freshDataDir()
-{
-    return freshDir("inproc");
-}
+std::string InProcess::freshDataDir() { return freshDir("inproc"); }
 
-void InProcess::run(sprig::Scene* scene)
-{
-    sprig::Director::getInstance().runWithScene(scene);
-}
+void InProcess::run(sprig::Scene* scene) { sprig::Director::getInstance().runWithScene(scene); }
 
-void InProcess::frames(long long n)
-{
-    sprig::headless::runFrames(n);
-}
+void InProcess::frames(long long n) { sprig::headless::runFrames(n); }
 
-void InProcess::wait(double seconds)
-{
-    frames(std::llround(seconds * 60.0));
-}
+void InProcess::wait(double seconds) { frames(std::llround(seconds * 60.0)); }
 
-void InProcess::tap(float x, float y)
-{
+void InProcess::tap(float x, float y) {
     sprig::Director& d = sprig::Director::getInstance();
     d.queueTouch(sprig::TouchPhase::Began, 1, {x, y});
     frames(1);
@@ -72,8 +55,7 @@ void InProcess::tap(float x, float y)
     frames(1);
 }
 
-Json InProcess::dump(const sprig::Node* node)
-{
+Json InProcess::dump(const sprig::Node* node) {
     if (node == nullptr) {
         node = sprig::Director::getInstance().getRunningScene();
     }
@@ -85,13 +67,9 @@ Json InProcess::dump(const sprig::Node* node)
     return Json::parse(out.str());
 }
 
-std::vector<std::string> InProcess::takeLog()
-{
-    return sprig::takeLogLines();
-}
+std::vector<std::string> InProcess::takeLog() { return sprig::takeLogLines(); }
 
-bool InProcess::logged(const std::string& part)
-{
+bool InProcess::logged(const std::string& part) {
     for (const std::string& line : takeLog()) {
         if (line.find(part) != std::string::npos) {
             return true;
@@ -100,4 +78,4 @@ bool InProcess::logged(const std::string& part)
     return false;
 }
 
-} // namespace kelvo::test
+}  // namespace kelvo::test

@@ -13,7 +13,7 @@
 namespace sprig {
 class Node;
 class Scene;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo::test {
 
@@ -55,4 +55,4 @@ private:
     bool ownsDataDir_ = false;  // made here, so removed here
 };
 
-} // namespace kelvo::test
+}  // namespace kelvo::test
