@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libpugixml-dev zlib1g-dev libzstd-dev libfontconfig-dev
   openjdk-17-jdk-headless
-  desktop-file-utils appstream clang-format
+  desktop-file-utils appstream clang-format python3
   fonts-liberation2
 )
 if [ "${1:-}" = "--play" ]; then
