@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <array>
 
@@ -129,6 +130,9 @@ std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::siz
         error = "zstd could not start";
         return std::nullopt;
     }
+    // A frame names the window its decoder must hold; past 16 MiB (more than any layer holds) it is refused, so a
+    // small hostile stream cannot make us allocate the library's 128 MiB default.
+    ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 24);
     Bytes out;
     std::array<std::uint8_t, 16384> chunk{};
     ZSTD_inBuffer in{data, size, 0};
@@ -138,7 +142,9 @@ std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::siz
         ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
         hint = ZSTD_decompressStream(stream, &o, &in);
         if (ZSTD_isError(hint)) {
-            error = std::string("compressed stream is damaged (") + ZSTD_getErrorName(hint) + ")";
+            error = ZSTD_getErrorCode(hint) == ZSTD_error_frameParameter_windowTooLarge
+                        ? std::string("compressed stream asks for more memory than any layer needs")
+                        : std::string("compressed stream is damaged (") + ZSTD_getErrorName(hint) + ")";
             break;
         }
         if (out.size() + o.pos > maxOutput) {

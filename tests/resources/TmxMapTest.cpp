@@ -165,6 +165,10 @@ TEST(TmxMap, RejectsMalformedDocumentsWithAReason) {
         {"zstd truncated",
          mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">KLUv/QRYQQAAAQAAAAIA</data>)"),
          "ends early"},
+        // The cells 1, 2 in a frame that asks for a 128 MiB window: refused before anything that large is made.
+        {"zstd window too large",
+         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">KLUv/QSIQQAAAQAAAAIAAAA6GOQe</data>)"),
+         "zstd data: compressed stream asks for more memory"},
         {"unknown compression",
          mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="lz4">AQAAAAIAAAA=</data>)"),
          "unsupported compression"},
