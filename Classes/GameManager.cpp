@@ -14,7 +14,7 @@ std::string numbered(const char* prefix, int n)
     return prefix + std::to_string(n);
 }
 
-int readInt(const std::string& key, int fallback)
+int readInt(std::string_view key, int fallback)
 {
     return sprig::settings().getInt(key, fallback);
 }

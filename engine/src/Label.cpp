@@ -17,19 +17,27 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
         delete label;
         return nullptr;
     }
-    label->render();
+    label->markContentStale();
     label->autorelease();
     return label;
 }
 
 void Label::setString(const std::string& text) {
-    if (text == text_ && renderCount_ > 0) return;
+    if (text == text_) return;
     text_ = text;
-    render();
+    markContentStale();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& toWorld) {
+    getContentSize();  // renders a text set since the last look
+    Sprite::draw(renderer, toWorld);
 }
 
 void Label::render() {
+    // Set back to the text already shown before anyone looked: the picture is still right.
+    if (renderCount_ > 0 && text_ == rendered_) return;
     ++renderCount_;
+    rendered_ = text_;
     const std::optional<std::string> file = resolveFontFile(fontName_);
     Image image;
     std::string error;

@@ -40,22 +40,22 @@ std::string settingAsString(const SettingValue& value) {
     return std::get<std::string>(value);
 }
 
-int SettingsStore::getInt(const std::string& key, int fallback) const {
+int SettingsStore::getInt(std::string_view key, int fallback) const {
     auto v = lookup(key);
     return v ? settingAsInt(*v, fallback) : fallback;
 }
 
-bool SettingsStore::getBool(const std::string& key, bool fallback) const {
+bool SettingsStore::getBool(std::string_view key, bool fallback) const {
     auto v = lookup(key);
     return v ? settingAsBool(*v, fallback) : fallback;
 }
 
-std::string SettingsStore::getString(const std::string& key, const std::string& fallback) const {
+std::string SettingsStore::getString(std::string_view key, const std::string& fallback) const {
     auto v = lookup(key);
     return v ? settingAsString(*v) : fallback;
 }
 
-std::optional<SettingValue> MemorySettingsStore::lookup(const std::string& key) const {
+std::optional<SettingValue> MemorySettingsStore::lookup(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;

@@ -196,7 +196,7 @@ bool SqliteSettings::openFile(std::string& why) {
     return true;
 }
 
-std::optional<SettingValue> SqliteSettings::lookup(const std::string& key) const {
+std::optional<SettingValue> SqliteSettings::lookup(std::string_view key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;

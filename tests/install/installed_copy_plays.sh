@@ -20,7 +20,7 @@ else
     { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
   deb="$(ls "$work"/deb/*.deb 2>/dev/null | head -n1)"
   [ -n "$deb" ] || fail "cpack made no .deb"
-  dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
+  dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0.*libsdl2-mixer\|libsdl2-mixer.*libsdl2-2.0-0" || fail "the package does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -x "$deb" "$work/root" || fail "the package does not unpack"
   prefix="$work/root/usr"
 fi

@@ -7,9 +7,11 @@
 
 namespace sprig {
 
-// Content size is the size of the rendered text. The picture is rendered again only when the text (or font)
-// actually changes, so setting the same text every frame costs a comparison. A font that cannot be found or
-// text that cannot be drawn logs one line and leaves the label empty.
+// Content size is the size of the rendered text. The picture is rendered lazily: setString only records the
+// text, and the picture is made when the label is next drawn, dumped or measured, and only if the text differs
+// from the one last rendered. So setting the same text every frame costs a comparison, and a score changed for
+// every candy of a sweep renders once. A font that cannot be found or text that cannot be drawn logs one line and
+// leaves the label empty.
 class Label : public Sprite {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
@@ -20,6 +22,7 @@ public:
     float getFontSize() const { return fontSize_; }
     // How many times the text has been rendered (a cost counter for tests and profiling).
     int getRenderCount() const { return renderCount_; }
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override;
 
     const char* className() const override { return "Label"; }
     const Texture* dumpTexture() const override { return nullptr; }
@@ -30,10 +33,14 @@ public:
 public:
     Label() = default;
 
+protected:
+    void buildContent() override { render(); }
+
 private:
     void render();
 
     std::string text_;
+    std::string rendered_;  // the text the current picture shows (valid once renderCount_ > 0)
     std::string fontName_;
     float fontSize_ = 12;
     int renderCount_ = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <map>
 
@@ -21,15 +22,16 @@ std::string settingAsString(const SettingValue& value);
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    // The value written under key, or nullopt if it was never written.
-    virtual std::optional<SettingValue> lookup(const std::string& key) const = 0;
+    // The value written under key, or nullopt if it was never written. Keys are views so that a frame polling a
+    // key by a literal builds no string.
+    virtual std::optional<SettingValue> lookup(std::string_view key) const = 0;
     virtual void store(const std::string& key, const SettingValue& value) = 0;
     // Makes sure everything written so far survives the process (no-op where writes are immediate).
     virtual void flush() {}
 
-    int getInt(const std::string& key, int fallback = 0) const;
-    bool getBool(const std::string& key, bool fallback = false) const;
-    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    int getInt(std::string_view key, int fallback = 0) const;
+    bool getBool(std::string_view key, bool fallback = false) const;
+    std::string getString(std::string_view key, const std::string& fallback = "") const;
     void setInt(const std::string& key, int value) { store(key, value); }
     void setBool(const std::string& key, bool value) { store(key, value); }
     void setString(const std::string& key, const std::string& value) { store(key, value); }
@@ -38,12 +40,12 @@ public:
 // Lives as long as the process (tests, and the fallback when the file store cannot be opened).
 class MemorySettingsStore : public SettingsStore {
 public:
-    std::optional<SettingValue> lookup(const std::string& key) const override;
+    std::optional<SettingValue> lookup(std::string_view key) const override;
     void store(const std::string& key, const SettingValue& value) override;
     void clear() { values_.clear(); }
 
 private:
-    std::map<std::string, SettingValue> values_;
+    std::map<std::string, SettingValue, std::less<>> values_;
 };
 
 // The process-wide store (a MemorySettingsStore until a backend installs another).

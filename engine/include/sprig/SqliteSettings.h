@@ -27,7 +27,7 @@ public:
     SqliteSettings& operator=(const SqliteSettings&) = delete;
 
     // Served from memory: polling a key every frame costs no disk access.
-    std::optional<SettingValue> lookup(const std::string& key) const override;
+    std::optional<SettingValue> lookup(std::string_view key) const override;
     // Committed (and synced) before it returns; writing the value a key already holds costs nothing. A write the
     // file refused (locked, disk full) is kept in memory and tried again with the next set of any key.
     void store(const std::string& key, const SettingValue& value) override;
