@@ -40,6 +40,21 @@ std::string settingAsString(const SettingValue& value) {
     return std::get<std::string>(value);
 }
 
+SettingsChange& SettingsChange::set(const std::string& key, SettingValue value) {
+    for (auto& entry : entries_) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return *this;
+        }
+    }
+    entries_.emplace_back(key, std::move(value));
+    return *this;
+}
+
+void SettingsStore::commit(const SettingsChange& change) {
+    for (const auto& [key, value] : change.entries()) store(key, value);
+}
+
 int SettingsStore::getInt(std::string_view key, int fallback) const {
     auto v = lookup(key);
     return v ? settingAsInt(*v, fallback) : fallback;

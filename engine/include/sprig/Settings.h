@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 #include <map>
 
 namespace sprig {
@@ -19,6 +21,23 @@ int settingAsInt(const SettingValue& value, int fallback);
 bool settingAsBool(const SettingValue& value, bool fallback);
 std::string settingAsString(const SettingValue& value);
 
+// Several keys that change together (a purchase: the coins and what they bought). A store that keeps a file
+// commits them as one transaction, so a crash or a kill leaves either all of them or none.
+class SettingsChange {
+public:
+    // Setting a key twice keeps the later value.
+    SettingsChange& set(const std::string& key, SettingValue value);
+    SettingsChange& setInt(const std::string& key, int value) { return set(key, value); }
+    SettingsChange& setBool(const std::string& key, bool value) { return set(key, value); }
+    SettingsChange& setString(const std::string& key, const std::string& value) { return set(key, value); }
+
+    const std::vector<std::pair<std::string, SettingValue>>& entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, SettingValue>> entries_;
+};
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -26,6 +45,8 @@ public:
     // key by a literal builds no string.
     virtual std::optional<SettingValue> lookup(std::string_view key) const = 0;
     virtual void store(const std::string& key, const SettingValue& value) = 0;
+    // Writes every key of the change at once. Stores without a file just store each key.
+    virtual void commit(const SettingsChange& change);
     // Makes sure everything written so far survives the process (no-op where writes are immediate).
     virtual void flush() {}
 
