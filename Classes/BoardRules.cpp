@@ -551,42 +551,6 @@ std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px
     return c;
 }
 
-Board boardFromMap(const MapLayer& title, const std::optional<MapLayer>& candy, int firstGid,
-                   const RandomSource& rng, const std::function<void(const std::string&)>& warn)
-{
-    Board b;
-    b.firstGid = firstGid;
-    if (title.width > kSize || title.height > kSize) {
-        warn("board layer is " + std::to_string(title.width) + "x" + std::to_string(title.height) +
-             ", larger than 9x9: only the top left 9x9 cells are used");
-    }
-    if (candy && (candy->width != title.width || candy->height != title.height)) {
-        warn("candy layer size differs from the board layer: cells outside it get random candies");
-    }
-    const int w = std::min(title.width, kSize);
-    const int h = std::min(title.height, kSize);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (title.gid(x, y) == 0) {
-                continue;  // hole
-            }
-            b.cell[ix(x)][ix(y)] = 1;
-            int gid = 0;
-            if (candy && x < candy->width && y < candy->height) {
-                gid = candy->gid(x, y);
-            }
-            if (gid != 0 && !isKnownCandyGid(gid, firstGid)) {
-                char msg[96];
-                std::snprintf(msg, sizeof msg, "unknown candy GID %d at (%d, %d): a random candy is used", gid, x, y);
-                warn(msg);
-                gid = 0;
-            }
-            b.candy[ix(x)][ix(y)] = gid != 0 ? gid : randomCandyGid(firstGid, rng);
-        }
-    }
-    return b;
-}
-
 Board fullRandomBoard(int firstGid, const RandomSource& rng)
 {
     Board b;

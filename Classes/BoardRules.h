@@ -1,5 +1,5 @@
 // BoardRules: the engine-free rules of the board: GID scheme, predicates, run and move search, clearing plans,
-// blast and sweep lists, fall and refill order, board geometry and map reading.
+// blast and sweep lists, fall and refill order, board geometry (maps are read by LevelMapReader).
 #pragma once
 
 #include "TilePostion.h"
@@ -139,18 +139,7 @@ bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy);
 // The cell under a point on the board, or none when it lies outside the grid or is a hole.
 std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy);
 
-// --- Map reading ---
-// The two map layers as the board reads them: size and GID at a cell (row 0 at the top).
-struct MapLayer {
-    int width = 0;
-    int height = 0;
-    std::function<int(int x, int y)> gid;
-};
-// Fills a board from the "title" layer and the optional "candy" layer; random plain candies are drawn row
-// by row. Cells beyond 9 x 9 are not read; an unknown candy GID becomes a random plain candy. Each problem
-// is reported through warn.
-Board boardFromMap(const MapLayer& title, const std::optional<MapLayer>& candy, int firstGid,
-                   const RandomSource& rng, const std::function<void(const std::string&)>& warn);
+// --- Stand-in board ---
 // A full 9 x 9 board of random plain candies (the stand-in for a missing or broken map).
 Board fullRandomBoard(int firstGid, const RandomSource& rng);
 

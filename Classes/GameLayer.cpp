@@ -9,6 +9,7 @@
 #include "Layout.h"
 #include "LeftDownMenuLayer.h"
 #include "LeftMenuLayer.h"
+#include "LevelMapReader.h"
 #include "LevelTable.h"
 #include "MusicHelper.h"
 #include "PlayRules.h"
@@ -220,23 +221,18 @@ void GameLayer::generateGameMapInfor()
     auto warn = [&](const std::string& message) { sprig::log("%s: %s", path.c_str(), message.c_str()); };
 
     const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
-    const sprig::TmxLayer* title = map ? map->layer("title") : nullptr;
-    if (title == nullptr) {
-        if (map) {
-            warn("no \"title\" layer");
-        }
+    const LevelMapBoard read = map ? readLevelMap(*map, first) : LevelMapBoard{};
+    for (const std::string& problem : read.problems) {
+        warn(problem);
+    }
+    if (!read.read) {
         warn("the level is played on a full 9x9 board of random candies");
         _board = board::fullRandomBoard(first, random());
+        _geometry = board::computeGeometry(_board);
     } else {
-        auto layerOf = [](const sprig::TmxLayer* l) {
-            return board::MapLayer{l->width(), l->height(),
-                                   [l](int x, int y) { return static_cast<int>(l->gidAt(x, y)); }};
-        };
-        const sprig::TmxLayer* candy = map->layer("candy");
-        _board = board::boardFromMap(layerOf(title), candy ? std::optional(layerOf(candy)) : std::nullopt, first,
-                                     random(), warn);
+        _board = withRandomCandies(read.board, random());
+        _geometry = read.geometry;
     }
-    _geometry = board::computeGeometry(_board);
 }
 
 void GameLayer::showGameMainArea()
