@@ -46,10 +46,10 @@ constexpr int kScissors = 1003;
 
 int LevelMapLayer::gidAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width || y >= height) {
+    if (x < 0 || y < 0 || x >= width || y >= height || x >= board::kSize || y >= board::kSize) {
         return 0;
     }
-    const std::size_t i = ix(y) * ix(width) + ix(x);
+    const std::size_t i = ix(y) * ix(board::kSize) + ix(x);
     return i < gids.size() ? gids[i] : 0;
 }
 
