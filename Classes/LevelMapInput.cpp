@@ -27,11 +27,10 @@ LevelMapLayer plainLayer(const sprig::TmxLayer& l)
 
 } // namespace
 
-void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
+void readLevelMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
 {
     setup.title.reset();
     setup.candy.reset();
-    const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
     const sprig::TmxLayer* title = map ? map->layer("title") : nullptr;
     if (title == nullptr) {
         if (map) {
@@ -44,6 +43,12 @@ void readLevelMap(const std::string& path, LevelSetup& setup, const std::functio
     if (const sprig::TmxLayer* candy = map->layer("candy")) {
         setup.candy = plainLayer(*candy);
     }
+}
+
+void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
+{
+    const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
+    readLevelMap(map ? &*map : nullptr, setup, warn);
 }
 
 } // namespace kelvo

@@ -6,10 +6,17 @@
 #include <functional>
 #include <string>
 
+namespace sprig {
+class TmxMap;
+}
+
 namespace kelvo {
 
-// Fills setup.title and setup.candy from the map at path; without a usable "title" layer both stay empty (the
-// level is then played on a full board of random candies) and warn says why.
+// Fills setup.title and setup.candy from a parsed map (none: no map could be read); without a "title" layer both
+// stay empty (the level is then played on a full board of random candies) and warn says why.
+void readLevelMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
+
+// The same for the map file at a resource path.
 void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
 
 } // namespace kelvo

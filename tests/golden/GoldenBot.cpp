@@ -192,6 +192,7 @@ PlayPlan planFor(int level)
     p.seed = static_cast<unsigned>(level) * 2654435761u;
     p.boosters = level % 10 == 3;
     p.items = level % 7 == 0;
+    p.idle = level % 4 == 1;
     return p;
 }
 
@@ -233,6 +234,7 @@ std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, s
         proc.send("level " + std::to_string(plan.level));
         BotRandom rng{plan.seed};
         int swaps = 0;
+        bool idled = false;
         while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
             const std::optional<std::string> line = proc.dump();
             if (!line) {
@@ -280,6 +282,12 @@ std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, s
                 ++swaps;
                 continue;
             }
+            if (plan.idle && swaps % 5 == 4 && !idled) {
+                proc.send("wait 11");
+                idled = true;
+                continue;
+            }
+            idled = false;
             const auto legal = legalSwaps(board);
             if (legal.empty()) {
                 proc.send("wait 0.5");

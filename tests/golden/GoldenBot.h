@@ -13,9 +13,11 @@ struct PlayPlan {
     unsigned seed = 1;
     bool boosters = false;  // a line booster and a colour bomb booster before the level
     bool items = false;     // +5 moves, the brush and the scissors during the level
+    bool idle = false;      // before every fifth swap the bot waits 11 s, so the hint comes
 };
 
-// The plan of level n: fixed clocks, boosters on every tenth level from 3, items on every seventh.
+// The plan of level n: fixed clocks, boosters on every tenth level from 3, items on every seventh, idle spells
+// on every fourth from 1.
 PlayPlan planFor(int level);
 
 // Plays the plan to the level's end (or a cap on swaps and dumps) and returns the dump lines in order.
