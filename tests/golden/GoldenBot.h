@@ -1,10 +1,19 @@
 // GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every dump line.
 #pragma once
 
+#include "BoardRules.h"
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 namespace kelvo::golden {
+
+// The level layer's "board" in a dump, or null; its grids as a board; a cell's centre as a script's "X Y".
+const nlohmann::json* findBoard(const nlohmann::json& node);
+board::Board boardOf(const nlohmann::json& b);
+std::string point(const board::Geometry& g, TilePostion p);
 
 // How a level is played: its clock, the bot's seed, and whether boosters and items are used.
 struct PlayPlan {
