@@ -2,42 +2,22 @@
 // 100 levels to their end with the same result every time.
 #include "LevelMapInput.h"
 #include "LevelPlay.h"
-#include "LevelTable.h"
-
-#include "sprig/TmxMap.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
 
 using namespace kelvo;
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A level's setup from a map file, with the level table's budget and targets; the map is parsed and let go
 // before the level is built.
 LevelSetup setupFor(int level, const std::string& mapFile, long seed)
 {
-    LevelSetup setup;
-    setup.level = level;
-    setup.moves = LevelTable::moveBudget(level);
-    setup.levelMode = LevelTable::levelMode(level);
-    setup.firstGid = LevelTable::firstCandyGid(level);
-    setup.targets = LevelTable::targetScores(level);
-    setup.seed = seed;
-    std::string error;
-    const std::optional<sprig::TmxMap> map = sprig::TmxMap::parse(readFile(mapFile), error);
-    EXPECT_TRUE(map.has_value()) << mapFile << ": " << error;
-    readLevelMap(map ? &*map : nullptr, setup, [](const std::string&) {});
+    LevelSetup setup = tableSetup(level, seed);
+    readLevelMapFile(mapFile, setup, [&](const std::string& problem) { ADD_FAILURE() << mapFile << ": " << problem; });
     return setup;
 }
 
