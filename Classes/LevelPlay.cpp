@@ -64,6 +64,7 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
                 e.kind = LevelEventKind::Placed;
                 e.cell = {x, y};
                 e.gid = _board.candy[ix(x)][ix(y)];
+                e.value = Placed_Build;
                 emit(e);
             }
         }
@@ -292,7 +293,7 @@ bool LevelPlay::useTool(double now, TilePostion c)
     }
     if (_selectedItem == kBrush) {
         const int r = static_cast<int>(draw() % 3);
-        place(c, g + board::kColours * (r + 1));
+        place(c, g + board::kColours * (r + 1), Placed_Brush);
     } else {
         clearOne(c, CandyTile_Normal);
         beginChain();

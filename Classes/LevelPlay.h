@@ -128,7 +128,7 @@ private:
     void run(const Step& step);
     void armMoveChecks();
 
-    void place(TilePostion c, int gid);
+    void place(TilePostion c, int gid, PlacedBecause why);
     void clearOne(TilePostion c, int cause);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);

@@ -82,6 +82,11 @@ TEST(LevelPlayStep, SwapTimelineInEvents)
     EXPECT_TRUE(play.boardFree());
     for (const LevelEvent& e : all) {
         EXPECT_LE(e.time, t0 + 6 * T + 1e-6);
+        if (e.kind == LevelEventKind::Placed) {
+            EXPECT_EQ(e.value, Placed_Refill);  // the three new candies at the tops of columns 3-5
+            EXPECT_EQ(e.cell.y, 0);
+            EXPECT_EQ(e.gid, play.board().at(e.cell));
+        }
     }
 }
 
