@@ -329,12 +329,25 @@ const std::vector<LevelEvent>& LevelPlay::checkLevelOver(double now)
 const std::vector<LevelEvent>& LevelPlay::setLevelOver(double now, bool over)
 {
     begin(now);
+    changeLevelOver(over);
+    return _events;
+}
+
+const std::vector<LevelEvent>& LevelPlay::continueWithMoves(double now, int moves)
+{
+    begin(now);
+    changeMoves(moves);
+    changeLevelOver(false);
+    return _events;
+}
+
+void LevelPlay::changeLevelOver(bool over)
+{
     const bool resumed = _over && !over;
     _over = over;
     if (resumed) {
         armMoveChecks();  // the checks were held while the result showed; the board may have no move left
     }
-    return _events;
 }
 
 std::optional<int> LevelPlay::outcome() const

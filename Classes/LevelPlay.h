@@ -69,6 +69,8 @@ public:
     const std::vector<LevelEvent>& checkLevelOver(double now);
     // Ends the level or lets it go on (continue with more moves); going on arms the move checks again.
     const std::vector<LevelEvent>& setLevelOver(double now, bool over);
+    // The failed level's continue: more moves, and play goes on.
+    const std::vector<LevelEvent>& continueWithMoves(double now, int moves = kExtraMoves);
     void setSelectedItem(int id) { _selectedItem = id; }
     // Events of the last command.
     const std::vector<LevelEvent>& events() const { return _events; }
@@ -147,6 +149,7 @@ private:
     void reshuffle();
     void addToScore(int delta);
     void changeMoves(int delta);
+    void changeLevelOver(bool over);
 
     int _level = 1;
     int _levelMode = 1;

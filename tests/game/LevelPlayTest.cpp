@@ -156,3 +156,34 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic)
     EXPECT_EQ(ended, 100);
     EXPECT_EQ(all.h, kExpected) << std::hex << "the end states now hash to 0x" << all.h;
 }
+
+// The failed level's continue: five more moves, play goes on, and the level ends again once they are used.
+TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain)
+{
+    LevelPlay play(setupFor(5, std::string(KELVO_ASSETS_DIR) + "/map/5.tmx", 4242));
+    play.setRecordEvents(false);
+    auto playOut = [&] {
+        for (int i = 0; i < 200 && !play.levelOver(); ++i) {
+            play.settle();
+            const std::vector<Swap> legal = play.legalSwaps();
+            if (play.levelOver() || legal.empty()) {
+                break;
+            }
+            play.swap(play.now(), legal.front().first, legal.front().second);
+        }
+        play.settle();
+    };
+    playOut();
+    ASSERT_TRUE(play.levelOver());
+    ASSERT_EQ(play.movesLeft(), 0);
+    const int score = play.score();
+
+    play.continueWithMoves(play.now());
+    EXPECT_FALSE(play.levelOver());
+    EXPECT_EQ(play.movesLeft(), 5);
+    playOut();
+    EXPECT_TRUE(play.levelOver());
+    EXPECT_EQ(play.movesLeft(), 0);
+    EXPECT_GT(play.score(), score);
+    EXPECT_TRUE(play.outcome().has_value());
+}
