@@ -5,6 +5,7 @@
 #include "PlayRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kelvo {
@@ -69,11 +70,13 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
             }
         }
     }
-    for (int i = 0; i < setup.lineBoosters; ++i) {
+    // Each booster turns one plain candy, so no more than the board's cells can have any effect.
+    constexpr int kMostBoosters = board::kSize * board::kSize;
+    for (int i = 0; i < std::min(setup.lineBoosters, kMostBoosters); ++i) {
         const int r = static_cast<int>(draw() % 3);
         randomSpecial(CandyTile_XLine + r);
     }
-    for (int i = 0; i < setup.colourBombBoosters; ++i) {
+    for (int i = 0; i < std::min(setup.colourBombBoosters, kMostBoosters); ++i) {
         randomSpecial(CandyTile_AllBomb);
     }
 
@@ -91,7 +94,9 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 void LevelPlay::begin(double now)
 {
     _events.clear();
-    _now = std::max(_now, now);
+    if (std::isfinite(now)) {
+        _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
+    }
 }
 
 void LevelPlay::emit(LevelEvent e)

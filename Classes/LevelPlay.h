@@ -37,8 +37,8 @@ struct LevelSetup {
     // The map's "title" and "candy" layers; without a title layer the board is 9 x 9 random candies.
     std::optional<LevelMapLayer> title;
     std::optional<LevelMapLayer> candy;
-    int lineBoosters = 0;        // each becomes a random line candy or bomb
-    int colourBombBoosters = 0;  // each becomes a colour bomb
+    int lineBoosters = 0;        // each becomes a random line candy or bomb (no more than 81 take effect)
+    int colourBombBoosters = 0;  // each becomes a colour bomb (likewise)
 };
 
 using Swap = std::pair<TilePostion, TilePostion>;

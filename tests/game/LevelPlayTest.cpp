@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace kelvo;
 
@@ -186,4 +187,30 @@ TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain)
     EXPECT_EQ(play.movesLeft(), 0);
     EXPECT_GT(play.score(), score);
     EXPECT_TRUE(play.outcome().has_value());
+}
+
+// Input a tool may get wrong: no map, boosters in the billions, times no clock reaches.
+TEST(LevelPlayStep, OddSetupsAndTimesGiveSoundPlay)
+{
+    LevelSetup setup = tableSetup(3, 5);  // no map layers: a full 9 x 9 board of random candies
+    setup.lineBoosters = 2000000000;
+    setup.colourBombBoosters = -7;
+    LevelPlay play(setup);
+    int playable = 0;
+    for (const auto& column : play.board().cell) {
+        for (int c : column) {
+            playable += c;
+        }
+    }
+    EXPECT_EQ(playable, 81);
+    const std::array<int, 5> specials = board::specialCounts(play.board());
+    EXPECT_EQ(specials[4], 0);
+    EXPECT_LE(specials[1] + specials[2] + specials[3], 81);
+
+    const double t = play.now();
+    play.advance(std::numeric_limits<double>::infinity());
+    play.advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(play.now(), t);
+    EXPECT_GT(play.settle(), t);
+    EXPECT_TRUE(play.boardFree());
 }
