@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libgmock-dev nlohmann-json3-dev
+  build-essential cmake pkg-config time
+  libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev valgrind
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev
   openjdk-17-jdk-headless

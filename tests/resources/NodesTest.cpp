@@ -1,12 +1,15 @@
 // Pictures, labels, progress bars and particle effects as nodes in a headless run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "HeadlessFixture.h"
 #include "sprig/Action.h"
+#include "sprig/Dump.h"
+#include "sprig/FileUtils.h"
 #include "sprig/FontResolver.h"
 #include "sprig/Label.h"
 #include "sprig/ParticleSystem.h"
@@ -70,6 +73,38 @@ TEST_F(Labels, ArialResolvesToLiberationSans) {
     EXPECT_NE(file->find("LiberationSans-Regular.ttf"), std::string::npos) << *file;
 }
 
+TEST_F(Labels, OutlineAndWeightRenderOnceWhenChangedAndShowInTheDump) {
+    Label* label = Label::create("2048", "Arial", 30);
+    scene_->addChild(label);
+    const Size regular = label->getContentSize();
+    label->setBold(true);
+    label->setOutline(2, Color3B{90, 58, 34});
+    label->setString("2049");
+    const Size styled = label->getContentSize();
+    EXPECT_EQ(label->getRenderCount(), 2);
+    // Bold digits keep their advance, so the ring of 2 on either side is all the picture grows by.
+    EXPECT_EQ(styled.width, regular.width + 4);
+    EXPECT_EQ(styled.height, regular.height + 4);
+    for (int i = 0; i < 10; ++i) {  // set again every frame, as a screen refreshing its numbers would
+        label->setBold(true);
+        label->setOutline(2, Color3B{90, 58, 34});
+        frames(1);
+    }
+    EXPECT_EQ(label->getRenderCount(), 2);
+    JsonWriter out;
+    writeNode(out, *label);
+    const std::string dump = out.str();
+    EXPECT_NE(dump.find("\"bold\": true"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"outline\": 2"), std::string::npos) << dump;
+    // A width that is no number draws no ring; the label keeps its plain size.
+    label->setBold(false);
+    label->setOutline(std::nanf(""), Color3B{});
+    label->setString("2048");
+    EXPECT_EQ(label->getOutlineWidth(), 0);
+    EXPECT_EQ(label->getContentSize().width, regular.width);
+    EXPECT_EQ(label->getContentSize().height, regular.height);
+}
+
 TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {
     Label* label = Label::create("0", "Arial", 30);
     ASSERT_NE(label, nullptr);
@@ -80,9 +115,25 @@ TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {
     EXPECT_LE(one.height, 40);
     for (int i = 0; i < 100; ++i) label->setString("0");  // a HUD polling its value every frame
     EXPECT_EQ(label->getRenderCount(), 1);
+    // A score counted up candy by candy within one frame renders once, when it is next looked at.
+    for (int score = 10; score <= 12345; score += 5) label->setString(std::to_string(score));
     label->setString("12345");
-    EXPECT_EQ(label->getRenderCount(), 2);
+    EXPECT_EQ(label->getRenderCount(), 1);
     EXPECT_GT(label->getContentSize().width, 4 * one.width);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    // Changed and changed back before anyone looked: the picture already shows it.
+    label->setString("9");
+    label->setString("12345");
+    frames(1);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    label->setString("777");
+    Image frame;
+    std::string error;
+    ASSERT_TRUE(headless::renderFrame(frame, error)) << error;  // drawing renders it
+    EXPECT_EQ(label->getRenderCount(), 3);
+    label->setString("8");
+    EXPECT_GT(label->worldBoundingBox().width, 0);  // so does the geometry the dump reads
+    EXPECT_EQ(label->getRenderCount(), 4);
     EXPECT_EQ(label->getContentSize().height, one.height);
     label->setString("");
     EXPECT_EQ(label->getContentSize().width, 0);
@@ -195,6 +246,39 @@ TEST_F(Particles, AMissingOrBrokenFileIsAnEmptyEffectWithALogLine) {
     }
     frames(2);
     EXPECT_TRUE(scene_->getChildren().empty()) << "empty effects go away like spent ones";
+}
+
+// A file is read once per run: later effects copy its settings and share its picture, even once the file is gone
+// (or has become unreadable), and a broken one is reported once. The next run reads the files afresh.
+TEST_F(Particles, EachFileIsReadOncePerRun) {
+    const std::filesystem::path extra = std::filesystem::path(dataDir_) / "assets";
+    std::filesystem::create_directories(extra / "effects");
+    std::filesystem::copy_file(std::string(RESOURCES_FIXTURES) + "/effects/burst.plist", extra / "effects/copy.plist");
+    std::filesystem::copy_file(std::string(RESOURCES_FIXTURES) + "/effects/dot.png", extra / "effects/dot.png");
+    { std::ofstream(extra / "effects/broken.plist") << "<plist><dict><key>angle</key><string>x</string></dict>"; }
+    FileUtils::instance().addSearchPathFront(extra.string());
+
+    ParticleSystem* first = ParticleSystem::create("effects/copy.plist");
+    ParticleSystem::create("effects/broken.plist");
+    std::filesystem::remove(extra / "effects/copy.plist");
+    std::filesystem::remove(extra / "effects/dot.png");
+    takeLogLines();
+    ParticleSystem* second = ParticleSystem::create("effects/copy.plist");
+    ParticleSystem* broken = ParticleSystem::create("effects/broken.plist");
+    EXPECT_TRUE(takeLogLines().empty());
+    ASSERT_NE(second->getTexture(), nullptr);
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_EQ(second->emitter().config().maxParticles, first->emitter().config().maxParticles);
+    EXPECT_GT(second->emitter().config().maxParticles, 0);
+    EXPECT_TRUE(broken->isFinished());
+
+    headless::Options options;
+    options.dataDir = dataDir_;
+    options.assetsDir = extra.string();
+    headless::start(options);
+    takeLogLines();
+    EXPECT_TRUE(ParticleSystem::create("effects/copy.plist")->isFinished());
+    EXPECT_TRUE(logged("effects/copy.plist"));
 }
 
 }  // namespace
