@@ -564,4 +564,16 @@ Board fullRandomBoard(int firstGid, const RandomSource& rng)
     return b;
 }
 
+Board withRandomCandies(Board b, const RandomSource& rng)
+{
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (b.cell[ix(x)][ix(y)] != 0 && b.candy[ix(x)][ix(y)] == 0) {
+                b.candy[ix(x)][ix(y)] = randomCandyGid(b.firstGid, rng);
+            }
+        }
+    }
+    return b;
+}
+
 } // namespace kelvo::board

@@ -139,9 +139,11 @@ bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy);
 // The cell under a point on the board, or none when it lies outside the grid or is a hole.
 std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy);
 
-// --- Stand-in board ---
+// --- Boards at a level's build ---
 // A full 9 x 9 board of random plain candies (the stand-in for a missing or broken map).
 Board fullRandomBoard(int firstGid, const RandomSource& rng);
+// The board with a random plain candy on each playable cell that has none, drawn row by row from the top left.
+Board withRandomCandies(Board b, const RandomSource& rng);
 
 } // namespace board
 } // namespace kelvo

@@ -184,16 +184,4 @@ LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid)
     return r;
 }
 
-board::Board withRandomCandies(board::Board b, const board::RandomSource& rng)
-{
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            if (b.cell[ix(x)][ix(y)] != 0 && b.candy[ix(x)][ix(y)] == 0) {
-                b.candy[ix(x)][ix(y)] = board::randomCandyGid(b.firstGid, rng);
-            }
-        }
-    }
-    return b;
-}
-
 } // namespace kelvo

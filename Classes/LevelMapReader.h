@@ -38,7 +38,4 @@ struct LevelMapBoard {
 // single tile set follows the game's own numbering. Only the top left 9 x 9 cells are read.
 LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid);
 
-// The board with a random plain candy on each playable cell that has none, drawn row by row from the top left.
-board::Board withRandomCandies(board::Board b, const board::RandomSource& rng);
-
 } // namespace kelvo

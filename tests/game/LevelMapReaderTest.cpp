@@ -101,7 +101,7 @@ TEST(LevelMapReader, GeometryAndRandomCandiesFollowTheShape) {
     EXPECT_EQ(r.geometry.height, 1);
     EXPECT_EQ(r.geometry.originX, (480 - 150) / 2);
     long next = 0;
-    const kelvo::board::Board filled = kelvo::withRandomCandies(r.board, [&] { return next++; });
+    const kelvo::board::Board filled = kelvo::board::withRandomCandies(r.board, [&] { return next++; });
     EXPECT_EQ(filled.candy[0][0], 28);  // pre-placed
     EXPECT_EQ(filled.candy[1][0], 0);   // hole
     EXPECT_EQ(filled.candy[2][0], 29);  // the first random draw
@@ -132,7 +132,7 @@ TEST(LevelMapReader, LayersHolesUnknownGidsAndLimits) {
     // No candy layer: random plain candies row by row, holes stay empty.
     LevelMapBoard r = mapOf(3, 2, "1,0,1,1,1,1", "");
     EXPECT_TRUE(r.ok());
-    kelvo::board::Board b = kelvo::withRandomCandies(r.board, replay({0, 1, 2, 3, 4}));
+    kelvo::board::Board b = kelvo::board::withRandomCandies(r.board, replay({0, 1, 2, 3, 4}));
     EXPECT_EQ(b.candy[0][0], 29);
     EXPECT_EQ(b.candy[1][0], 0);
     EXPECT_EQ(b.cell[1][0], 0);
@@ -143,7 +143,7 @@ TEST(LevelMapReader, LayersHolesUnknownGidsAndLimits) {
 
     // Candy layer: pre-placed colour bomb, unknown GID replaced, GIDs on holes ignored (and named).
     r = mapOf(3, 2, "1,0,1,1,1,1", "28,47,47,99,0,0");
-    b = kelvo::withRandomCandies(r.board, replay({5, 5}));
+    b = kelvo::board::withRandomCandies(r.board, replay({5, 5}));
     EXPECT_EQ(b.candy[0][0], 28);
     EXPECT_EQ(b.candy[1][0], 0);
     EXPECT_EQ(b.candy[2][0], 47);
