@@ -40,34 +40,17 @@ public:
         runToRest();
     }
 
-    // The swaps the level layer accepts: both cells hold a candy and the swap makes a match at one of them,
-    // or one of them is the colour bomb.
-    void legalSwaps(std::vector<std::pair<TilePostion, TilePostion>>& out) const
-    {
-        out.clear();
-        for (int x = 0; x < kSize; ++x) {
-            for (int y = 0; y < kSize; ++y) {
-                if (x + 1 < kSize && isValidSwap({x, y}, {x + 1, y})) {
-                    out.push_back({{x, y}, {x + 1, y}});
-                }
-                if (y + 1 < kSize && isValidSwap({x, y}, {x, y + 1})) {
-                    out.push_back({{x, y}, {x, y + 1}});
-                }
-            }
-        }
-    }
-
     // A random legal swap and its cascade until the board is at rest; a board left without a move is
     // reshuffled as the one-second check does. Returns false when no swap was legal (then it reshuffles).
     bool playRandomMove()
     {
-        legalSwaps(_swaps);
-        if (_swaps.empty()) {
+        const SwapList swaps = legalSwaps(_board);
+        if (swaps.empty()) {
             reshuffle();
             return false;
         }
-        const auto [a, b] = _swaps[static_cast<std::size_t>(_rng.next() % static_cast<long>(_swaps.size()))];
-        swap(a, b);
+        const Swap s = swaps[static_cast<std::size_t>(_rng.next() % static_cast<long>(swaps.size()))];
+        swap(s.a, s.b);
         runToRest();
         if (!checkAllTileCanMove(_board)) {
             reshuffle();
@@ -91,19 +74,6 @@ private:
     RandomSource random()
     {
         return [this] { return _rng.next(); };
-    }
-
-    bool isValidSwap(TilePostion a, TilePostion b) const
-    {
-        const int ga = _board.at(a);
-        const int gb = _board.at(b);
-        if (ga == kHole || ga == kEmpty || gb == kHole || gb == kEmpty) {
-            return false;
-        }
-        Grid trial = _board.candy;
-        std::swap(trial[static_cast<std::size_t>(a.x)][static_cast<std::size_t>(a.y)],
-                  trial[static_cast<std::size_t>(b.x)][static_cast<std::size_t>(b.y)]);
-        return checkIsCanMove(a, trial) || checkIsCanMove(b, trial) || ga == kColourBomb || gb == kColourBomb;
     }
 
     void at(int tick, Step step, TilePostion cell = {}, int target = 0)
@@ -282,7 +252,6 @@ private:
     Rand48 _rng;
     Board _board;
     std::vector<Timed> _steps;
-    std::vector<std::pair<TilePostion, TilePostion>> _swaps;
     TilePostion _colourBombCell;
     int _now = 0;
     int _order = 0;
