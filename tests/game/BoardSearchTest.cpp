@@ -1,4 +1,5 @@
-// The fast run, swap and move searches against plain re-statements of the rules, over many random boards.
+// The fast run, swap and move searches and the fall against plain re-statements of the rules, over many
+// random boards.
 #include "BoardRules.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ namespace board {
 void PrintTo(const Swap& s, std::ostream* out)
 {
     *out << "(" << s.a.x << ", " << s.a.y << ")-(" << s.b.x << ", " << s.b.y << ")";
+}
+void PrintTo(const FallMove& m, std::ostream* out)
+{
+    *out << "(" << m.from.x << ", " << m.from.y << ")->(" << m.to.x << ", " << m.to.y << ")";
 }
 } // namespace board
 } // namespace kelvo
@@ -125,9 +130,28 @@ std::optional<Triple> patternsAt(const Board& b, TilePostion p)
     return std::nullopt;
 }
 
+// Falls as the rule says them: each emptied cell, from the bottom up, searches upward for its candy.
+FallList fallCellByCell(Board& b)
+{
+    FallList moves;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = kSize - 1; y >= 1; --y) {
+            for (int yy = y - 1; yy >= 0 && b.candy[ix(x)][ix(y)] == kEmpty; --yy) {
+                const int v = b.candy[ix(x)][ix(yy)];
+                if (b.cell[ix(x)][ix(yy)] != 0 && v != kHole && v != kEmpty) {
+                    b.candy[ix(x)][ix(y)] = v;
+                    b.candy[ix(x)][ix(yy)] = kEmpty;
+                    moves.push_back({{x, yy}, {x, y}});
+                }
+            }
+        }
+    }
+    return moves;
+}
+
 } // namespace
 
-TEST(BoardSearch, FastSearchesAgreeWithThePerCellRules)
+TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules)
 {
     std::mt19937 rng(20260305);
     int cleanFound = 0;
@@ -167,6 +191,10 @@ TEST(BoardSearch, FastSearchesAgreeWithThePerCellRules)
                 ASSERT_EQ(checkTileCanMove(b, {x, y}), patternsAt(b, {x, y})) << round << " at " << x << "," << y;
             }
         }
+        Board fallen = b;
+        Board expectedFall = b;
+        ASSERT_EQ(fall(fallen), fallCellByCell(expectedFall)) << round;
+        ASSERT_EQ(fallen.candy, expectedFall.candy) << round;
         cleanFound += firstClean ? 1 : 0;
         movesFound += firstMove ? 1 : 0;
     }
