@@ -40,22 +40,23 @@ public:
         runToRest();
     }
 
-    // A random legal swap and its cascade until the board is at rest; a board left without a move is
-    // reshuffled as the one-second check does. Returns false when no swap was legal (then it reshuffles).
-    bool playRandomMove()
+    // Plays one swap the player may make and its cascade until the board is at rest; a board left without a
+    // move is then reshuffled as the one-second check does.
+    void play(Swap s)
     {
-        const SwapList swaps = legalSwaps(_board);
-        if (swaps.empty()) {
-            reshuffle();
-            return false;
-        }
-        const Swap s = swaps[static_cast<std::size_t>(_rng.next() % static_cast<long>(swaps.size()))];
         swap(s.a, s.b);
         runToRest();
         if (!checkAllTileCanMove(_board)) {
             reshuffle();
         }
-        return true;
+    }
+
+    // A board with no valid swap at all is reshuffled, as the one-second check would do.
+    void reshuffleIfStuck()
+    {
+        if (legalSwaps(_board).empty()) {
+            reshuffle();
+        }
     }
 
     long score() const { return _score; }
@@ -259,19 +260,80 @@ private:
     long _score = 0;
 };
 
+// The bot's own random choices, apart from the level's random source.
+struct Bot {
+    Rand48 rng{7};
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng.next() % static_cast<long>(n)); }
+};
+
+// A random valid swap and its whole cascade; false when the board had no valid swap (it is reshuffled).
+bool playRandomMove(RulesTurn& turn, Bot& bot)
+{
+    const SwapList swaps = legalSwaps(turn.board());
+    if (swaps.empty()) {
+        turn.reshuffleIfStuck();
+        return false;
+    }
+    turn.play(swaps[bot.pick(swaps.size())]);
+    return true;
+}
+
+// The greedy player's move: every valid swap tried on a copy of the turn, the one that scores most played.
+// Returns the number of swaps tried.
+std::size_t playGreedyMove(RulesTurn& turn)
+{
+    const SwapList swaps = legalSwaps(turn.board());
+    if (swaps.empty()) {
+        turn.reshuffleIfStuck();
+        return 0;
+    }
+    std::size_t best = 0;
+    long bestScore = -1;
+    for (std::size_t i = 0; i < swaps.size(); ++i) {
+        RulesTurn trial = turn;
+        trial.play(swaps[i]);
+        if (trial.score() > bestScore) {
+            bestScore = trial.score();
+            best = i;
+        }
+    }
+    turn.play(swaps[best]);
+    return swaps.size();
+}
+
 void BM_RulesStep(benchmark::State& state)
 {
     RulesTurn turn(20260305);
+    Bot bot;
     std::int64_t moves = 0;
     for (auto _ : state) {
-        moves += turn.playRandomMove() ? 1 : 0;
+        moves += playRandomMove(turn, bot) ? 1 : 0;
     }
     benchmark::DoNotOptimize(turn.score());
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RulesStep)->Unit(benchmark::kMicrosecond);
 
-const bool kGoal = kelvo::bench::addGoal({"BM_RulesStep", "moves/s", 110000, true});
+void BM_GreedyMove(benchmark::State& state)
+{
+    RulesTurn turn(20260305);
+    std::int64_t moves = 0;
+    std::int64_t tried = 0;
+    for (auto _ : state) {
+        const std::size_t n = playGreedyMove(turn);
+        tried += static_cast<std::int64_t>(n);
+        moves += n > 0 ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(turn.score());
+    state.counters["greedy moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["swaps tried/s"] = benchmark::Counter(static_cast<double>(tried), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond);
+
+// 100 levels x 1,000 greedy runs of each level's whole move budget (3,304 moves over the 100 levels) in 60 s
+// on 15 cores: 3,304,000 moves in 900 core-seconds.
+const bool kGoals = kelvo::bench::addGoal({"BM_RulesStep", "moves/s", 110000, true}) &&
+                    kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 3700, true});
 
 } // namespace
 
@@ -287,8 +349,9 @@ int main(int argc, char** argv)
             return 2;
         }
         RulesTurn turn(20260305);
+        Bot bot;
         for (long i = 0; i < n; ++i) {
-            turn.playRandomMove();
+            playRandomMove(turn, bot);
         }
         // The digest of the final board lets two builds of the rules be compared for identical play.
         std::uint64_t digest = 1469598103934665603ULL;
