@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace kelvo {
 
@@ -81,12 +82,8 @@ bool checkIsCanMove(TilePostion p, const Grid& values);
 // Whether swapping the candies at a and b (neighbours) is a move the player may make: both hold a candy, and
 // the swapped board has a match at a or b, or one of the two is the colour bomb. The board is not copied.
 bool isValidSwap(const Board& b, TilePostion a, TilePostion c);
-// Two neighbouring cells, a to the left of or above b.
-struct Swap {
-    TilePostion a;
-    TilePostion b;
-    friend bool operator==(const Swap&, const Swap&) = default;
-};
+// Two neighbouring cells, the first to the left of or above the second.
+using Swap = std::pair<TilePostion, TilePostion>;
 using SwapList = FixedList<Swap, 2 * kSize * (kSize - 1)>;
 // Every valid swap (as isValidSwap decides), cell by cell (columns 0..8, rows 0..8 within each), the swap with
 // the right neighbour before the one with the neighbour below.

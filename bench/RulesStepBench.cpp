@@ -44,7 +44,7 @@ public:
     // move is then reshuffled as the one-second check does.
     void play(Swap s)
     {
-        swap(s.a, s.b);
+        swap(s.first, s.second);
         runToRest();
         if (!checkAllTileCanMove(_board)) {
             reshuffle();

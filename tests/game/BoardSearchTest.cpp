@@ -13,10 +13,6 @@ void PrintTo(const TilePostion& p, std::ostream* out)
     *out << "(" << p.x << ", " << p.y << ")";
 }
 namespace board {
-void PrintTo(const Swap& s, std::ostream* out)
-{
-    *out << "(" << s.a.x << ", " << s.a.y << ")-(" << s.b.x << ", " << s.b.y << ")";
-}
 void PrintTo(const FallMove& m, std::ostream* out)
 {
     *out << "(" << m.from.x << ", " << m.from.y << ")->(" << m.to.x << ", " << m.to.y << ")";
