@@ -423,15 +423,15 @@ RunList lineSweep(const Board& b, TilePostion p, int kind)
     return cells;
 }
 
-FixedList<TilePostion, 8> singleBombFirstBlast(TilePostion c)
+BlastList singleBombFirstBlast(TilePostion c)
 {
     return {{c.x - 1, c.y - 1}, {c.x, c.y - 1}, {c.x + 1, c.y - 1}, {c.x - 1, c.y},
             {c.x + 1, c.y},     {c.x - 1, c.y + 1}, {c.x, c.y + 1}, {c.x + 1, c.y + 1}};
 }
 
-FixedList<TilePostion, 9> singleBombSecondBlast(TilePostion c)
+BlastList singleBombSecondBlast(TilePostion c)
 {
-    FixedList<TilePostion, 9> cells;
+    BlastList cells;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             cells.emplace_back(c.x + dx, c.y + dy);

@@ -109,8 +109,9 @@ bool isRemovableBySpecial(const Board& b, TilePostion p);
 RunList lineSweep(const Board& b, TilePostion p, int kind);
 // A bomb's first blast: the eight neighbours of the centre; the second: the 3 x 3 square, row by row.
 // Unfiltered: cells may lie outside the grid.
-FixedList<TilePostion, 8> singleBombFirstBlast(TilePostion centre);
-FixedList<TilePostion, 9> singleBombSecondBlast(TilePostion centre);
+using BlastList = FixedList<TilePostion, 9>;
+BlastList singleBombFirstBlast(TilePostion centre);
+BlastList singleBombSecondBlast(TilePostion centre);
 // The colour bomb's sweep: every playable cell whose base GID is target, and the bomb's own cell.
 BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell);
 // The GID of the special of this kind made from gid (kind 1-3 add 6, 12, 18; kind 4 is the colour bomb);
