@@ -9,7 +9,7 @@
 namespace kelvo::board {
 namespace {
 
-std::size_t ix(int v)
+constexpr std::size_t ix(int v)
 {
     return static_cast<std::size_t>(v);
 }
@@ -214,13 +214,36 @@ constexpr int kAlongY = 1;        // index step to the next row
 
 // A value's key. Negative values other than the emptied cell join no run of a non-negative value, so they stop
 // scans too; a search that starts from one leaves it to the per-cell functions.
-std::uint8_t runKey(int v)
+constexpr std::uint8_t runKey(int v)
 {
     const int colour = v % kColours;
     if (v == kHole || v == kEmpty || colour < 0) {
         return kRunStop;
     }
     return static_cast<std::uint8_t>(colour | (v == kColourBomb ? kBareBomb : 0));
+}
+
+// The keys of the values boards hold (the emptied cell, holes and GIDs below 64) are looked up, not reckoned.
+constexpr int kKeyedValues = 64;
+constexpr auto kRunKeyOf = [] {
+    std::array<std::uint8_t, kKeyedValues + 1> keys{};
+    for (int v = -1; v < kKeyedValues; ++v) {
+        keys[static_cast<std::size_t>(v + 1)] = runKey(v);
+    }
+    return keys;
+}();
+
+constexpr auto kColourOfValue = [] {
+    std::array<std::uint8_t, kKeyedValues> colours{};
+    for (int v = 0; v < kKeyedValues; ++v) {
+        colours[ix(v)] = static_cast<std::uint8_t>(v % kColours);
+    }
+    return colours;
+}();
+
+std::uint8_t runKeyOf(int v)
+{
+    return v >= -1 && v < kKeyedValues ? kRunKeyOf[ix(v + 1)] : runKey(v);
 }
 
 struct RunKeys {
@@ -231,7 +254,7 @@ struct RunKeys {
         keys.fill(kRunStop);
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
-                keys[index(x, y)] = runKey(valueAt(values, x, y));
+                keys[index(x, y)] = runKeyOf(valueAt(values, x, y));
             }
         }
     }
@@ -633,7 +656,8 @@ Keys keysOf(const Board& b)
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
             const int v = valueAt(b.candy, x, y);
-            keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 && v != kEmpty ? v % kColours : kNoCandy;
+            const int colour = v >= 0 && v < kKeyedValues ? kColourOfValue[ix(v)] : v % kColours;
+            keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 && v != kEmpty ? colour : kNoCandy;
         }
     }
     return keys;

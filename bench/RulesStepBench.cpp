@@ -117,22 +117,33 @@ const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves
 
 } // namespace
 
-// `rules_bench --moves=N` plays N random moves (events recorded) outside the benchmark loop and prints the
-// score, the game time and a digest of the final board: instruction counts per move under callgrind, and a
-// check that two builds of the rules play identically. Any other arguments go to Google Benchmark.
+// `rules_bench --moves=N` plays N random moves (events recorded), `--greedy-moves=N` N greedy ones, outside the
+// benchmark loop, and prints the score, the game time and a digest of the final board: instruction counts per
+// move under callgrind, and a check that two builds of the rules play identically. Any other arguments go to
+// Google Benchmark.
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strncmp(argv[1], "--moves=", 8) == 0) {
+    const bool greedy = argc == 2 && std::strncmp(argv[1], "--greedy-moves=", 15) == 0;
+    if (greedy || (argc == 2 && std::strncmp(argv[1], "--moves=", 8) == 0)) {
+        const char* count = std::strchr(argv[1], '=') + 1;
         char* end = nullptr;
-        const long n = std::strtol(argv[1] + 8, &end, 10);
-        if (end == argv[1] + 8 || *end != '\0' || n < 0 || n > 100'000'000) {
-            std::fprintf(stderr, "rules_bench: --moves takes a count from 0 to 100000000\n");
+        const long n = std::strtol(count, &end, 10);
+        if (end == count || *end != '\0' || n < 0 || n > 100'000'000) {
+            std::fprintf(stderr, "rules_bench: %.*s takes a count from 0 to 100000000\n",
+                         static_cast<int>(count - 1 - argv[1]), argv[1]);
             return 2;
         }
         LevelPlay play = benchLevel();
         Bot bot;
+        if (greedy) {
+            play.setRecordEvents(false);
+        }
         for (long i = 0; i < n; ++i) {
-            playRandomMove(play, bot);
+            if (greedy) {
+                playGreedyMove(play);
+            } else {
+                playRandomMove(play, bot);
+            }
         }
         std::uint64_t digest = 1469598103934665603ULL;
         for (const auto& column : play.board().candy) {
