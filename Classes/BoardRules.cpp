@@ -2,6 +2,7 @@
 #include "BoardRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -272,25 +273,6 @@ bool makesThree(const RunKeys& k, std::size_t i, int colour, int step)
     return same(step) && same(2 * step);
 }
 
-// The full run test of checkIsCanMove at the cell at index i whose value v is not negative.
-bool keyedRunIsMatch(const RunKeys& k, std::size_t i, int v, int step)
-{
-    const int colour = v % kColours;
-    int length = 1;
-    bool removable = v != kColourBomb;
-    for (int dir : {-step, step}) {
-        for (int j = static_cast<int>(i) + dir;; j += dir) {
-            const std::uint8_t key = k.keys[ix(j)];
-            if ((key & kColourOf) != colour) {
-                break;
-            }
-            ++length;
-            removable = removable || (key & kBareBomb) == 0;
-        }
-    }
-    return length > 2 && removable;
-}
-
 } // namespace
 
 SwapList legalSwaps(const Board& b)
@@ -341,28 +323,82 @@ SwapList legalSwaps(const Board& b)
     return swaps;
 }
 
+namespace {
+
+// findCleanTile reads a column as one word of nine 4-bit keys (row y in bits 4y to 4y + 3: the colour of the
+// run key, or kRunStop), the rest of the word kRunStop, and finds every cell in a line of three at once.
+constexpr std::uint64_t kLow3 = 0x7777777777777777ULL;
+constexpr std::uint64_t kHigh = 0x8888888888888888ULL;
+constexpr std::uint64_t kRowsHigh = 0x888888888ULL;                 // the high bit of rows 0-8
+constexpr std::uint64_t kAllStop = 0x7777777777777777ULL;           // kRunStop in every nibble
+constexpr std::uint64_t kPadding = 0x7777777ULL << (4 * kSize);     // kRunStop past row 8
+
+// The high bit of each nibble of d that is zero.
+constexpr std::uint64_t zeroNibbles(std::uint64_t d)
+{
+    return ~(((d & kLow3) + kLow3) | d) & kHigh;
+}
+
+// The high bit of each row holding a candy key (not kRunStop).
+constexpr std::uint64_t notStop(std::uint64_t column)
+{
+    return ~zeroNibbles(column ^ kAllStop) & kHigh;
+}
+
+} // namespace
+
 std::optional<TilePostion> findCleanTile(const Board& b)
 {
-    const RunKeys k(b.candy);
+    std::array<std::uint64_t, kSize> keys{};
+    std::array<std::uint64_t, kSize> playable{};  // high bits of the playable rows
+    std::array<std::uint64_t, kSize> recheck{};   // rows in a line that the per-cell test decides (below)
+    std::array<std::uint64_t, kSize> odd{};       // rows the per-cell test decides in any case
     for (int x = 0; x < kSize; ++x) {
+        std::uint64_t column = kPadding;
         for (int y = 0; y < kSize; ++y) {
-            if (!b.playable({x, y})) {
-                continue;
-            }
             const int v = valueAt(b.candy, x, y);
-            if (v < 0) {
-                if (v != kEmpty && checkIsCanMove({x, y}, b.candy)) {
-                    return TilePostion{x, y};  // a value no key describes as a run's start
+            const int shift = 4 * y;
+            column |= static_cast<std::uint64_t>(runKeyOf(v) & kColourOf) << shift;
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                playable[ix(x)] |= 8ULL << shift;
+                // The colour bomb may lie in a line that holds nothing removable; a hole's 0 or a negative value
+                // at a playable cell starts a run its key does not describe.
+                if (v == kColourBomb) {
+                    recheck[ix(x)] |= 8ULL << shift;
+                } else if (v == kHole || v < kEmpty) {
+                    odd[ix(x)] |= 8ULL << shift;
                 }
-                continue;
             }
-            const std::size_t i = RunKeys::index(x, y);
-            // A run from any candy but the colour bomb is a match as soon as it reaches three.
-            const bool match = v == kColourBomb
-                                   ? keyedRunIsMatch(k, i, v, kAlongX) || keyedRunIsMatch(k, i, v, kAlongY)
-                                   : makesThree(k, i, v % kColours, kAlongX) || makesThree(k, i, v % kColours, kAlongY);
-            if (match) {
-                return TilePostion{x, y};
+        }
+        keys[ix(x)] = column;
+    }
+
+    // A cell is in a line of three when it lies in a segment of at least three equal keys along its column or
+    // row; every cell of such a segment but the colour bomb is a match.
+    std::array<std::uint64_t, kSize> inLine{};
+    for (int x = 0; x < kSize; ++x) {
+        const std::uint64_t k = keys[ix(x)];
+        const std::uint64_t next = zeroNibbles(k ^ (k >> 4));  // row y equals row y + 1
+        const std::uint64_t starts = next & (next >> 4) & notStop(k);
+        inLine[ix(x)] |= starts | starts << 4 | starts << 8;
+    }
+    for (int x = 0; x + 2 < kSize; ++x) {
+        const std::uint64_t starts = zeroNibbles(keys[ix(x)] ^ keys[ix(x + 1)]) &
+                                     zeroNibbles(keys[ix(x + 1)] ^ keys[ix(x + 2)]) & notStop(keys[ix(x)]);
+        inLine[ix(x)] |= starts;
+        inLine[ix(x + 1)] |= starts;
+        inLine[ix(x + 2)] |= starts;
+    }
+
+    for (int x = 0; x < kSize; ++x) {
+        const std::uint64_t perCell = recheck[ix(x)] | odd[ix(x)];
+        std::uint64_t candidates = ((inLine[ix(x)] & playable[ix(x)]) | odd[ix(x)]) & kRowsHigh;
+        while (candidates != 0) {
+            const int bit = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const TilePostion p{x, bit / 4};
+            if ((perCell >> bit & 1) == 0 || checkIsCanMove(p, b.candy)) {
+                return p;
             }
         }
     }
