@@ -202,9 +202,10 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c)
 
 namespace {
 
-// The board as the bulk run searches read it: one byte per cell holding the colour its candy gives a run
-// (0-5), kBareBomb added on the colour bomb (which no run removes), or kRunStop where no run of a candy
-// passes (a hole, an emptied cell). A border two cells wide of kRunStop lets a scan run without bounds tests.
+// A cell's run key: the colour its candy gives a run (0-5), kBareBomb added on the colour bomb (which no run
+// removes), or kRunStop where no run of a candy passes (a hole, an emptied cell). legalSwaps reads the board as
+// one byte of it per cell, with a border two cells wide of kRunStop so that a scan needs no bounds tests;
+// findCleanTile packs the colour parts four bits a cell.
 constexpr std::uint8_t kRunStop = 7;
 constexpr std::uint8_t kBareBomb = 8;
 constexpr std::uint8_t kColourOf = 7;  // mask of the colour part
