@@ -60,8 +60,7 @@ sprig::Scene* GameLayer::scene(int level)
 bool GameLayer::init()
 {
     // All board randomness of the level follows from this seed, so a fixed clock replays the same level.
-    LevelSetup setup;
-    setup.seed = static_cast<long>(sprig::clock().now());
+    LevelSetup setup = tableSetup(_level, static_cast<long>(sprig::clock().now()));
     if (!sprig::Layer::init()) {
         return false;
     }
@@ -71,11 +70,6 @@ bool GameLayer::init()
     _sx = visible.width / 480.0f;
     _sy = visible.height / 800.0f;
 
-    setup.level = _level;
-    setup.moves = LevelTable::moveBudget(_level);
-    setup.levelMode = LevelTable::levelMode(_level);
-    setup.firstGid = LevelTable::firstCandyGid(_level);
-    setup.targets = LevelTable::targetScores(_level);
     setup.startTime = now();
 
     _hud = std::make_unique<LevelHud>(this, _sx, _sy, kStepTime);

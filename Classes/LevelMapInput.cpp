@@ -1,9 +1,13 @@
 // LevelMapInput: the map file's "title" and "candy" layers as plain GID grids.
 #include "LevelMapInput.h"
 
+#include "LevelTable.h"
+
 #include "sprig/TmxMap.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace kelvo {
 namespace {
@@ -49,6 +53,31 @@ void readLevelMap(const std::string& path, LevelSetup& setup, const std::functio
 {
     const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
     readLevelMap(map ? &*map : nullptr, setup, warn);
+}
+
+void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<sprig::TmxMap> map = in ? sprig::TmxMap::parse(text.str(), error) : std::nullopt;
+    if (!map) {
+        warn(in ? error : "cannot be read");
+    }
+    readLevelMap(map ? &*map : nullptr, setup, warn);
+}
+
+LevelSetup tableSetup(int level, long seed)
+{
+    LevelSetup setup;
+    setup.level = level;
+    setup.moves = LevelTable::moveBudget(level);
+    setup.levelMode = LevelTable::levelMode(level);
+    setup.firstGid = LevelTable::firstCandyGid(level);
+    setup.targets = LevelTable::targetScores(level);
+    setup.seed = seed;
+    return setup;
 }
 
 } // namespace kelvo

@@ -1,4 +1,4 @@
-// LevelMapInput: reads a level's map file into the plain layers a level is built from.
+// LevelMapInput: a level's setup from the level table and its map file, as the plain data a level is built from.
 #pragma once
 
 #include "LevelPlay.h"
@@ -16,7 +16,12 @@ namespace kelvo {
 // stay empty (the level is then played on a full board of random candies) and warn says why.
 void readLevelMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
 
-// The same for the map file at a resource path.
+// The same for the map file at a resource path (found through the game's resource folders).
 void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
+// The same for a map file on disk, for tools and tests that run without the engine's resource folders.
+void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
+
+// Level n's move budget, mode, first candy GID and star targets from the level table, with this seed.
+LevelSetup tableSetup(int level, long seed);
 
 } // namespace kelvo

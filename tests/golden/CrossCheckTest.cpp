@@ -5,17 +5,13 @@
 
 #include "LevelMapInput.h"
 #include "LevelPlay.h"
-#include "LevelTable.h"
 
 #include "sprig/Platform.h"
-#include "sprig/TmxMap.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace kelvo;
 using namespace kelvo::golden;
@@ -44,19 +40,9 @@ long seedOf(const std::string& clock)
 
 LevelSetup setupFor(int level, long seed)
 {
-    LevelSetup setup;
-    setup.level = level;
-    setup.moves = LevelTable::moveBudget(level);
-    setup.levelMode = LevelTable::levelMode(level);
-    setup.firstGid = LevelTable::firstCandyGid(level);
-    setup.targets = LevelTable::targetScores(level);
-    setup.seed = seed;
-    std::ifstream in(std::string(KELVO_ASSETS_DIR) + "/map/" + std::to_string(level) + ".tmx");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const std::optional<sprig::TmxMap> map = sprig::TmxMap::parse(text.str(), error);
-    readLevelMap(map ? &*map : nullptr, setup, [](const std::string&) {});
+    LevelSetup setup = tableSetup(level, seed);
+    readLevelMapFile(std::string(KELVO_ASSETS_DIR) + "/map/" + std::to_string(level) + ".tmx", setup,
+                     [](const std::string& problem) { ADD_FAILURE() << problem; });
     return setup;
 }
 
