@@ -1,7 +1,7 @@
 // The pure step and the level layer agree: the same level, seed and swaps played through LevelPlay alone and
 // through `kelvo script` give the same score, moves and grid after every turn.
 #include "GoldenBot.h"
-#include "ScriptProcess.h"
+#include "ScriptSession.h"
 
 #include "LevelMapInput.h"
 #include "LevelPlay.h"
@@ -11,11 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <filesystem>
 
 using namespace kelvo;
 using namespace kelvo::golden;
-using nlohmann::json;
+using test::Json;
 
 namespace {
 
@@ -56,35 +55,31 @@ TEST_P(CrossCheck, PureStepAndLevelLayerAgreeAfterEveryTurn)
     LevelPlay play(setupFor(c.level, seedOf(c.clock)));
     play.setRecordEvents(false);
 
-    namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() /
-                          ("kelvo-cross-" + std::to_string(c.level) + "-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    ScriptProcess proc;
-    ASSERT_TRUE(proc.start(KELVO_BINARY, {"script", "--data-dir", data.string(), "--clock", c.clock, "-"}));
+    test::SessionOptions options;
+    options.clock = c.clock;
+    test::ScriptSession proc(options);
+    ASSERT_TRUE(proc.started()) << proc.startError();
     proc.send("level " + std::to_string(c.level));
 
     unsigned long long pickState = static_cast<unsigned long long>(c.level) * 0x9E3779B97F4A7C15ULL + 1;
     int turns = 0;
     for (int dumps = 0; dumps < 400 && turns < 25; ++dumps) {
-        const std::optional<std::string> line = proc.dump();
-        ASSERT_TRUE(line.has_value());
-        const json dump = json::parse(*line);
-        const json* b = findBoard(dump.at("scene"));
-        ASSERT_NE(b, nullptr);
-        const bool rest = !b->at("busy").get<bool>() && b->at("chains").get<int>() == 0 &&
-                          !b->at("no_move_notice").get<bool>();
-        if (!rest && !b->at("level_over").get<bool>()) {
+        const std::optional<Json> dump = proc.dump();
+        ASSERT_TRUE(dump.has_value());
+        const Json& b = test::boardOf(*dump);
+        ASSERT_TRUE(b.is_object());
+        const bool rest = !b.at("busy").get<bool>() && b.at("chains").get<int>() == 0 &&
+                          !b.at("no_move_notice").get<bool>();
+        if (!rest && !b.at("level_over").get<bool>()) {
             proc.send("wait 0.25");
             continue;
         }
         play.settle();
         SCOPED_TRACE("level " + std::to_string(c.level) + " after turn " + std::to_string(turns));
-        ASSERT_EQ(b->at("score").get<int>(), play.score());
-        ASSERT_EQ(b->at("moves").get<int>(), play.movesLeft());
-        ASSERT_EQ(b->at("level_over").get<bool>(), play.levelOver());
-        ASSERT_EQ(boardOf(*b).candy, play.board().candy);
+        ASSERT_EQ(b.at("score").get<int>(), play.score());
+        ASSERT_EQ(b.at("moves").get<int>(), play.movesLeft());
+        ASSERT_EQ(b.at("level_over").get<bool>(), play.levelOver());
+        ASSERT_EQ(gridsOf(b).candy, play.board().candy);
         if (play.levelOver()) {
             break;
         }
@@ -101,7 +96,6 @@ TEST_P(CrossCheck, PureStepAndLevelLayerAgreeAfterEveryTurn)
         ++turns;
     }
     EXPECT_GT(turns, 5);
-    fs::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleOfLevels, CrossCheck,

@@ -1,26 +1,18 @@
-// GoldenBot: drives `kelvo script` over pipes: waits for the board to be free, then swaps a legal pair chosen by a
+// GoldenBot: drives a `kelvo script` session: waits for the board to be free, then swaps a legal pair chosen by a
 // small seeded generator; uses boosters and items where the plan says so.
 #include "GoldenBot.h"
 
 #include "BoardRules.h"
-#include "ScriptProcess.h"
-
-#include <nlohmann/json.hpp>
+#include "ScriptSession.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <utility>
-
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelvo::golden {
 namespace {
 
-using nlohmann::json;
+using test::Json;
 
 constexpr int kMostSwaps = 60;
 constexpr int kMostDumps = 400;
@@ -66,24 +58,7 @@ struct BotRandom {
 
 } // namespace
 
-// The level layer's "board" in a dump, or null.
-const json* findBoard(const json& node)
-{
-    if (node.is_object() && node.contains("board")) {
-        return &node.at("board");
-    }
-    if (!node.is_object() || !node.contains("children")) {
-        return nullptr;
-    }
-    for (const json& child : node.at("children")) {
-        if (const json* b = findBoard(child)) {
-            return b;
-        }
-    }
-    return nullptr;
-}
-
-board::Board boardOf(const json& b)
+board::Board gridsOf(const Json& b)
 {
     board::Board out;
     for (std::size_t x = 0; x < board::kSize; ++x) {
@@ -130,100 +105,96 @@ std::string lineHash(const std::string& line)
     return buf;
 }
 
-std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, std::string& error)
+std::vector<std::string> play(const PlayPlan& plan, std::string& error)
 {
-    namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() /
-                          ("kelvo-golden-" + std::to_string(plan.level) + "-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
+    test::SessionOptions options;
+    options.clock = plan.clock;
+    test::ScriptSession proc(options);
+    if (!proc.started()) {
+        error = proc.startError();
+        return {};
+    }
     std::vector<std::string> lines;
-    {
-        ScriptProcess proc;
-        if (!proc.start(binary, {"script", "--data-dir", data.string(), "--clock", plan.clock, "-"})) {
-            error = "cannot start " + binary;
-            return {};
-        }
-        if (plan.boosters) {
-            proc.send("set levelId1005 int 1");
-            proc.send("set levelId1006 int 1");
-        }
-        if (plan.items) {
-            for (const char* id : {"1001", "1002", "1003"}) {
-                proc.send(std::string("set levelId") + id + " int 2");
-            }
-        }
-        proc.send("level " + std::to_string(plan.level));
-        BotRandom rng{plan.seed};
-        int swaps = 0;
-        bool idled = false;
-        while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
-            const std::optional<std::string> line = proc.dump();
-            if (!line) {
-                error = "the program ended early";
-                break;
-            }
-            lines.push_back(*line);
-            const json dump = json::parse(*line, nullptr, false);
-            const json* b = dump.is_discarded() ? nullptr : findBoard(dump.at("scene"));
-            if (b == nullptr || b->at("level_over").get<bool>() || swaps >= kMostSwaps) {
-                if (b != nullptr && b->at("level_over").get<bool>()) {
-                    proc.send("wait 3");  // the banner and the end-of-level dialog
-                    if (const std::optional<std::string> end = proc.dump()) {
-                        lines.push_back(*end);
-                    }
-                }
-                break;
-            }
-            if (b->at("busy").get<bool>() || b->at("chains").get<int>() > 0 || b->at("no_move_notice").get<bool>()) {
-                proc.send("wait 0.25");
-                continue;
-            }
-            const board::Board board = boardOf(*b);
-            const board::Geometry g = board::computeGeometry(board);
-            if (plan.items && (swaps == 2 || swaps == 4 || swaps == 6)) {
-                // +5 moves, then the brush and the scissors on a random plain candy.
-                const char* button = swaps == 2 ? "220 105" : swaps == 4 ? "310 105" : "400 105";
-                proc.send(std::string("tap ") + button);
-                if (swaps != 2) {
-                    std::vector<TilePostion> plain;
-                    for (int x = 0; x < board::kSize; ++x) {
-                        for (int y = 0; y < board::kSize; ++y) {
-                            const int gid = board.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-                            if (gid > 0 && board::candyTileType(gid, board.firstGid) == CandyTile_Normal &&
-                                gid != board::kColourBomb) {
-                                plain.push_back({x, y});
-                            }
-                        }
-                    }
-                    if (!plain.empty()) {
-                        proc.send("tap " + point(g, plain[rng.next(static_cast<unsigned>(plain.size()))]));
-                    }
-                }
-                proc.send("wait 0.5");
-                ++swaps;
-                continue;
-            }
-            if (plan.idle && swaps % 5 == 4 && !idled) {
-                proc.send("wait 11");
-                idled = true;
-                continue;
-            }
-            idled = false;
-            const auto legal = golden::legalSwaps(board);  // this file's own, not board::legalSwaps found by ADL
-            if (legal.empty()) {
-                proc.send("wait 0.5");
-                continue;
-            }
-            const auto [p, q] = legal[rng.next(static_cast<unsigned>(legal.size()))];
-            proc.send("down " + point(g, p));
-            proc.send("move " + point(g, q));
-            proc.send("up " + point(g, q));
-            proc.send(rng.next(2) == 0 ? "wait 1.5" : "wait 0.75");
-            ++swaps;
+    if (plan.boosters) {
+        proc.send("set levelId1005 int 1");
+        proc.send("set levelId1006 int 1");
+    }
+    if (plan.items) {
+        for (const char* id : {"1001", "1002", "1003"}) {
+            proc.send(std::string("set levelId") + id + " int 2");
         }
     }
-    fs::remove_all(data);
+    proc.send("level " + std::to_string(plan.level));
+    BotRandom rng{plan.seed};
+    int swaps = 0;
+    bool idled = false;
+    while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
+        const std::optional<std::string> line = proc.dumpLine();
+        if (!line) {
+            error = "the program ended early";
+            break;
+        }
+        lines.push_back(*line);
+        const Json dump = Json::parse(*line, nullptr, false);
+        const Json& b = test::boardOf(dump);
+        const bool over = test::flag(test::field(b, "level_over"));
+        if (b.is_null() || over || swaps >= kMostSwaps) {
+            if (over) {
+                proc.send("wait 3");  // the banner and the end-of-level dialog
+                if (const std::optional<std::string> end = proc.dumpLine()) {
+                    lines.push_back(*end);
+                }
+            }
+            break;
+        }
+        if (test::flag(test::field(b, "busy")) || test::integer(test::field(b, "chains")) > 0 ||
+            test::flag(test::field(b, "no_move_notice"))) {
+            proc.send("wait 0.25");
+            continue;
+        }
+        const board::Board board = gridsOf(b);
+        const board::Geometry g = board::computeGeometry(board);
+        if (plan.items && (swaps == 2 || swaps == 4 || swaps == 6)) {
+            // +5 moves, then the brush and the scissors on a random plain candy.
+            const char* button = swaps == 2 ? "220 105" : swaps == 4 ? "310 105" : "400 105";
+            proc.send(std::string("tap ") + button);
+            if (swaps != 2) {
+                std::vector<TilePostion> plain;
+                for (int x = 0; x < board::kSize; ++x) {
+                    for (int y = 0; y < board::kSize; ++y) {
+                        const int gid = board.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                        if (gid > 0 && board::candyTileType(gid, board.firstGid) == CandyTile_Normal &&
+                            gid != board::kColourBomb) {
+                            plain.push_back({x, y});
+                        }
+                    }
+                }
+                if (!plain.empty()) {
+                    proc.send("tap " + point(g, plain[rng.next(static_cast<unsigned>(plain.size()))]));
+                }
+            }
+            proc.send("wait 0.5");
+            ++swaps;
+            continue;
+        }
+        if (plan.idle && swaps % 5 == 4 && !idled) {
+            proc.send("wait 11");
+            idled = true;
+            continue;
+        }
+        idled = false;
+        const auto legal = golden::legalSwaps(board);  // this file's own, not board::legalSwaps found by ADL
+        if (legal.empty()) {
+            proc.send("wait 0.5");
+            continue;
+        }
+        const auto [p, q] = legal[rng.next(static_cast<unsigned>(legal.size()))];
+        proc.send("down " + point(g, p));
+        proc.send("move " + point(g, q));
+        proc.send("up " + point(g, q));
+        proc.send(rng.next(2) == 0 ? "wait 1.5" : "wait 0.75");
+        ++swaps;
+    }
     return lines;
 }
 

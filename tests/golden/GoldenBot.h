@@ -3,16 +3,15 @@
 
 #include "BoardRules.h"
 
-#include <nlohmann/json.hpp>
+#include "Dump.h"
 
 #include <string>
 #include <vector>
 
 namespace kelvo::golden {
 
-// The level layer's "board" in a dump, or null; its grids as a board; a cell's centre as a script's "X Y".
-const nlohmann::json* findBoard(const nlohmann::json& node);
-board::Board boardOf(const nlohmann::json& b);
+// The grids of a dump's "board" (test::boardOf) as a board; a cell's centre as a script's "X Y".
+board::Board gridsOf(const test::Json& b);
 std::string point(const board::Geometry& g, TilePostion p);
 
 // How a level is played: its clock, the bot's seed, and whether boosters and items are used.
@@ -31,7 +30,7 @@ PlayPlan planFor(int level);
 
 // Plays the plan to the level's end (or a cap on swaps and dumps) and returns the dump lines in order.
 // An empty list with `error` set when the program could not be run.
-std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, std::string& error);
+std::vector<std::string> play(const PlayPlan& plan, std::string& error);
 
 // A 64-bit FNV-1a hash of a line, as 16 hex digits.
 std::string lineHash(const std::string& line);

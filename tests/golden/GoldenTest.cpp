@@ -37,7 +37,7 @@ TEST_P(GoldenLevel, DumpsMatchTheRecord)
 {
     const int level = GetParam();
     std::string error;
-    const std::vector<std::string> lines = play(planFor(level), KELVO_BINARY, error);
+    const std::vector<std::string> lines = play(planFor(level), error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(lines.empty());
     if (const char* keep = std::getenv("KELVO_GOLDEN_KEEP"); keep != nullptr) {

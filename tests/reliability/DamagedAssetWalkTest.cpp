@@ -3,20 +3,18 @@
 // report, no runaway memory, and the damage named in the log.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 
-#include "KelvoProcess.h"
-
-#include <nlohmann/json.hpp>
+#include "Dump.h"
+#include "ScriptSession.h"
 
 namespace fs = std::filesystem;
-using kelvo::reliability::KelvoProcess;
-using kelvo::reliability::readWholeFile;
+using kelvo::test::Json;
+using kelvo::test::readFile;
 
 namespace {
 
@@ -144,30 +142,28 @@ struct WalkResult {
 
 // Runs the walk with `file` replaced by `bytes` through --assets, in a folder of its own.
 WalkResult walk(const std::string& file, const Bytes& bytes) {
-    std::string pattern = (fs::temp_directory_path() / "kelvo-damaged-XXXXXX").string();
-    WalkResult w;
-    if (mkdtemp(pattern.data()) == nullptr) return w;
-    const fs::path dir = pattern;
+    const fs::path dir = kelvo::test::freshDir("damaged");
     const fs::path assets = dir / "assets", target = assets / file;
     fs::create_directories(target.parent_path());
     std::ofstream(target, std::ios::binary) << bytes;
-    const std::string errorFile = (dir / "stderr.txt").string();
+    WalkResult w;
     {
-        KelvoProcess kelvo(
-            KELVO_BINARY,
-            {"--data-dir", (dir / "data").string(), "--assets", assets.string(), "--clock", "2026-03-05T10:00:00"},
-            errorFile);
+        kelvo::test::SessionOptions options;
+        options.assets = assets.string();
+        kelvo::test::ScriptSession kelvo(options);
         std::istringstream script(kWalk);
         for (std::string line; std::getline(script, line);) kelvo.send(line);
         // The watchdog: a walk takes seconds; a hang stops here.
-        while (const std::optional<std::string> line = kelvo.readLine(120)) {
-            const nlohmann::json dump = nlohmann::json::parse(*line, nullptr, false);
-            const nlohmann::json& children = dump["scene"]["children"];
-            w.scenes.push_back(children.empty() ? "" : children[0].value("class", ""));
+        while (const std::optional<std::string> line = kelvo.readLine()) {
+            const Json dump = Json::parse(*line, nullptr, false);
+            const Json& children = kelvo::test::field(kelvo::test::field(dump, "scene"), "children");
+            w.scenes.push_back(kelvo::test::text(kelvo::test::item(children, 0), "class"));
         }
-        w.status = kelvo.finish(30, &w.peakKb);
+        const kelvo::test::SessionEnd& end = kelvo.finish(30);
+        w.status = end.status;
+        w.peakKb = end.peakKilobytes;
+        w.errors = end.err;
     }
-    w.errors = readWholeFile(errorFile);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return w;
@@ -191,7 +187,7 @@ class DamagedAsset : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(DamagedAsset, WalkedThroughTitleMapAndLevel) {
     const WalkCase& c = GetParam();
-    const WalkResult w = walk(c.file, c.damage->apply(c.file, readWholeFile(KELVO_ASSETS "/" + c.file)));
+    const WalkResult w = walk(c.file, c.damage->apply(c.file, readFile(KELVO_ASSETS "/" + c.file)));
     expectCleanEnd(w);
     // The game itself stays well under this; a picture decoded at its stated size would not.
     EXPECT_LT(w.peakKb, 1024L * 1024L) << "peak resident size " << w.peakKb << " kB";
@@ -208,7 +204,7 @@ TEST_P(DamagedAsset, WalkedThroughTitleMapAndLevel) {
 TEST(DamagedPicture, AJpegClaimingAHugeSizeCostsNoMemory) {
     const std::string file = "images/fengmian_db.jpg";
     for (const std::uint32_t side : {20000u, 65500u}) {
-        Bytes b = readWholeFile(KELVO_ASSETS "/" + file);
+        Bytes b = readFile(KELVO_ASSETS "/" + file);
         ASSERT_LT(b.size(), 32u * 1024u);
         const std::size_t frame = b.find("\xFF\xC0");
         ASSERT_NE(frame, Bytes::npos);

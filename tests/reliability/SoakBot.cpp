@@ -8,28 +8,11 @@ namespace kelvo::reliability {
 
 namespace {
 
-using nlohmann::json;
+using test::Json;
 
-const json* findBoardNode(const json& node) {
-    if (!node.is_object()) return nullptr;
-    if (node.contains("board") && node["board"].is_object()) return &node;
-    if (const auto it = node.find("children"); it != node.end() && it->is_array()) {
-        for (const json& child : *it) {
-            if (const json* found = findBoardNode(child)) return found;
-        }
-    }
-    return nullptr;
-}
-
-const json* findByTag(const json& node, int tag) {
-    if (!node.is_object()) return nullptr;
-    if (node.value("tag", -1) == tag && node.contains("bbox")) return &node;
-    if (const auto it = node.find("children"); it != node.end() && it->is_array()) {
-        for (const json& child : *it) {
-            if (const json* found = findByTag(child, tag)) return found;
-        }
-    }
-    return nullptr;
+// The node with this tag that has a place on screen (its touch target).
+const Json* findByTag(const Json& node, int tag) {
+    return test::findFirst(node, [&](const Json& n) { return test::number(n, "tag", -1) == tag && n.contains("bbox"); });
 }
 
 bool holdsCandy(int gid) { return gid != board::kHole && gid != board::kEmpty; }
@@ -44,45 +27,32 @@ std::pair<double, double> cellCentre(const board::Board& b, TilePostion p) {
 std::string point(std::pair<double, double> p) { return std::to_string(p.first) + " " + std::to_string(p.second); }
 
 // A tap on the middle of a node's bounding box.
-std::string tapOn(const json& node) {
-    const json& bb = node["bbox"];
-    return "tap " +
-           point({bb[0].get<double>() + bb[2].get<double>() / 2, bb[1].get<double>() + bb[3].get<double>() / 2});
-}
-
-std::optional<json> dump(KelvoProcess& kelvo) {
-    if (!kelvo.send("dump")) return std::nullopt;
-    // A generous watchdog: a frame under the sanitizers is slow, but no command takes a minute.
-    const std::optional<std::string> line = kelvo.readLine(120);
-    if (!line) return std::nullopt;
-    json j = json::parse(*line, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+std::string tapOn(const Json& node) {
+    const Json& bb = test::field(node, "bbox");
+    return "tap " + point({test::num(test::item(bb, 0)) + test::num(test::item(bb, 2)) / 2,
+                           test::num(test::item(bb, 1)) + test::num(test::item(bb, 3)) / 2});
 }
 
 }  // namespace
 
-std::optional<BoardView> boardOf(const json& dumpLine) {
-    const auto scene = dumpLine.find("scene");
-    if (scene == dumpLine.end()) return std::nullopt;
-    const json* node = findBoardNode(*scene);
-    if (node == nullptr) return std::nullopt;
-    const json& b = (*node)["board"];
+std::optional<BoardView> boardOf(const Json& dump) {
+    const Json& b = test::boardOf(dump);
+    if (!b.is_object()) return std::nullopt;
     BoardView v;
-    v.t = dumpLine.value("t", 0.0);
-    v.level = b.value("level", 0);
-    v.moves = b.value("moves", 0);
-    v.score = b.value("score", 0);
-    v.busy = b.value("busy", false);
-    v.levelOver = b.value("level_over", false);
-    v.notice = b.value("no_move_notice", false);
-    v.selectedItem = b.value("selected_item", 0);
-    const json& cells = b["cells"];
-    const json& candies = b["candies"];
-    for (std::size_t x = 0; x < board::kSize && x < cells.size() && x < candies.size(); ++x) {
-        for (std::size_t y = 0; y < board::kSize && y < cells[x].size() && y < candies[x].size(); ++y) {
-            v.board.cell[x][y] = cells[x][y].get<int>();
-            v.board.candy[x][y] = candies[x][y].get<int>();
+    v.t = test::num(test::field(dump, "t"));
+    v.level = test::integer(test::field(b, "level"));
+    v.moves = test::integer(test::field(b, "moves"));
+    v.score = test::integer(test::field(b, "score"));
+    v.busy = test::flag(test::field(b, "busy"));
+    v.levelOver = test::flag(test::field(b, "level_over"));
+    v.notice = test::flag(test::field(b, "no_move_notice"));
+    v.selectedItem = test::integer(test::field(b, "selected_item"));
+    const Json& cells = test::field(b, "cells");
+    const Json& candies = test::field(b, "candies");
+    for (std::size_t x = 0; x < board::kSize; ++x) {
+        for (std::size_t y = 0; y < board::kSize; ++y) {
+            v.board.cell[x][y] = test::integer(test::item(test::item(cells, x), y));
+            v.board.candy[x][y] = test::integer(test::item(test::item(candies, x), y));
         }
     }
     return v;
@@ -137,7 +107,7 @@ std::optional<std::string> LockWatch::look(const BoardView& v, bool hasSwap) {
     return std::nullopt;
 }
 
-LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
+LevelReport playLevel(test::ScriptSession& kelvo, int level, std::mt19937& rng) {
     LevelReport r;
     r.level = level;
     // Boosters for some levels (they become specials at the build), and a few of each item.
@@ -156,7 +126,7 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
     // Items given above; once spent, a button would open its purchase dialog instead.
     int held[3] = {1, 2, 2};
     while (true) {
-        const std::optional<json> d = dump(kelvo);
+        const std::optional<Json> d = kelvo.dump();
         if (!d) {
             r.fault = "the program stopped answering";
             return r;
@@ -198,7 +168,7 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
         }
         lastMoves = v->moves;
         const unsigned pick = rng() % 16;
-        const json* extra = findByTag((*d)["scene"], 1001);
+        const Json* extra = findByTag(test::field(*d, "scene"), 1001);
         if (pick == 0 && extra != nullptr && held[0] > 0) {
             --held[0];
             // The extra-moves button: 5 more moves for the one held.
@@ -206,7 +176,7 @@ LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng) {
             ++r.itemsUsed;
         } else if (pick <= 2 && held[pick] > 0) {
             // The brush (1002) or the scissors (1003), then a plain candy.
-            const json* button = findByTag((*d)["scene"], pick == 1 ? 1002 : 1003);
+            const Json* button = findByTag(test::field(*d, "scene"), pick == 1 ? 1002 : 1003);
             std::vector<TilePostion> plain;
             for (int x = 0; x < board::kSize; ++x) {
                 for (int y = 0; y < board::kSize; ++y) {

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "BoardRules.h"
-#include "KelvoProcess.h"
-
-#include <nlohmann/json.hpp>
+#include "Dump.h"
+#include "ScriptSession.h"
 
 #include <optional>
 #include <random>
@@ -28,7 +27,7 @@ struct BoardView {
 };
 
 // The board of a dump, or none when no level layer is on screen.
-std::optional<BoardView> boardOf(const nlohmann::json& dump);
+std::optional<BoardView> boardOf(const test::Json& dump);
 
 struct Swap {
     TilePostion a, b;
@@ -64,6 +63,6 @@ struct LevelReport {
 
 // Plays one level to its end: boosters given before it opens, items (brush, scissors, extra moves) used now
 // and then, otherwise random valid swaps. Stops at the first fault, or when the program stops answering.
-LevelReport playLevel(KelvoProcess& kelvo, int level, std::mt19937& rng);
+LevelReport playLevel(test::ScriptSession& kelvo, int level, std::mt19937& rng);
 
 }  // namespace kelvo::reliability

@@ -10,8 +10,8 @@ namespace {
 
 // Level 57 as an earlier build left it after a cascade: 24 moves left, at rest, no valid swap, no notice.
 BoardView stuckLevel57() {
-    const nlohmann::json dump =
-        nlohmann::json::parse(readWholeFile(RELIABILITY_FIXTURES "/level57_at_rest_without_a_swap.json"));
+    const test::Json dump =
+        test::Json::parse(test::readFile(RELIABILITY_FIXTURES "/level57_at_rest_without_a_swap.json"));
     const std::optional<BoardView> v = boardOf(dump);
     EXPECT_TRUE(v);
     return v.value_or(BoardView{});

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     int played = 0, ended = 0, faults = 0, swaps = 0, items = 0, notices = 0;
     double gameSeconds = 0;
     for (long done = 0; done < levels;) {
-        const std::string errorFile = (dir / "stderr.txt").string();
-        KelvoProcess kelvo(program, {"--data-dir", (dir / "data").string(), "--clock", "2026-03-05T10:00:00"},
-                           errorFile);
+        kelvo::test::SessionOptions options;
+        options.program = program;
+        options.dataDir = (dir / "data").string();
+        kelvo::test::ScriptSession kelvo(options);
         bool stop = false;
         for (long k = 0; k < perRun && done < levels && !stop; ++k, ++done) {
             const int level = static_cast<int>((first - 1 + done) % 100) + 1;
@@ -76,12 +77,11 @@ int main(int argc, char** argv) {
             }
         }
         kelvo.send("quit");
-        const int status = kelvo.finish(120);
-        const std::string errors = readWholeFile(errorFile);
-        if (status != 0 || sanitizerSpoke(errors)) {
+        const kelvo::test::SessionEnd& end = kelvo.finish(120);
+        if (end.status != 0 || sanitizerSpoke(end.err)) {
             ++faults;
-            std::printf("run ending at level %ld: exit status %d\n%s\n", (first - 1 + done - 1) % 100 + 1, status,
-                        errors.substr(0, 4000).c_str());
+            std::printf("run ending at level %ld: exit status %d\n%s\n", (first - 1 + done - 1) % 100 + 1,
+                        end.status, end.err.substr(0, 4000).c_str());
         }
     }
     std::error_code ec;

@@ -39,7 +39,9 @@ bool mentionsMissingFile(const std::string& s) {
 
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
-// The run's environment: the test's own with silent SDL drivers (unless it has others), then the changes asked for.
+}  // namespace
+
+// The test's own environment keeps its SDL drivers when it names some; the silent ones are added otherwise.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -61,6 +63,18 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& change
     }
     return env;
 }
+
+std::vector<std::string> scriptArguments(const ScriptOptions& options, const std::string& dataDir) {
+    std::vector<std::string> args{"script", "--data-dir", dataDir};
+    if (!options.assets.empty()) args.insert(args.end(), {"--assets", options.assets});
+    if (!options.clock.empty()) args.insert(args.end(), {"--clock", options.clock});
+    if (!options.size.empty()) args.insert(args.end(), {"--size", options.size});
+    if (!options.lang.empty()) args.insert(args.end(), {"--lang", options.lang});
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    return args;
+}
+
+namespace {
 
 ScriptResult spawn(const std::vector<std::string>& args, const fs::path& work, const std::string& input,
                    const std::vector<std::string>& environment = {}) {
@@ -170,12 +184,7 @@ ScriptResult runScript(const std::string& script, const ScriptOptions& options) 
     const fs::path work = freshDir("script");
     std::ofstream(work / "run.script", std::ios::binary) << script;
     const std::string dataDir = options.dataDir.empty() ? (work / "data").string() : options.dataDir;
-    std::vector<std::string> args{"script", "--data-dir", dataDir};
-    if (!options.assets.empty()) args.insert(args.end(), {"--assets", options.assets});
-    if (!options.clock.empty()) args.insert(args.end(), {"--clock", options.clock});
-    if (!options.size.empty()) args.insert(args.end(), {"--size", options.size});
-    if (!options.lang.empty()) args.insert(args.end(), {"--lang", options.lang});
-    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::vector<std::string> args = scriptArguments(options, dataDir);
     args.push_back((work / "run.script").string());
     ScriptResult r = spawn(args, work, "");
     std::error_code ec;

@@ -45,6 +45,11 @@ ScriptResult runKelvo(const std::vector<std::string>& args, const std::string& i
                       const std::vector<std::string>& environment = {});
 // The program under test.
 const std::string& kelvoProgram();
+// The words after the program for `kelvo script` with these options and data folder (the script file or "-" not
+// included), and the environment a run gets: the test's own with SDL's silent drivers, then `changes` ("NAME=value"
+// sets, "-NAME" removes). One run and one interactive session start the program alike.
+std::vector<std::string> scriptArguments(const ScriptOptions& options, const std::string& dataDir);
+std::vector<std::string> childEnvironment(const std::vector<std::string>& changes);
 // The whole of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
 // A fresh, empty folder under the system's temporary folder.
