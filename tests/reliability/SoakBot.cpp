@@ -12,7 +12,8 @@ using test::Json;
 
 // The node with this tag that has a place on screen (its touch target).
 const Json* findByTag(const Json& node, int tag) {
-    return test::findFirst(node, [&](const Json& n) { return test::number(n, "tag", -1) == tag && n.contains("bbox"); });
+    return test::findFirst(node,
+                           [&](const Json& n) { return test::number(n, "tag", -1) == tag && n.contains("bbox"); });
 }
 
 bool holdsCandy(int gid) { return gid != board::kHole && gid != board::kEmpty; }

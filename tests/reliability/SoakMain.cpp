@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         const kelvo::test::SessionEnd& end = kelvo.finish(120);
         if (end.status != 0 || sanitizerSpoke(end.err)) {
             ++faults;
-            std::printf("run ending at level %ld: exit status %d\n%s\n", (first - 1 + done - 1) % 100 + 1,
-                        end.status, end.err.substr(0, 4000).c_str());
+            std::printf("run ending at level %ld: exit status %d\n%s\n", (first - 1 + done - 1) % 100 + 1, end.status,
+                        end.err.substr(0, 4000).c_str());
         }
     }
     std::error_code ec;
