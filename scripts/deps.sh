@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev
+  libplplot-dev plplot-driver-cairo
   openjdk-17-jdk-headless
   fonts-liberation2
 )
