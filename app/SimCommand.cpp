@@ -9,6 +9,7 @@
 #include "Chart.h"
 #include "LevelPlayGame.h"
 #include "LevelStats.h"
+#include "ReplayScript.h"
 #include "Report.h"
 #include "RunPool.h"
 #include "SimOptions.h"
@@ -42,7 +43,7 @@ bool writeFile(const fs::path& path, const std::string& text) {
 }
 
 bool writeReportFiles(const SimOptions& o, const std::string& table, const std::vector<sim::LevelStats>& stats,
-                      const std::vector<sim::RunRecord>& records, const sim::GameFactory&) {
+                      const std::vector<sim::RunRecord>& records, const sim::GameFactory& factory) {
     std::error_code ec;
     fs::create_directories(o.outDir, ec);
     const fs::path dir(o.outDir);
@@ -50,8 +51,18 @@ bool writeReportFiles(const SimOptions& o, const std::string& table, const std::
         std::fprintf(stderr, "kelvo sim: cannot make the folder '%s'\n", o.outDir.c_str());
         return false;
     }
-    const bool ok = writeFile(dir / "table.txt", table) && writeFile(dir / "levels.csv", sim::levelsCsv(stats)) &&
-                    writeFile(dir / "runs.csv", sim::runsCsv(records));
+    bool ok = writeFile(dir / "table.txt", table) && writeFile(dir / "levels.csv", sim::levelsCsv(stats)) &&
+              writeFile(dir / "runs.csv", sim::runsCsv(records));
+    // Each stuck board as a script that shows it in the real game.
+    for (const sim::RunRecord& r : records) {
+        if (r.stuck == sim::Stuck::None || !ok) continue;
+        const auto game = factory(r.level, r.gameSeed);
+        if (!game) continue;
+        fs::create_directories(dir / "stuck", ec);
+        const std::string name = "level" + std::to_string(r.level) + "-" + sim::policyName(r.policy) + "-run" +
+                                 std::to_string(r.run) + ".script";
+        ok = writeFile(dir / "stuck" / name, sim::replayScript(r, *game));
+    }
     if (!ok) std::fprintf(stderr, "kelvo sim: cannot write the report into '%s'\n", o.outDir.c_str());
     return ok;
 }

@@ -1,6 +1,8 @@
 // Plays one run: the board settles, the bot swaps whenever it is free, until the level ends or the board sticks.
 #include "PlayRun.h"
 
+#include <cmath>
+
 #include "LevelTable.h"
 #include "PlayRules.h"
 #include "RunSeed.h"
@@ -18,6 +20,8 @@ const char* stuckName(Stuck s) {
     }
     return "?";
 }
+
+long long frameAtOrAfter(double t) { return static_cast<long long>(std::ceil((t - 1e-6) * kFramesPerSecond)); }
 
 bool runUntilFree(SimGame& game, double deadline) {
     while (!game.over() && !game.free()) {
@@ -55,35 +59,43 @@ RunRecord playRun(const GameFactory& factory, Policy policy, std::uint64_t seed,
     r.built = true;
     BotRandom random(seeds.bot);
     Work work;
-    bool swapped = false;
-    // Every pass either plays a swap, sees a reshuffle, or ends the run; the budget bounds the swaps, and a
-    // reshuffle with no swap after it is a stuck board.
-    for (int reshufflesInARow = 0;;) {
-        if (!runUntilFree(*game, game->time() + kStuckSeconds)) {
+    // Every pass plays a swap, waits for a reshuffle or for the board to come to rest again, or ends the run.
+    // Game time only moves forward, so a board that keeps the bot from swapping for kStuckSeconds is stuck.
+    double lastProgress = 0;
+    for (;;) {
+        if (!runUntilFree(*game, lastProgress + kStuckSeconds)) {
             r.stuck = Stuck::Busy;
             break;
         }
-        if (!swapped) r.preSwapPoints = game->score();
         if (game->over()) break;
+        const long long frame = frameAtOrAfter(game->time()) + kSwapFramesAfterFree;
+        if (static_cast<double>(frame) / kFramesPerSecond > lastProgress + kStuckSeconds) {
+            r.stuck = Stuck::Busy;
+            break;
+        }
+        game->advanceTo(static_cast<double>(frame) / kFramesPerSecond);
+        // A step due in the frames between (the no-move check, a blast still running) may have taken the board.
+        if (game->over() || !game->free()) continue;
         const std::optional<Swap> s = chooseSwap(policy, *game, random, work);
         if (!s) {
             if (!game->reshuffleComing()) {
                 r.stuck = Stuck::NoMove;
                 break;
             }
-            if (!waitForReshuffle(*game, game->time() + kStuckSeconds) || ++reshufflesInARow > 100) {
+            if (!waitForReshuffle(*game, lastProgress + kStuckSeconds)) {
                 r.stuck = Stuck::Busy;
                 break;
             }
             continue;
         }
-        reshufflesInARow = 0;
-        swapped = true;
+        if (r.swaps.empty()) r.preSwapPoints = game->score();
         r.swaps.push_back(*s);
-        r.swapTimes.push_back(game->time());
+        r.swapFrames.push_back(frame);
         game->swap(*s);
+        lastProgress = game->time();
         ++work.turns;
     }
+    if (r.swaps.empty()) r.preSwapPoints = game->score();
     r.score = game->score();
     const auto targets = LevelTable::targetScores(level);
     r.stars = playrules::starsForScore(r.score, targets[0], targets[1], targets[2]);

@@ -20,6 +20,14 @@ const char* stuckName(Stuck s);
 // Game time after which a board that does not come to rest counts as stuck.
 constexpr double kStuckSeconds = 30.0;
 
+// The game runs in frames of 1/60 s, the level built at frame 0. A board freed during frame F takes a finger
+// down at frame F + 1 and its slide onto the neighbour, which swaps, at F + 2: the bot swaps then too, so a
+// script can give the very same swap at the very same moment.
+constexpr int kFramesPerSecond = 60;
+constexpr int kSwapFramesAfterFree = 2;
+// The first frame whose time reaches t (the game treats dues within a microsecond as reached).
+long long frameAtOrAfter(double t);
+
 struct RunRecord {
     int level = 0;
     int run = 0;
@@ -35,8 +43,8 @@ struct RunRecord {
     Stuck stuck = Stuck::None;
     double endTime = 0;  // game time when the run ended (or got stuck)
     std::vector<Swap> swaps;
-    std::vector<double> swapTimes;  // game time of each swap
-    long long turns = 0;            // turns played, trials on copies included
+    std::vector<long long> swapFrames;  // the frame of each swap
+    long long turns = 0;                // turns played, trials on copies included
 };
 
 RunRecord playRun(const GameFactory& factory, Policy policy, std::uint64_t seed, int level, int run);

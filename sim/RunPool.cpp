@@ -35,7 +35,7 @@ std::vector<RunRecord> runAll(const std::vector<Task>& tasks, const GameFactory&
             // Only a stuck run keeps its swaps (they reproduce it); the others would only hold memory.
             if (r.stuck == Stuck::None) {
                 r.swaps = {};
-                r.swapTimes = {};
+                r.swapFrames = {};
             }
             results[i] = std::move(r);
             done.fetch_add(1);

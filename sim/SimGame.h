@@ -1,6 +1,7 @@
 // The simulator's view of one level being played: what a bot may ask about the board and the commands it gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -45,6 +46,9 @@ public:
     virtual std::vector<Swap> legalSwaps() const = 0;
     // The swap the game's own hint points at, if it shows one.
     virtual std::optional<Swap> hintSwap() const = 0;
+
+    // Where a finger touches a cell, in points of the 480 x 800 screen (origin bottom left).
+    virtual std::array<float, 2> cellCentre(TilePostion c) const = 0;
 
     virtual void swap(const Swap& s) = 0;
     // When the next timed step of the board is due (kNever when nothing is pending).

@@ -34,6 +34,9 @@ public:
     std::optional<Swap> hintSwap() const override {
         return legalSwaps().empty() ? std::nullopt : std::optional(legalSwaps()[3]);
     }
+    std::array<float, 2> cellCentre(TilePostion c) const override {
+        return {40.0f + 50.0f * static_cast<float>(c.x), 600.0f - 50.0f * static_cast<float>(c.y)};
+    }
     void swap(const Swap& s) override {
         const auto all = legalSwaps();
         for (int i = 0; i < 4; ++i)

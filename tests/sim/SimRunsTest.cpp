@@ -37,7 +37,8 @@ TEST(SimRuns, StuckBoardsAreCaughtWithTheSwapsThatLeadThere) {
     const RunRecord noMove = playRun(fakeFactory(), Policy::Hint, 1, test::kNoMoveLevel, 0);
     EXPECT_EQ(noMove.stuck, Stuck::NoMove);
     EXPECT_EQ(noMove.swaps.size(), 2u);
-    EXPECT_DOUBLE_EQ(noMove.endTime, 2 * 1.44);
+    // The second swap's turn ends 1.44 s after it; the bot finds no swap two frames later.
+    EXPECT_DOUBLE_EQ(noMove.endTime, static_cast<double>(frameAtOrAfter(noMove.swapFrames[1] / 60.0 + 1.44) + 2) / 60);
 
     // Through the pool only stuck runs keep their swaps, and the table lists each stuck run with its clock.
     const auto records = runAll(tasksFor({1, test::kBusyForeverLevel}, {Policy::Random}, 3), fakeFactory(), 1, 2);
