@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeGame.h"
+#include "Chart.h"
 #include "LevelStats.h"
 #include "Report.h"
 #include "RunPool.h"
@@ -132,6 +133,34 @@ TEST(SimPolicy, AHintsThreeCellsBecomeTheSwapThatCompletesTheLine) {
     }
     const TilePostion scattered[3] = {{0, 0}, {4, 4}, {8, 8}};
     EXPECT_FALSE(swapForHint(scattered).has_value());
+}
+
+}  // namespace
+}  // namespace kelvo::sim
+
+namespace kelvo::sim {
+namespace {
+
+TEST(SimChart, IsAPictureOrOneReasonWhyNot) {
+    const auto records = runAll(tasksFor({1, 4}, {Policy::Random, Policy::Greedy}, 2), test::fakeFactory(), 1, 2);
+    std::vector<LevelStats> stats;
+    for (std::size_t i = 0; i < 4; ++i)
+        stats.push_back(
+            levelStats(records[2 * i].level, records[2 * i].policy, {&records[2 * i], &records[2 * i + 1]}));
+    const std::string path = testing::TempDir() + "sim_chart.png";
+    std::string why;
+    ASSERT_TRUE(writeChart(path, stats, why)) << why;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[24] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
+    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 1400);  // width in the header
+
+    EXPECT_FALSE(writeChart("/no/such/folder/chart.png", stats, why));
+    EXPECT_EQ(why, "no folder /no/such/folder");
+    EXPECT_FALSE(writeChart(path, {}, why));
 }
 
 }  // namespace
