@@ -24,28 +24,9 @@ const char* stuckName(Stuck s) {
 long long frameAtOrAfter(double t) { return static_cast<long long>(std::ceil((t - 1e-6) * kFramesPerSecond)); }
 
 bool runUntilFree(SimGame& game, double deadline) {
-    while (!game.over() && !game.free()) {
-        const double next = game.nextStepTime();
-        if (next > deadline) return false;
-        game.advanceTo(next);
-    }
-    return true;
+    if (!game.over() && !game.free()) game.settle(deadline - game.time());
+    return game.over() || game.free();
 }
-
-namespace {
-
-// Waits on a free board that offers no swap for the game's reshuffle. False when none comes in time.
-bool waitForReshuffle(SimGame& game, double deadline) {
-    const int before = game.reshuffles();
-    while (game.reshuffles() == before && game.reshuffleComing()) {
-        const double next = game.nextStepTime();
-        if (next > deadline) return false;
-        game.advanceTo(next);
-    }
-    return game.reshuffles() != before;
-}
-
-}  // namespace
 
 RunRecord playRun(const GameFactory& factory, Policy policy, std::uint64_t seed, int level, int run) {
     const RunSeeds seeds = runSeeds(seed, level, run);
@@ -73,20 +54,17 @@ RunRecord playRun(const GameFactory& factory, Policy policy, std::uint64_t seed,
             r.stuck = Stuck::Busy;
             break;
         }
-        game->advanceTo(static_cast<double>(frame) / kFramesPerSecond);
+        game->advance(static_cast<double>(frame) / kFramesPerSecond);
         // A step due in the frames between (the no-move check, a blast still running) may have taken the board.
         if (game->over() || !game->free()) continue;
         const std::optional<Swap> s = chooseSwap(policy, *game, random, work);
         if (!s) {
-            if (!game->reshuffleComing()) {
-                r.stuck = Stuck::NoMove;
-                break;
-            }
-            if (!waitForReshuffle(*game, lastProgress + kStuckSeconds)) {
-                r.stuck = Stuck::Busy;
-                break;
-            }
-            continue;
+            // The game may still examine the board and reshuffle it; a board that stays as it is, is stuck.
+            const int before = game->reshuffles();
+            game->settle(lastProgress + kStuckSeconds - game->time());
+            if (game->reshuffles() != before) continue;
+            r.stuck = game->free() ? Stuck::NoMove : Stuck::Busy;
+            break;
         }
         if (r.swaps.empty()) r.preSwapPoints = game->score();
         r.swaps.push_back(*s);

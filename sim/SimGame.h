@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,8 +19,6 @@ struct Swap {
     friend bool operator==(const Swap&, const Swap&) = default;
 };
 
-constexpr double kNever = std::numeric_limits<double>::infinity();
-
 // A level in play. Copies (clone) are independent: a bot tries a swap on a copy to see what it would score.
 class SimGame {
 public:
@@ -36,8 +33,6 @@ public:
     virtual bool over() const = 0;
     // The board takes a swap now.
     virtual bool free() const = 0;
-    // The game's own no-move check or its reshuffle is still to come.
-    virtual bool reshuffleComing() const = 0;
     virtual int reshuffles() const = 0;
     // Hints the game has shown so far.
     virtual int hints() const = 0;
@@ -51,10 +46,11 @@ public:
     virtual std::array<float, 2> cellCentre(TilePostion c) const = 0;
 
     virtual void swap(const Swap& s) = 0;
-    // When the next timed step of the board is due (kNever when nothing is pending).
-    virtual double nextStepTime() const = 0;
     // Runs every step due up to and including time t.
-    virtual void advanceTo(double t) = 0;
+    virtual void advance(double t) = 0;
+    // Runs time on, for at most `most` seconds, until the board is free and either offers a swap or has no
+    // reshuffle coming, or the level is over.
+    virtual void settle(double most) = 0;
 };
 
 // Builds a level for play with the game's random source seeded with gameSeed (as the game seeds it from the

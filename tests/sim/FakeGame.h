@@ -2,6 +2,8 @@
 // keeps the board busy 1.44 s, and levels that stick on purpose.
 #pragma once
 
+#include <algorithm>
+
 #include "SimGame.h"
 
 namespace kelvo::sim::test {
@@ -24,7 +26,6 @@ public:
     int movesLeft() const override { return moves_; }
     bool over() const override { return moves_ == 0 && free(); }
     bool free() const override { return time_ >= busyUntil_; }
-    bool reshuffleComing() const override { return false; }
     int reshuffles() const override { return 0; }
     int hints() const override { return 0; }
     std::vector<Swap> legalSwaps() const override {
@@ -43,13 +44,12 @@ public:
             if (all[static_cast<std::size_t>(i)] == s) score_ += fakeGain(seed_, made_, i);
         ++made_;
         --moves_;
-        busyUntil_ = level_ == kBusyForeverLevel ? kNever : time_ + 1.44;
+        busyUntil_ = level_ == kBusyForeverLevel ? 1e300 : time_ + 1.44;
     }
-    double nextStepTime() const override {
-        if (free()) return kNever;
-        return busyUntil_ == kNever ? time_ + 1.0 : busyUntil_;
+    void advance(double t) override { time_ = t; }
+    void settle(double most) override {
+        if (!free()) time_ = std::min(busyUntil_, time_ + most);
     }
-    void advanceTo(double t) override { time_ = t; }
 
 private:
     int level_;
