@@ -159,6 +159,11 @@ void GameLayer::cancelSteps(const std::string& key)
     std::erase_if(_steps, [&](const TimedStep& step) { return step.key == key; });
 }
 
+bool GameLayer::hasSteps(const std::string& key) const
+{
+    return std::any_of(_steps.begin(), _steps.end(), [&](const TimedStep& step) { return step.key == key; });
+}
+
 void GameLayer::armMoveChecks()
 {
     // The no-move check 1 s and the hint 10 s after play (re)starts, reckoned in game time like the chains.
@@ -681,7 +686,19 @@ void GameLayer::endChain()
     if (_runningChains == 0) {
         disableInEffect();
         checkGameOver();
+        examineBoardAtRest();
     }
+}
+
+void GameLayer::examineBoardAtRest()
+{
+    // The 1 s no-move check may have looked while a cascade still ran, and nothing arms it for a reshuffle or a
+    // scissors cut: once it has fired, the board is examined again each time it comes to rest, so a board left
+    // without a move always gets its notice and reshuffle. While the check is still due it looks itself.
+    if (_isGameOver || hasSteps(kCheckMovesKey)) {
+        return;
+    }
+    checkAllTileCanMoveAndDoEffect(0.0f);
 }
 
 void GameLayer::reorganizeAllTiles()

@@ -151,6 +151,8 @@ protected:
     // A chain of timed steps that ends in the cascade loop; the board is freed when the last one ends.
     void beginChain();
     void endChain();
+    // At rest with the no-move check already run: looks for a move again (notice and reshuffle when none).
+    void examineBoardAtRest();
     // A fire-and-forget particle effect on the layer.
     void addParticleEffect(const std::string& file, sprig::Vec2 position, float scaleX, float scaleY,
                            float duration, int z);
@@ -163,6 +165,7 @@ protected:
     void at(double due, std::function<void()> step, std::string key = {});
     // Drops the steps not yet run that were given this key.
     void cancelSteps(const std::string& key);
+    bool hasSteps(const std::string& key) const;
     double stepBase() const;
     // (Re)arms the no-move check (1 s) and the hint (10 s).
     void armMoveChecks();

@@ -1,0 +1,300 @@
+// GoldenBot: drives `kelvo script` over pipes: waits for the board to be free, then swaps a legal pair chosen by a
+// small seeded generator; uses boosters and items where the plan says so.
+#include "GoldenBot.h"
+
+#include "BoardRules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelvo::golden {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMostSwaps = 60;
+constexpr int kMostDumps = 400;
+
+// A child `kelvo script` reading commands from one pipe and answering on another.
+class ScriptProcess {
+public:
+    bool start(const std::string& binary, const std::vector<std::string>& args)
+    {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            return false;
+        }
+        _pid = ::fork();
+        if (_pid < 0) {
+            return false;
+        }
+        if (_pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 2);
+            ::close(in[1]);
+            ::close(out[0]);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(binary.c_str()));
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(binary.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        _to = ::fdopen(in[1], "w");
+        _from = ::fdopen(out[0], "r");
+        return _to != nullptr && _from != nullptr;
+    }
+
+    ~ScriptProcess()
+    {
+        if (_to != nullptr) {
+            std::fputs("quit\n", _to);
+            std::fclose(_to);
+        }
+        if (_from != nullptr) {
+            std::fclose(_from);
+        }
+        if (_pid > 0) {
+            int status = 0;
+            ::waitpid(_pid, &status, 0);
+        }
+    }
+
+    void send(const std::string& line)
+    {
+        std::fputs(line.c_str(), _to);
+        std::fputc('\n', _to);
+    }
+
+    // Sends "dump" and reads its answer line; none when the program has ended.
+    std::optional<std::string> dump()
+    {
+        send("dump");
+        std::fflush(_to);
+        std::string line;
+        for (int c = std::fgetc(_from); c != EOF && c != '\n'; c = std::fgetc(_from)) {
+            line.push_back(static_cast<char>(c));
+        }
+        if (line.empty()) {
+            return std::nullopt;
+        }
+        return line;
+    }
+
+private:
+    pid_t _pid = -1;
+    FILE* _to = nullptr;
+    FILE* _from = nullptr;
+};
+
+// The level layer's "board" in a dump, or null.
+const json* findBoard(const json& node)
+{
+    if (node.is_object() && node.contains("board")) {
+        return &node.at("board");
+    }
+    if (!node.is_object() || !node.contains("children")) {
+        return nullptr;
+    }
+    for (const json& child : node.at("children")) {
+        if (const json* b = findBoard(child)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+board::Board boardOf(const json& b)
+{
+    board::Board out;
+    for (std::size_t x = 0; x < board::kSize; ++x) {
+        for (std::size_t y = 0; y < board::kSize; ++y) {
+            out.cell[x][y] = b.at("cells").at(x).at(y).get<int>();
+            out.candy[x][y] = b.at("candies").at(x).at(y).get<int>();
+        }
+    }
+    return out;
+}
+
+// Every pair of neighbours whose swap the board would carry out.
+std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& b)
+{
+    std::vector<std::pair<TilePostion, TilePostion>> out;
+    auto holds = [&](TilePostion p) {
+        const int g = b.at(p);
+        return g != board::kHole && g != board::kEmpty;
+    };
+    for (int x = 0; x < board::kSize; ++x) {
+        for (int y = 0; y < board::kSize; ++y) {
+            for (TilePostion d : {TilePostion{1, 0}, TilePostion{0, 1}}) {
+                const TilePostion p{x, y};
+                const TilePostion q{x + d.x, y + d.y};
+                if (!board::isInMap(q) || !holds(p) || !holds(q)) {
+                    continue;
+                }
+                board::Grid trial = b.candy;
+                std::swap(trial[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)],
+                          trial[static_cast<std::size_t>(q.x)][static_cast<std::size_t>(q.y)]);
+                if (board::checkIsCanMove(p, trial) || board::checkIsCanMove(q, trial) ||
+                    b.at(p) == board::kColourBomb || b.at(q) == board::kColourBomb) {
+                    out.emplace_back(p, q);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::string point(const board::Geometry& g, TilePostion p)
+{
+    const auto corner = board::tilePoint(g, p.x, p.y, 1.0f, 1.0f);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(corner[0]) + 25.0,
+                  static_cast<double>(corner[1]) + 25.0);
+    return buf;
+}
+
+// A small generator of our own, so the bot's choices do not depend on a library's distributions.
+struct BotRandom {
+    unsigned long long state;
+    unsigned next(unsigned bound)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>((state >> 33) % bound);
+    }
+};
+
+} // namespace
+
+PlayPlan planFor(int level)
+{
+    PlayPlan p;
+    p.level = level;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "2026-03-05T%02d:%02d:%02d", 8 + level / 60, level % 60, (level * 7) % 60);
+    p.clock = clock;
+    p.seed = static_cast<unsigned>(level) * 2654435761u;
+    p.boosters = level % 10 == 3;
+    p.items = level % 7 == 0;
+    return p;
+}
+
+std::string lineHash(const std::string& line)
+{
+    unsigned long long h = 1469598103934665603ULL;
+    for (unsigned char c : line) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", h);
+    return buf;
+}
+
+std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, std::string& error)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() /
+                          ("kelvo-golden-" + std::to_string(plan.level) + "-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::vector<std::string> lines;
+    {
+        ScriptProcess proc;
+        if (!proc.start(binary, {"script", "--data-dir", data.string(), "--clock", plan.clock, "-"})) {
+            error = "cannot start " + binary;
+            return {};
+        }
+        if (plan.boosters) {
+            proc.send("set levelId1005 int 1");
+            proc.send("set levelId1006 int 1");
+        }
+        if (plan.items) {
+            for (const char* id : {"1001", "1002", "1003"}) {
+                proc.send(std::string("set levelId") + id + " int 2");
+            }
+        }
+        proc.send("level " + std::to_string(plan.level));
+        BotRandom rng{plan.seed};
+        int swaps = 0;
+        while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
+            const std::optional<std::string> line = proc.dump();
+            if (!line) {
+                error = "the program ended early";
+                break;
+            }
+            lines.push_back(*line);
+            const json dump = json::parse(*line, nullptr, false);
+            const json* b = dump.is_discarded() ? nullptr : findBoard(dump.at("scene"));
+            if (b == nullptr || b->at("level_over").get<bool>() || swaps >= kMostSwaps) {
+                if (b != nullptr && b->at("level_over").get<bool>()) {
+                    proc.send("wait 3");  // the banner and the end-of-level dialog
+                    if (const std::optional<std::string> end = proc.dump()) {
+                        lines.push_back(*end);
+                    }
+                }
+                break;
+            }
+            if (b->at("busy").get<bool>() || b->at("chains").get<int>() > 0 || b->at("no_move_notice").get<bool>()) {
+                proc.send("wait 0.25");
+                continue;
+            }
+            const board::Board board = boardOf(*b);
+            const board::Geometry g = board::computeGeometry(board);
+            if (plan.items && (swaps == 2 || swaps == 4 || swaps == 6)) {
+                // +5 moves, then the brush and the scissors on a random plain candy.
+                const char* button = swaps == 2 ? "220 105" : swaps == 4 ? "310 105" : "400 105";
+                proc.send(std::string("tap ") + button);
+                if (swaps != 2) {
+                    std::vector<TilePostion> plain;
+                    for (int x = 0; x < board::kSize; ++x) {
+                        for (int y = 0; y < board::kSize; ++y) {
+                            const int gid = board.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                            if (gid > 0 && board::candyTileType(gid, board.firstGid) == CandyTile_Normal &&
+                                gid != board::kColourBomb) {
+                                plain.push_back({x, y});
+                            }
+                        }
+                    }
+                    if (!plain.empty()) {
+                        proc.send("tap " + point(g, plain[rng.next(static_cast<unsigned>(plain.size()))]));
+                    }
+                }
+                proc.send("wait 0.5");
+                ++swaps;
+                continue;
+            }
+            const auto legal = legalSwaps(board);
+            if (legal.empty()) {
+                proc.send("wait 0.5");
+                continue;
+            }
+            const auto [p, q] = legal[rng.next(static_cast<unsigned>(legal.size()))];
+            proc.send("down " + point(g, p));
+            proc.send("move " + point(g, q));
+            proc.send("up " + point(g, q));
+            proc.send(rng.next(2) == 0 ? "wait 1.5" : "wait 0.75");
+            ++swaps;
+        }
+    }
+    fs::remove_all(data);
+    return lines;
+}
+
+} // namespace kelvo::golden

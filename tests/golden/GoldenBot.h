@@ -1,0 +1,28 @@
+// GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every dump line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvo::golden {
+
+// How a level is played: its clock, the bot's seed, and whether boosters and items are used.
+struct PlayPlan {
+    int level = 1;
+    std::string clock;
+    unsigned seed = 1;
+    bool boosters = false;  // a line booster and a colour bomb booster before the level
+    bool items = false;     // +5 moves, the brush and the scissors during the level
+};
+
+// The plan of level n: fixed clocks, boosters on every tenth level from 3, items on every seventh.
+PlayPlan planFor(int level);
+
+// Plays the plan to the level's end (or a cap on swaps and dumps) and returns the dump lines in order.
+// An empty list with `error` set when the program could not be run.
+std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, std::string& error);
+
+// A 64-bit FNV-1a hash of a line, as 16 hex digits.
+std::string lineHash(const std::string& line);
+
+} // namespace kelvo::golden
