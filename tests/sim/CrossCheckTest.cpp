@@ -58,6 +58,7 @@ TEST(SimCrossCheck, RunsReplayedThroughTheLevelLayerEndWithTheSameScores) {
             ASSERT_FALSE(dump.is_discarded()) << out.substr(0, 400);
             const nlohmann::json* board = findBoard(dump["scene"]);
             ASSERT_NE(board, nullptr) << out.substr(0, 400);
+            EXPECT_GT(r.score, 0);
             EXPECT_EQ((*board)["score"].get<int>(), r.score);
             EXPECT_EQ((*board)["moves"].get<int>(), LevelTable::moveBudget(level) - r.movesUsed);
             EXPECT_EQ((*board)["level_over"].get<bool>(), r.stuck == Stuck::None);
