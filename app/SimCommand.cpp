@@ -1,4 +1,5 @@
 // `kelvo sim`: bots play the levels on the game's own turn step and report how hard each level is.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,13 @@ namespace fs = std::filesystem;
 
 namespace kelvo {
 namespace {
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
 
 int bad(const std::string& message) {
     std::fprintf(stderr, "kelvo sim: %s\n%s\n", message.c_str(), kSimUsage);
@@ -119,11 +127,15 @@ int runSim(const std::vector<std::string>& args) {
         turns += r.turns;
         swaps += r.movesUsed;
     }
+    // Per core by the processor time the threads were given, so a machine shared with other work does not
+    // make the step look slower than it is.
     const int threads = std::max(1, std::min<int>(o.jobs, static_cast<int>(tasks.size())));
+    const double cpu = processorSeconds();
     std::fprintf(stderr,
-                 "kelvo sim: %zu runs, %lld swaps played, %lld turns simulated with the trials, in %.1f s on %d "
-                 "threads: %.0f moves/s per core\n",
-                 records.size(), swaps, turns, seconds, threads, seconds > 0 ? turns / seconds / threads : 0.0);
+                 "kelvo sim: %zu runs, %lld swaps played, %lld moves simulated with the bots' trials, in %.1f s on %d "
+                 "threads (%.1f s of processor time): %.0f moves/s per core\n",
+                 records.size(), swaps, turns, seconds, threads, cpu,
+                 cpu > 0 ? static_cast<double>(turns) / cpu : 0.0);
     return status;
 }
 
