@@ -60,6 +60,12 @@ public:
     double time() const override { return play_.now(); }
     int score() const override { return play_.score(); }
     int movesLeft() const override { return play_.movesLeft(); }
+    int cells() const override {
+        int n = 0;
+        for (const auto& column : play_.board().cell)
+            for (const int c : column) n += c != 0;
+        return n;
+    }
     bool over() const override { return play_.levelOver(); }
     bool free() const override { return play_.boardFree() && !play_.noMoveNotice(); }
     int reshuffles() const override { return play_.reshuffles(); }

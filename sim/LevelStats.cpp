@@ -43,6 +43,7 @@ LevelStats levelStats(int level, Policy policy, const std::vector<const RunRecor
     for (const RunRecord* r : records) {
         if (!r->built) continue;
         ++s.built;
+        s.cells = r->cells;
         scores.push_back(r->score);
         preSwap.push_back(r->preSwapPoints);
         perMove.push_back(static_cast<double>(r->score) / std::max(1, r->movesUsed));

@@ -15,6 +15,7 @@ struct LevelStats {
     int budget = 0;                // the level's moves
     std::array<int, 3> targets{};  // one, two and three stars
     int built = 0;                 // runs whose level could be built
+    int cells = 0;                 // playable cells of the board
     double passRate = 0;           // share of runs with at least the one-star score
     std::array<int, 4> stars{};    // runs ending with 0, 1, 2 and 3 stars
     int scoreMedian = 0;

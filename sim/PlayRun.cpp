@@ -38,6 +38,7 @@ RunRecord playRun(const GameFactory& factory, Policy policy, std::uint64_t seed,
     std::unique_ptr<SimGame> game = factory(level, seeds.game);
     if (!game) return r;
     r.built = true;
+    r.cells = game->cells();
     BotRandom random(seeds.bot);
     Work work;
     // Every pass plays a swap, waits for a reshuffle or for the board to come to rest again, or ends the run.

@@ -37,6 +37,7 @@ struct RunRecord {
     int score = 0;
     int stars = 0;
     int movesUsed = 0;
+    int cells = 0;          // playable cells of the board
     int preSwapPoints = 0;  // scored by the board playing itself before the first swap
     int reshuffles = 0;
     int hints = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "BoardRules.h"
 #include "RunSeed.h"
 
 namespace kelvo::sim {
@@ -56,9 +57,29 @@ std::string tableText(const ReportHeader& header, const std::vector<LevelStats>&
         }
         return lines.empty() ? std::string("  none\n") : lines;
     };
+    // For the levels no run passed: what one star asks of every move against what the best run managed.
+    auto outOfReach = [&](Policy policy) {
+        std::string lines;
+        for (const LevelStats& s : stats) {
+            if (s.policy != policy || s.built == 0 || s.stars[0] != s.built || s.budget <= 0) continue;
+            const double neededCells = static_cast<double>(s.targets[0]) / board::kCellScore / s.budget;
+            const double bestCells = static_cast<double>(s.scoreBest) / board::kCellScore / s.budget;
+            lines += format("  level %d: %d points in %d moves at %d a cell = %.1f cells cleared a move on a board of "
+                            "%d (%.2f boards a move); the best run cleared %.1f a move (%d points, %.0f%% of the "
+                            "target)\n",
+                            s.level, s.targets[0], s.budget, board::kCellScore, neededCells, s.cells,
+                            s.cells ? neededCells / s.cells : 0.0, bestCells, s.scoreBest,
+                            100.0 * s.scoreBest / s.targets[0]);
+        }
+        return lines.empty() ? std::string("  none\n") : lines;
+    };
+    auto closing = [&](Policy policy) {
+        return std::string("stuck boards (") + policyName(policy) + "):\n" + stuckLines(policy) +
+               "levels no run passed (" + policyName(policy) + "):\n" + outOfReach(policy);
+    };
     for (const LevelStats& s : stats) {
         if (s.policy != last) {
-            if (last) out += std::string("stuck boards (") + policyName(*last) + "):\n" + stuckLines(*last) + "\n";
+            if (last) out += closing(*last) + "\n";
             last = s.policy;
             out += format("policy %s, %d runs a level, seed %llu\n", policyName(s.policy), header.runs,
                           static_cast<unsigned long long>(header.seed));
@@ -71,7 +92,7 @@ std::string tableText(const ReportHeader& header, const std::vector<LevelStats>&
                       starCounts.c_str(), s.scoreMedian, s.scoreTop5, s.scoreBest, s.neededPerMove, s.reachedPerMove,
                       s.movesUsed, s.preSwapMedian, s.preSwapBest, s.reshuffles, s.hints, s.stuck.size());
     }
-    if (last) out += std::string("stuck boards (") + policyName(*last) + "):\n" + stuckLines(*last);
+    if (last) out += closing(*last);
     return out;
 }
 

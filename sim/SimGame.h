@@ -29,6 +29,8 @@ public:
     virtual double time() const = 0;
     virtual int score() const = 0;
     virtual int movesLeft() const = 0;
+    // Playable cells of the board.
+    virtual int cells() const = 0;
     // The level has ended (its moves are used up and the board came to rest).
     virtual bool over() const = 0;
     // The board takes a swap now.

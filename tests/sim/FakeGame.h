@@ -24,6 +24,7 @@ public:
     double time() const override { return time_; }
     int score() const override { return score_; }
     int movesLeft() const override { return moves_; }
+    int cells() const override { return 81; }
     bool over() const override { return moves_ == 0 && free(); }
     bool free() const override { return time_ >= busyUntil_; }
     int reshuffles() const override { return 0; }

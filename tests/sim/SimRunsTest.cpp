@@ -56,6 +56,11 @@ TEST(SimRuns, StuckBoardsAreCaughtWithTheSwapsThatLeadThere) {
     const std::string table = tableText({1, 3}, stats);
     EXPECT_NE(table.find("level 2 run 0: busy at "), std::string::npos) << table;
     EXPECT_NE(table.find("kelvo script --clock " + clockFor(records[3].gameSeed)), std::string::npos) << table;
+    // A level no run passed gets the arithmetic of its target (level 2: 600 points in 12 moves).
+    EXPECT_NE(table.find("levels no run passed (random):\n  level 2: 600 points in 12 moves at 60 a cell = 0.8 cells "
+                         "cleared a move on a board of 81 (0.01 boards a move); the best run cleared "),
+              std::string::npos)
+        << table;
 }
 
 TEST(SimRuns, ResultsAreTheSameWhateverTheThreadsAndChangeWithTheSeed) {
