@@ -3,7 +3,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -67,6 +69,52 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
     const CommandResult help = kelvoSim("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: kelvo sim"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(SimCommand, TheReportIsTheSameWhateverTheJobs) {
+    const std::string one = testing::TempDir() + "sim_jobs1";
+    const std::string many = testing::TempDir() + "sim_jobs5";
+    const std::string args = "--levels 1-3,57 --runs 6 --policy random,greedy --seed 11 ";
+    const CommandResult a = kelvoSim(args + "--jobs 1 --out '" + one + "'");
+    const CommandResult b = kelvoSim(args + "--jobs 5 --out '" + many + "'");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out, readFile(one + "/table.txt"));
+    EXPECT_NE(a.out.find("policy greedy, 6 runs a level, seed 11"), std::string::npos) << a.out;
+    for (const char* file : {"/levels.csv", "/runs.csv"}) {
+        EXPECT_FALSE(readFile(one + file).empty()) << file;
+        EXPECT_EQ(readFile(one + file), readFile(many + file)) << file;
+    }
+    // One line a run under the CSV's heading, two policies of four levels.
+    const std::string runs = readFile(one + "/runs.csv");
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1 + 2 * 4 * 6);
+    EXPECT_NE(b.err.find("moves/s per core"), std::string::npos) << b.err;
+}
+
+TEST(SimCommand, ABrokenMapIsPlayedAsTheGamePlaysItAfterOneLine) {
+    const std::string assets = testing::TempDir() + "sim_broken_assets";
+    std::system(("mkdir -p '" + assets + "/map' && printf '<map><layer' > '" + assets + "/map/2.tmx'").c_str());
+    const CommandResult run = kelvoSim("--levels 2 --runs 3 --policy random --assets '" + assets + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("map/2.tmx has no readable \"title\" layer; level 2 is played as the game plays it"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("\n    2    12      600"), std::string::npos) << run.out;
 }
 
 }  // namespace
