@@ -20,7 +20,7 @@ enum class LevelEventKind {
     ColourSweep,    // the colour bomb removes every candy of base GID value
     Score,          // value: points added; total: the score now
     Moves,          // total: the moves left now; value: the change
-    ScorePicture,   // the picture "images/tile_score_<value>.png" above cell fades in and out
+    ScorePicture,   // score picture number value (0-3) above cell fades in and out
     Effect,         // the particle effect `file` at cell (place), scaled `scale`, emitting `duration` s, z-order 3
     Sound,          // sound effect value
     Busy,           // the board refuses touches from now on

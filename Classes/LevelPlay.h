@@ -16,11 +16,12 @@
 
 namespace kelvo {
 
-// One layer of a parsed map as plain data: width x height GIDs, row 0 at the top.
+// One layer of a parsed map as plain data: its size as the map gives it, and the GIDs of its top left 9 x 9
+// cells (row 0 at the top); the board reads no more.
 struct LevelMapLayer {
     int width = 0;
     int height = 0;
-    std::vector<int> gids;  // [y * width + x]
+    std::vector<int> gids;  // [y * 9 + x]
     int gidAt(int x, int y) const;
 };
 

@@ -3,6 +3,7 @@
 #include "GoldenBot.h"
 
 #include "BoardRules.h"
+#include "ScriptProcess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,114 +24,6 @@ using nlohmann::json;
 
 constexpr int kMostSwaps = 60;
 constexpr int kMostDumps = 400;
-
-// A child `kelvo script` reading commands from one pipe and answering on another.
-class ScriptProcess {
-public:
-    bool start(const std::string& binary, const std::vector<std::string>& args)
-    {
-        int in[2];
-        int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) {
-            return false;
-        }
-        _pid = ::fork();
-        if (_pid < 0) {
-            return false;
-        }
-        if (_pid == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, 2);
-            ::close(in[1]);
-            ::close(out[0]);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(binary.c_str()));
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(binary.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        _to = ::fdopen(in[1], "w");
-        _from = ::fdopen(out[0], "r");
-        return _to != nullptr && _from != nullptr;
-    }
-
-    ~ScriptProcess()
-    {
-        if (_to != nullptr) {
-            std::fputs("quit\n", _to);
-            std::fclose(_to);
-        }
-        if (_from != nullptr) {
-            std::fclose(_from);
-        }
-        if (_pid > 0) {
-            int status = 0;
-            ::waitpid(_pid, &status, 0);
-        }
-    }
-
-    void send(const std::string& line)
-    {
-        std::fputs(line.c_str(), _to);
-        std::fputc('\n', _to);
-    }
-
-    // Sends "dump" and reads its answer line; none when the program has ended.
-    std::optional<std::string> dump()
-    {
-        send("dump");
-        std::fflush(_to);
-        std::string line;
-        for (int c = std::fgetc(_from); c != EOF && c != '\n'; c = std::fgetc(_from)) {
-            line.push_back(static_cast<char>(c));
-        }
-        if (line.empty()) {
-            return std::nullopt;
-        }
-        return line;
-    }
-
-private:
-    pid_t _pid = -1;
-    FILE* _to = nullptr;
-    FILE* _from = nullptr;
-};
-
-// The level layer's "board" in a dump, or null.
-const json* findBoard(const json& node)
-{
-    if (node.is_object() && node.contains("board")) {
-        return &node.at("board");
-    }
-    if (!node.is_object() || !node.contains("children")) {
-        return nullptr;
-    }
-    for (const json& child : node.at("children")) {
-        if (const json* b = findBoard(child)) {
-            return b;
-        }
-    }
-    return nullptr;
-}
-
-board::Board boardOf(const json& b)
-{
-    board::Board out;
-    for (std::size_t x = 0; x < board::kSize; ++x) {
-        for (std::size_t y = 0; y < board::kSize; ++y) {
-            out.cell[x][y] = b.at("cells").at(x).at(y).get<int>();
-            out.candy[x][y] = b.at("candies").at(x).at(y).get<int>();
-        }
-    }
-    return out;
-}
 
 // Every pair of neighbours whose swap the board would carry out.
 std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& b)
@@ -161,15 +54,6 @@ std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& 
     return out;
 }
 
-std::string point(const board::Geometry& g, TilePostion p)
-{
-    const auto corner = board::tilePoint(g, p.x, p.y, 1.0f, 1.0f);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(corner[0]) + 25.0,
-                  static_cast<double>(corner[1]) + 25.0);
-    return buf;
-}
-
 // A small generator of our own, so the bot's choices do not depend on a library's distributions.
 struct BotRandom {
     unsigned long long state;
@@ -182,6 +66,44 @@ struct BotRandom {
 
 } // namespace
 
+// The level layer's "board" in a dump, or null.
+const json* findBoard(const json& node)
+{
+    if (node.is_object() && node.contains("board")) {
+        return &node.at("board");
+    }
+    if (!node.is_object() || !node.contains("children")) {
+        return nullptr;
+    }
+    for (const json& child : node.at("children")) {
+        if (const json* b = findBoard(child)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+board::Board boardOf(const json& b)
+{
+    board::Board out;
+    for (std::size_t x = 0; x < board::kSize; ++x) {
+        for (std::size_t y = 0; y < board::kSize; ++y) {
+            out.cell[x][y] = b.at("cells").at(x).at(y).get<int>();
+            out.candy[x][y] = b.at("candies").at(x).at(y).get<int>();
+        }
+    }
+    return out;
+}
+
+std::string point(const board::Geometry& g, TilePostion p)
+{
+    const auto corner = board::tilePoint(g, p.x, p.y, 1.0f, 1.0f);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(corner[0]) + 25.0,
+                  static_cast<double>(corner[1]) + 25.0);
+    return buf;
+}
+
 PlayPlan planFor(int level)
 {
     PlayPlan p;
@@ -192,6 +114,7 @@ PlayPlan planFor(int level)
     p.seed = static_cast<unsigned>(level) * 2654435761u;
     p.boosters = level % 10 == 3;
     p.items = level % 7 == 0;
+    p.idle = level % 4 == 1;
     return p;
 }
 
@@ -233,6 +156,7 @@ std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, s
         proc.send("level " + std::to_string(plan.level));
         BotRandom rng{plan.seed};
         int swaps = 0;
+        bool idled = false;
         while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
             const std::optional<std::string> line = proc.dump();
             if (!line) {
@@ -280,6 +204,12 @@ std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, s
                 ++swaps;
                 continue;
             }
+            if (plan.idle && swaps % 5 == 4 && !idled) {
+                proc.send("wait 11");
+                idled = true;
+                continue;
+            }
+            idled = false;
             const auto legal = legalSwaps(board);
             if (legal.empty()) {
                 proc.send("wait 0.5");

@@ -1,10 +1,19 @@
 // GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every dump line.
 #pragma once
 
+#include "BoardRules.h"
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 namespace kelvo::golden {
+
+// The level layer's "board" in a dump, or null; its grids as a board; a cell's centre as a script's "X Y".
+const nlohmann::json* findBoard(const nlohmann::json& node);
+board::Board boardOf(const nlohmann::json& b);
+std::string point(const board::Geometry& g, TilePostion p);
 
 // How a level is played: its clock, the bot's seed, and whether boosters and items are used.
 struct PlayPlan {
@@ -13,9 +22,11 @@ struct PlayPlan {
     unsigned seed = 1;
     bool boosters = false;  // a line booster and a colour bomb booster before the level
     bool items = false;     // +5 moves, the brush and the scissors during the level
+    bool idle = false;      // before every fifth swap the bot waits 11 s, so the hint comes
 };
 
-// The plan of level n: fixed clocks, boosters on every tenth level from 3, items on every seventh.
+// The plan of level n: fixed clocks, boosters on every tenth level from 3, items on every seventh, idle spells
+// on every fourth from 1.
 PlayPlan planFor(int level);
 
 // Plays the plan to the level's end (or a cap on swaps and dumps) and returns the dump lines in order.

@@ -128,7 +128,7 @@ bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::
                 kelvo::board::Grid trial = board.candy;
                 std::swap(trial[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)],
                           trial[static_cast<std::size_t>(q.x)][static_cast<std::size_t>(q.y)]);
-                if (layer->checkIsCanMove(p, trial) || layer->checkIsCanMove(q, trial)) {
+                if (kelvo::board::checkIsCanMove(p, trial) || kelvo::board::checkIsCanMove(q, trial)) {
                     a = p;
                     b = q;
                     return true;
