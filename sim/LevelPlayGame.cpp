@@ -8,44 +8,20 @@
 
 #include "BoardRules.h"
 #include "LevelPlay.h"
-#include "LevelTable.h"
+#include "LevelMapInput.h"
 #include "Policy.h"
-#include "sprig/TmxMap.h"
 
 namespace kelvo::sim {
 
 namespace {
 
-std::optional<LevelMapLayer> layerData(const sprig::TmxMap& map, const char* name) {
-    const sprig::TmxLayer* layer = map.layer(name);
-    if (!layer) return std::nullopt;
-    LevelMapLayer data;
-    data.width = layer->width();
-    data.height = layer->height();
-    data.gids.reserve(static_cast<std::size_t>(data.width) * static_cast<std::size_t>(data.height));
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x) data.gids.push_back(static_cast<int>(layer->gidAt(x, y)));
-    return data;
-}
-
-// The level as the game builds it from the clock's seconds: table entries, the map's layers, no boosters.
+// The level as the game builds it: its table entries and map, no boosters.
 LevelSetup setupFor(int level) {
-    LevelSetup setup;
-    setup.level = level;
-    setup.moves = LevelTable::moveBudget(level);
-    setup.levelMode = LevelTable::levelMode(level);
-    setup.firstGid = LevelTable::firstCandyGid(level);
-    setup.targets = LevelTable::targetScores(level);
+    LevelSetup setup = tableSetup(level, 0);
     const std::string path = "map/" + std::to_string(level) + ".tmx";
-    if (const auto map = sprig::TmxMap::load(path)) {
-        setup.title = layerData(*map, "title");
-        setup.candy = layerData(*map, "candy");
-    }
-    if (!setup.title)
-        std::fprintf(stderr,
-                     "kelvo sim: %s has no readable \"title\" layer; level %d is played as the game plays it, "
-                     "on a full board of random candies\n",
-                     path.c_str(), level);
+    readLevelMap(path, setup, [&](const std::string& why) {
+        std::fprintf(stderr, "kelvo sim: %s: %s\n", path.c_str(), why.c_str());
+    });
     return setup;
 }
 

@@ -111,7 +111,7 @@ TEST(SimCommand, ABrokenMapIsPlayedAsTheGamePlaysItAfterOneLine) {
     std::system(("mkdir -p '" + assets + "/map' && printf '<map><layer' > '" + assets + "/map/2.tmx'").c_str());
     const CommandResult run = kelvoSim("--levels 2 --runs 3 --policy random --assets '" + assets + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("map/2.tmx has no readable \"title\" layer; level 2 is played as the game plays it"),
+    EXPECT_NE(run.err.find("kelvo sim: map/2.tmx: the level is played on a full 9x9 board of random candies"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("\n    2    12      600"), std::string::npos) << run.out;
