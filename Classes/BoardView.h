@@ -33,6 +33,8 @@ public:
     // The cell sprites of every playable cell, row by row.
     void drawCells(const board::Board& b);
     void setGeometry(const board::Geometry& g) { _geometry = g; }
+    // The GID of the first plain candy, from which a candy's picture is found on the sheet.
+    void setFirstGid(int gid) { _firstGid = gid; }
 
     // Plays one event of the level on the board.
     void apply(const LevelEvent& e);
@@ -65,9 +67,6 @@ private:
     std::array<std::array<sprig::Sprite*, board::kSize>, board::kSize> _candySprites{};
     std::array<sprig::Sprite*, 3> _hintSprites{};
     sprig::Sprite* _noMoveNotice = nullptr;
-
-public:
-    void setFirstGid(int gid) { _firstGid = gid; }
 };
 
 } // namespace kelvo

@@ -11,7 +11,7 @@ namespace kelvo {
 
 enum class LevelEventKind {
     Cleared,        // cell lost its candy; value: the cause (0 a run or a cut, 1/2 a line, 3 a bomb, 4 the colour bomb)
-    Placed,         // cell shows gid now (refill, special made, brush, reshuffle, booster): any old candy goes
+    Placed,         // cell shows gid now, for the reason in value (PlacedBecause): any old candy there goes
     Fell,           // the candy of cell falls to `to`, at once
     Swapped,        // cell and `to` exchanged their candies (the grid already has them); they slide in T after T
     SwapRefused,    // cell and `to` slide towards each other and back; nothing changed
@@ -30,6 +30,15 @@ enum class LevelEventKind {
     NoMoveNotice,   // the no-move notice comes down; the reshuffle follows 10T later
     NoMoveNoticeGone,
     Outcome,        // the level is over: value stars (0 failed), total the score
+};
+
+// Why a candy was placed (the value of a Placed event).
+enum PlacedBecause {
+    Placed_Build = 0,        // the board as the map left it
+    Placed_Refill = 1,       // a new candy after a fall
+    Placed_Special = 2,      // a special made by a run, a booster or a reshuffle
+    Placed_Brush = 3,        // the brush turned a plain candy into a special
+    Placed_Reshuffle = 4,    // a candy drawn anew by the reshuffle
 };
 
 // Where on a cell an effect sits.

@@ -5,6 +5,7 @@
 #include "PlayRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kelvo {
@@ -64,15 +65,18 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
                 e.kind = LevelEventKind::Placed;
                 e.cell = {x, y};
                 e.gid = _board.candy[ix(x)][ix(y)];
+                e.value = Placed_Build;
                 emit(e);
             }
         }
     }
-    for (int i = 0; i < setup.lineBoosters; ++i) {
+    // Each booster turns one plain candy, so no more than the board's cells can have any effect.
+    constexpr int kMostBoosters = board::kSize * board::kSize;
+    for (int i = 0; i < std::min(setup.lineBoosters, kMostBoosters); ++i) {
         const int r = static_cast<int>(draw() % 3);
         randomSpecial(CandyTile_XLine + r);
     }
-    for (int i = 0; i < setup.colourBombBoosters; ++i) {
+    for (int i = 0; i < std::min(setup.colourBombBoosters, kMostBoosters); ++i) {
         randomSpecial(CandyTile_AllBomb);
     }
 
@@ -90,7 +94,9 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 void LevelPlay::begin(double now)
 {
     _events.clear();
-    _now = std::max(_now, now);
+    if (std::isfinite(now)) {
+        _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
+    }
 }
 
 void LevelPlay::emit(LevelEvent e)
@@ -292,7 +298,7 @@ bool LevelPlay::useTool(double now, TilePostion c)
     }
     if (_selectedItem == kBrush) {
         const int r = static_cast<int>(draw() % 3);
-        place(c, g + board::kColours * (r + 1));
+        place(c, g + board::kColours * (r + 1), Placed_Brush);
     } else {
         clearOne(c, CandyTile_Normal);
         beginChain();
@@ -328,12 +334,25 @@ const std::vector<LevelEvent>& LevelPlay::checkLevelOver(double now)
 const std::vector<LevelEvent>& LevelPlay::setLevelOver(double now, bool over)
 {
     begin(now);
+    changeLevelOver(over);
+    return _events;
+}
+
+const std::vector<LevelEvent>& LevelPlay::continueWithMoves(double now, int moves)
+{
+    begin(now);
+    changeMoves(moves);
+    changeLevelOver(false);
+    return _events;
+}
+
+void LevelPlay::changeLevelOver(bool over)
+{
     const bool resumed = _over && !over;
     _over = over;
     if (resumed) {
         armMoveChecks();  // the checks were held while the result showed; the board may have no move left
     }
-    return _events;
 }
 
 std::optional<int> LevelPlay::outcome() const

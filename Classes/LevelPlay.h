@@ -37,8 +37,8 @@ struct LevelSetup {
     // The map's "title" and "candy" layers; without a title layer the board is 9 x 9 random candies.
     std::optional<LevelMapLayer> title;
     std::optional<LevelMapLayer> candy;
-    int lineBoosters = 0;        // each becomes a random line candy or bomb
-    int colourBombBoosters = 0;  // each becomes a colour bomb
+    int lineBoosters = 0;        // each becomes a random line candy or bomb (no more than 81 take effect)
+    int colourBombBoosters = 0;  // each becomes a colour bomb (likewise)
 };
 
 using Swap = std::pair<TilePostion, TilePostion>;
@@ -69,6 +69,8 @@ public:
     const std::vector<LevelEvent>& checkLevelOver(double now);
     // Ends the level or lets it go on (continue with more moves); going on arms the move checks again.
     const std::vector<LevelEvent>& setLevelOver(double now, bool over);
+    // The failed level's continue: more moves, and play goes on.
+    const std::vector<LevelEvent>& continueWithMoves(double now, int moves = kExtraMoves);
     void setSelectedItem(int id) { _selectedItem = id; }
     // Events of the last command.
     const std::vector<LevelEvent>& events() const { return _events; }
@@ -128,7 +130,7 @@ private:
     void run(const Step& step);
     void armMoveChecks();
 
-    void place(TilePostion c, int gid);
+    void place(TilePostion c, int gid, PlacedBecause why);
     void clearOne(TilePostion c, int cause);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
@@ -147,6 +149,7 @@ private:
     void reshuffle();
     void addToScore(int delta);
     void changeMoves(int delta);
+    void changeLevelOver(bool over);
 
     int _level = 1;
     int _levelMode = 1;

@@ -41,10 +41,10 @@ int LevelPlay::randomCandy()
     return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
 }
 
-void LevelPlay::place(TilePostion c, int gid)
+void LevelPlay::place(TilePostion c, int gid, PlacedBecause why)
 {
     _board.at(c) = gid;
-    emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid});
+    emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
 void LevelPlay::addToScore(int delta)
@@ -113,7 +113,7 @@ void LevelPlay::cleanTile(TilePostion p)
         setOff(c, CandyTile_SingleBomb);
     }
     if (plan.newGid != 0 && _board.at(p) == board::kEmpty) {
-        place(p, plan.newGid);
+        place(p, plan.newGid, Placed_Special);
     }
 }
 
@@ -185,7 +185,7 @@ void LevelPlay::makeSpecial(TilePostion c, int kind)
         return;
     }
     if (const std::optional<int> gid = board::specialGid(_board.at(c), kind)) {
-        place(c, *gid);
+        place(c, *gid, Placed_Special);
     }
 }
 
@@ -202,7 +202,7 @@ void LevelPlay::fallAndRefill()
         emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
     }
     for (TilePostion c : board::refillOrder(_board)) {
-        place(c, randomCandy());
+        place(c, randomCandy(), Placed_Refill);
     }
 }
 
@@ -296,7 +296,7 @@ void LevelPlay::reshuffle()
     for (int y = 0; y < board::kSize; ++y) {
         for (int x = 0; x < board::kSize; ++x) {
             if (_board.cell[ix(x)][ix(y)] != 0) {
-                place({x, y}, randomCandy());
+                place({x, y}, randomCandy(), Placed_Reshuffle);
             }
         }
     }

@@ -1,4 +1,4 @@
-// TilePostion: cell coordinates and the reference-counted cell carrier for delayed call-backs.
+// TilePostion: cell coordinates.
 #include "TilePostion.h"
 
 #include <cmath>
@@ -20,13 +20,5 @@ std::int32_t truncated(float v)
 } // namespace
 
 TilePostion::TilePostion(float fx, float fy) : x(truncated(fx)), y(truncated(fy)) {}
-
-TilePostionPointer* TilePostionPointer::create(TilePostion p)
-{
-    auto* holder = new TilePostionPointer;
-    holder->pos = p;
-    holder->autorelease();
-    return holder;
-}
 
 } // namespace kelvo

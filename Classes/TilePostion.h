@@ -1,8 +1,5 @@
-// TilePostion: one board cell (column x from the left, row y from the top); TilePostionPointer carries one
-// through a delayed call-back.
+// TilePostion: one board cell (column x from the left, row y from the top), as plain data.
 #pragma once
-
-#include "sprig/Ref.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,12 +20,5 @@ struct TilePostion {
 
 // Runs, hint triples and blast lists: cells in insertion order.
 using TileList = std::vector<TilePostion>;
-
-// Carries a cell as the data of a delayed call-back (the call-back action keeps it alive until it has run).
-class TilePostionPointer : public sprig::Ref {
-public:
-    static TilePostionPointer* create(TilePostion p);
-    TilePostion pos;
-};
 
 } // namespace kelvo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace kelvo;
 
@@ -82,6 +83,11 @@ TEST(LevelPlayStep, SwapTimelineInEvents)
     EXPECT_TRUE(play.boardFree());
     for (const LevelEvent& e : all) {
         EXPECT_LE(e.time, t0 + 6 * T + 1e-6);
+        if (e.kind == LevelEventKind::Placed) {
+            EXPECT_EQ(e.value, Placed_Refill);  // the three new candies at the tops of columns 3-5
+            EXPECT_EQ(e.cell.y, 0);
+            EXPECT_EQ(e.gid, play.board().at(e.cell));
+        }
     }
 }
 
@@ -150,4 +156,61 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic)
     }
     EXPECT_EQ(ended, 100);
     EXPECT_EQ(all.h, kExpected) << std::hex << "the end states now hash to 0x" << all.h;
+}
+
+// The failed level's continue: five more moves, play goes on, and the level ends again once they are used.
+TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain)
+{
+    LevelPlay play(setupFor(5, std::string(KELVO_ASSETS_DIR) + "/map/5.tmx", 4242));
+    play.setRecordEvents(false);
+    auto playOut = [&] {
+        for (int i = 0; i < 200 && !play.levelOver(); ++i) {
+            play.settle();
+            const std::vector<Swap> legal = play.legalSwaps();
+            if (play.levelOver() || legal.empty()) {
+                break;
+            }
+            play.swap(play.now(), legal.front().first, legal.front().second);
+        }
+        play.settle();
+    };
+    playOut();
+    ASSERT_TRUE(play.levelOver());
+    ASSERT_EQ(play.movesLeft(), 0);
+    const int score = play.score();
+
+    play.continueWithMoves(play.now());
+    EXPECT_FALSE(play.levelOver());
+    EXPECT_EQ(play.movesLeft(), 5);
+    playOut();
+    EXPECT_TRUE(play.levelOver());
+    EXPECT_EQ(play.movesLeft(), 0);
+    EXPECT_GT(play.score(), score);
+    EXPECT_TRUE(play.outcome().has_value());
+}
+
+// Input a tool may get wrong: no map, boosters in the billions, times no clock reaches.
+TEST(LevelPlayStep, OddSetupsAndTimesGiveSoundPlay)
+{
+    LevelSetup setup = tableSetup(3, 5);  // no map layers: a full 9 x 9 board of random candies
+    setup.lineBoosters = 2000000000;
+    setup.colourBombBoosters = -7;
+    LevelPlay play(setup);
+    int playable = 0;
+    for (const auto& column : play.board().cell) {
+        for (int c : column) {
+            playable += c;
+        }
+    }
+    EXPECT_EQ(playable, 81);
+    const std::array<int, 5> specials = board::specialCounts(play.board());
+    EXPECT_EQ(specials[4], 0);
+    EXPECT_LE(specials[1] + specials[2] + specials[3], 81);
+
+    const double t = play.now();
+    play.advance(std::numeric_limits<double>::infinity());
+    play.advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(play.now(), t);
+    EXPECT_GT(play.settle(), t);
+    EXPECT_TRUE(play.boardFree());
 }
