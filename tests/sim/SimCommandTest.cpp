@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,8 @@ struct CommandResult {
 
 CommandResult kelvoSim(const std::string& args) {
     CommandResult run;
-    const std::string errFile = testing::TempDir() + "sim_stderr.txt";
+    // Test cases run as processes of their own at once: each keeps its own file.
+    const std::string errFile = testing::TempDir() + "sim_stderr_" + std::to_string(getpid()) + ".txt";
     const std::string command = std::string("'") + KELVO_BINARY + "' sim " + args + " 2>'" + errFile + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
