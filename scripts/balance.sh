@@ -22,10 +22,10 @@ if [ "${1:-}" = "--check" ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   make_report "$scratch"
-  if diff -r -x README.md "$report" "$scratch" >/dev/null; then
+  if diff -r -x README.md -x .gitignore "$report" "$scratch" >/dev/null; then
     echo "balance report: docs/balance matches what the simulator makes"
   else
-    diff -r -x README.md "$report" "$scratch" | head -20
+    diff -r -x README.md -x .gitignore "$report" "$scratch" | head -20
     echo "balance report: docs/balance differs from what the simulator makes; run scripts/balance.sh" >&2
     exit 1
   fi
