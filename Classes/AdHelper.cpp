@@ -17,10 +17,10 @@ void AdHelper::hideAd()
     hideAd_jni();
 }
 
-void AdHelper::showInterstitial()
+bool AdHelper::showInterstitial()
 {
-    if (!GameManager::instance()->isShowAd()) return;
-    showInterstitial_jni();
+    if (!GameManager::instance()->isShowAd()) return false;
+    return showInterstitial_jni();
 }
 
 } // namespace kelvo

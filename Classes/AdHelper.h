@@ -10,7 +10,8 @@ class AdHelper : public Singleton<AdHelper> {
 public:
     void showAd(bool flag);
     void hideAd();
-    void showInterstitial();
+    // True when the host took the interstitial; false when ads are off, there is no host or its call failed.
+    bool showInterstitial();
 };
 
 } // namespace kelvo

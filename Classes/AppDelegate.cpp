@@ -25,9 +25,8 @@ void AppDelegate::updatePlayStreakAndGift()
     const StreakState stored{gm->getLastPlayDay(), gm->getContinuousPlayDays(), gm->isRewardInCurrentDay()};
     const StreakState next = streakAfterLaunch(stored, today);
     if (next != stored) {
-        if (stored.lastPlayDay != today) gm->setRewardInCurrentDay(next.rewardCollected);
-        gm->setLastPlayDay(next.lastPlayDay);
-        gm->setContinuousPlayDays(next.streak);
+        // The reward flag is written only when the day moved on; the same day leaves it as it was stored.
+        gm->setPlayStreak(next.lastPlayDay, next.streak, stored.lastPlayDay != today ? &next.rewardCollected : nullptr);
     }
     if (!gm->isGiveSomethingEveryDay()) gm->giveSomethingEveryDay();
 }

@@ -6,7 +6,6 @@
 #include "BuyCoinLayer.h"
 #include "GameManager.h"
 #include "MusicHelper.h"
-#include "PlayRules.h"
 #include "Tags.h"
 #include "sprig/Action.h"
 #include "sprig/Menu.h"
@@ -44,18 +43,13 @@ bool BuyItemLayer::init()
 
 void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
 {
-    GameManager* gm = GameManager::instance();
-    const playrules::ItemOffer offer = playrules::itemOffer(itemId);
-    const int coins = gm->getCoin();
-    if (coins < offer.price) {
+    if (GameManager::instance()->buy(itemDialogOffer(itemId)) == BuyOutcome::ShortOfCoins) {
         // Nothing is charged; the notice lies over this dialog's opener and this dialog stays open.
         BuyCoinLayer::openOn(opener);
         return;
     }
     MusicHelper::instance()->playEffect(7);
     switchOpenerMenuOn();
-    gm->setItemNum(itemId, addCapped(gm->getItemNum(itemId), offer.units)); // no ceiling here, but no wrap
-    gm->setCoin(coins - offer.price);
 
     const Layout l = layout();
     // The dialog is raised by 380 points, so this falls from the screen's top edge to its centre.

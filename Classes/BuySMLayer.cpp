@@ -45,16 +45,12 @@ void BuySMLayer::menuBuyCallback(sprig::Ref*)
         leave(1);
         return;
     }
-    GameManager* gm = GameManager::instance();
-    const int coins = gm->getCoin();
-    if (coins < kPrice) {
+    if (GameManager::instance()->buy(livesDialogOffer()) == BuyOutcome::ShortOfCoins) {
         BuyCoinLayer::openOn(opener);
         return;
     }
     setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(7);
-    gm->setCoin(coins - kPrice);
-    gm->setActorCurrentSM(kFullLives);
     leave(0);
 }
 

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "DialogLayer.h"
+#include "PurchaseRules.h"
 
 namespace kelvo {
 
 class BuySMLayer : public DialogLayer {
 public:
-    static constexpr int kPrice = 20;
-    static constexpr int kFullLives = 5;
+    static constexpr int kFullLives = kMaxLives;
 
     BuySMLayer() = default;
     // canBuy: the refill face (lives below 5) rather than the full face.

@@ -62,9 +62,7 @@ void DailyRewardLayer::closeDialog()
 {
     if (paid) return; // the button and the timer in one frame still pay once
     paid = true;
-    GameManager* gm = GameManager::instance();
-    if (const int coins = dailyRewardCoins(streakDays); coins > 0) gm->setCoin(addCapped(gm->getCoin(), coins));
-    gm->setRewardInCurrentDay(true);
+    GameManager::instance()->collectDailyReward(dailyRewardCoins(streakDays));
     sprig::Node* node = getParent(); // this dialog's scene node, a child of the opener
     DialogLayer::setMenuEnabled(opener, tags::kMainMenu, true);
     unscheduleAllCallbacks();

@@ -4,8 +4,6 @@
 #include "sprig/Platform.h"
 #include "sprig/Settings.h"
 
-#include <limits>
-
 namespace kelvo {
 namespace {
 
@@ -14,7 +12,7 @@ std::string numbered(const char* prefix, int n)
     return prefix + std::to_string(n);
 }
 
-int readInt(const std::string& key, int fallback)
+int readInt(std::string_view key, int fallback)
 {
     return sprig::settings().getInt(key, fallback);
 }
@@ -25,15 +23,6 @@ void writeInt(const std::string& key, int value)
 }
 
 } // namespace
-
-int addCapped(int value, int delta)
-{
-    int sum = 0;
-    if (__builtin_add_overflow(value, delta, &sum)) {
-        return delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-    }
-    return sum;
-}
 
 int GameManager::getCoin() { return readInt("actorCoinNum", 0); }
 void GameManager::setCoin(int coins) { writeInt("actorCoinNum", coins); }
@@ -73,11 +62,34 @@ bool GameManager::isGiveSomethingEveryDay()
 
 void GameManager::giveSomethingEveryDay()
 {
-    writeInt("giveSomethingEveryDay", getCurrentDay());
-    setCoin(addCapped(getCoin(), 42));
-    setItemNum(kItemScissors, addCapped(getItemNum(kItemScissors), 1));
-    setItemNum(kItemExtraMoves, addCapped(getItemNum(kItemExtraMoves), 1));
-    setItemNum(kItemBrush, addCapped(getItemNum(kItemBrush), 1));
+    sprig::SettingsChange gift;
+    gift.setInt("giveSomethingEveryDay", getCurrentDay());
+    gift.setInt("actorCoinNum", addCapped(getCoin(), 42));
+    for (int id : {kItemScissors, kItemExtraMoves, kItemBrush}) {
+        gift.setInt(numbered("levelId", id), addCapped(getItemNum(id), 1));
+    }
+    sprig::settings().commit(gift);
+}
+
+BuyOutcome GameManager::buy(const Offer& offer)
+{
+    const bool lives = offer.goods == Goods::Lives;
+    const Holdings before{getCoin(), lives ? getActorCurrentSM() : getItemNum(offer.itemId)};
+    const BuyResult result = kelvo::buy(before, offer);
+    if (result.outcome != BuyOutcome::Bought) return result.outcome;
+    sprig::SettingsChange purchase;
+    purchase.setInt(lives ? std::string("actorCurrentSMNum") : numbered("levelId", offer.itemId), result.after.held);
+    purchase.setInt("actorCoinNum", result.after.coins);
+    sprig::settings().commit(purchase);
+    return result.outcome;
+}
+
+void GameManager::collectDailyReward(int coins)
+{
+    sprig::SettingsChange reward;
+    if (coins > 0) reward.setInt("actorCoinNum", addCapped(getCoin(), coins));
+    reward.setBool("RewardInCurrentDay", true);
+    sprig::settings().commit(reward);
 }
 
 int GameManager::getLastPlayDay() { return readInt("LastPlayDay", getCurrentDay()); }
@@ -86,6 +98,15 @@ int GameManager::getContinuousPlayDays() { return readInt("ContinuousPlayDays", 
 void GameManager::setContinuousPlayDays(int days) { writeInt("ContinuousPlayDays", days); }
 bool GameManager::isRewardInCurrentDay() { return sprig::settings().getBool("RewardInCurrentDay", false); }
 void GameManager::setRewardInCurrentDay(bool taken) { sprig::settings().setBool("RewardInCurrentDay", taken); }
+
+void GameManager::setPlayStreak(int lastPlayDay, int days, const bool* rewardTaken)
+{
+    sprig::SettingsChange streak;
+    if (rewardTaken) streak.setBool("RewardInCurrentDay", *rewardTaken);
+    streak.setInt("LastPlayDay", lastPlayDay);
+    streak.setInt("ContinuousPlayDays", days);
+    sprig::settings().commit(streak);
+}
 
 bool GameManager::isShowAd() { return sprig::settings().getBool("showAd", true); }
 bool GameManager::isShowInterstitial() { return sprig::settings().getBool("isShowInterstitial_next", false); }

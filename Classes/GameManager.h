@@ -2,6 +2,7 @@
 // each call, plus the day stamp and language-specific file names.
 #pragma once
 
+#include "PurchaseRules.h"
 #include "Singleton.h"
 
 #include <string>
@@ -16,10 +17,6 @@ enum ItemId {
     kItemLineBooster = 1005,
     kItemColourBombBooster = 1006,
 };
-
-// value + delta, held at the int range: a hand-edited store may hold a count near the limit, and adding to it
-// must not wrap round to a negative balance.
-int addCapped(int value, int delta);
 
 class GameManager : public Singleton<GameManager> {
 public:
@@ -45,8 +42,15 @@ public:
     // Today's local date as year * 10000 + month * 100 + day, from the platform clock.
     int getCurrentDay();
     bool isGiveSomethingEveryDay();
-    // The daily gift: 42 coins and one each of items 1003, 1001 and 1002. Grants unconditionally.
+    // The daily gift: 42 coins and one each of items 1003, 1001 and 1002, with the day it was given, in one
+    // commit. Grants unconditionally.
     void giveSomethingEveryDay();
+
+    // Buys the offer with the stored coins. When bought, the coins and the goods are stored as one commit, so
+    // a kill leaves the purchase whole or not made at all; otherwise nothing is written.
+    BuyOutcome buy(const Offer& offer);
+    // The daily reward: the coins (none when 0) and the day's reward marked collected, in one commit.
+    void collectDailyReward(int coins);
 
     // Defaults to today's day stamp.
     int getLastPlayDay();
@@ -55,6 +59,8 @@ public:
     void setContinuousPlayDays(int days);
     bool isRewardInCurrentDay();
     void setRewardInCurrentDay(bool taken);
+    // The streak a launch moved to, in one commit; the reward flag only when given.
+    void setPlayStreak(int lastPlayDay, int days, const bool* rewardTaken);
 
     bool isShowAd();
     bool isShowInterstitial();

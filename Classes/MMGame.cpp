@@ -19,10 +19,12 @@ bool lookUp(sprig::jni::JniMethodInfo& info, const char* method, const char* sig
 }
 
 // A host method that throws must not leave the exception pending for the next JNI call of the game.
-void finish(sprig::jni::JniMethodInfo& info)
+// Returns true when the call completed without one.
+bool finish(sprig::jni::JniMethodInfo& info)
 {
-    sprig::jni::clearPendingException(info.env);
+    const bool threw = sprig::jni::clearPendingException(info.env);
     info.env->DeleteLocalRef(info.classID);
+    return !threw;
 }
 
 } // namespace
@@ -45,10 +47,10 @@ extern "C" void hideAd_jni()
     finish(info);
 }
 
-extern "C" void showInterstitial_jni()
+extern "C" bool showInterstitial_jni()
 {
     sprig::jni::JniMethodInfo info;
-    if (!lookUp(info, "showInterstitial", "()V", __LINE__)) return;
+    if (!lookUp(info, "showInterstitial", "()V", __LINE__)) return false;
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    finish(info);
+    return finish(info);
 }

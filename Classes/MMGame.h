@@ -7,8 +7,9 @@ extern "C" {
 void showAd_jni(const char* flag);
 // Asks the host to hide the banner.
 void hideAd_jni();
-// Asks the host to show a full-screen interstitial.
-void showInterstitial_jni();
+// Asks the host to show a full-screen interstitial. False when no host method was reached or it threw, so
+// the caller knows no advertisement came up.
+bool showInterstitial_jni();
 }
 
 namespace kelvo {

@@ -21,6 +21,10 @@ namespace kelvo {
 
 namespace {
 
+// The digit strips' outline brown and, for a 30 point label, about their outline's share of the glyph size.
+constexpr sprig::Color3B kDigitOutlineBrown{0x5A, 0x3A, 0x22};
+constexpr float kCoinOutlineWidth = 3;
+
 std::string fullIndicatorFile(int lives)
 {
     return Layout::localised(lives == 5 ? "images/full.png" : "images/full_no.png");
@@ -57,6 +61,9 @@ bool MapLayer::init()
 
     L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
     coinLabel = L.addLabel(this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
+    // In the look of the digit strips every other number uses: bold white with a brown ring.
+    coinLabel->setBold(true);
+    coinLabel->setOutline(kCoinOutlineWidth, kDigitOutlineBrown);
 
     stripHolder = sprig::SpriteBatch::create(kDigitsLarge.file);
     addChild(stripHolder, 0);

@@ -160,11 +160,14 @@ void MapSprite::menuStartGameCallback(sprig::Ref* sender)
 {
     GameManager* gm = GameManager::instance();
     if (gm->isShowInterstitial()) {
-        AdHelper::instance()->showInterstitial();
+        const bool shown = AdHelper::instance()->showInterstitial();
         gm->setShowInterstitial(false);
-        return;
+        // The ad takes this tap. Where none came up (ads off, no host, or its call failed) the tap goes on as
+        // an ordinary one, so no tap on an icon is ever dead; the stored alternation still flips.
+        if (shown) return;
+    } else {
+        gm->setShowInterstitial(true);
     }
-    gm->setShowInterstitial(true);
     AdHelper::instance()->showAd(false);
 
     auto* icon = dynamic_cast<sprig::Node*>(sender);

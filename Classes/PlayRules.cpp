@@ -1,4 +1,4 @@
-// Engine-free rules of level play: stars and outcome, star bar and markers, digit layout, item prices.
+// Engine-free rules of level play: stars and outcome, star bar and markers, digit layout.
 #include "PlayRules.h"
 
 #include <algorithm>
@@ -46,18 +46,6 @@ std::vector<float> digitXs(int count, float centre)
     const float first = centre - 15.0f * static_cast<float>(count - 1);
     for (int i = 0; i < count; ++i) xs.push_back(first + 30.0f * static_cast<float>(i));
     return xs;
-}
-
-ItemOffer itemOffer(int itemId)
-{
-    switch (itemId) {
-    case 1001: return {20, 4};
-    case 1002: return {20, 1};
-    case 1003: return {40, 4};
-    case 1005: return {20, 1};
-    case 1006: return {20, 1};
-    default: return {0, 0};
-    }
 }
 
 } // namespace kelvo::playrules

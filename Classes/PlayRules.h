@@ -1,4 +1,4 @@
-// Engine-free rules of level play: stars and outcome, star bar and markers, digit layout, item prices.
+// Engine-free rules of level play: stars and outcome, star bar and markers, digit layout.
 #pragma once
 
 #include <vector>
@@ -23,13 +23,5 @@ std::vector<int> levelDigits(int level);
 
 // Design-space x of each of `count` digits 30 points apart, centred on `centre` (one digit sits at the centre).
 std::vector<float> digitXs(int count, float centre);
-
-// The item purchase dialog's offer for an item id: price in coins and units granted. An unknown id costs 0 and
-// grants nothing.
-struct ItemOffer {
-    int price;
-    int units;
-};
-ItemOffer itemOffer(int itemId);
 
 } // namespace kelvo::playrules

@@ -25,27 +25,6 @@ sprig::Scene* ShopLayer::scene(sprig::Layer* opener)
     return dialogScene<ShopLayer>(opener, [](ShopLayer&) {});
 }
 
-int ShopLayer::priceFor(int tag)
-{
-    switch (tag) {
-    case kRefillTag:
-    case kItemExtraMoves:
-    case kItemBrush: return 20;
-    case kItemScissors: return 40;
-    default: return 0;
-    }
-}
-
-int ShopLayer::unitsFor(int tag)
-{
-    switch (tag) {
-    case kItemBrush: return 1;
-    case kItemScissors:
-    case kItemExtraMoves: return 4;
-    default: return 0;
-    }
-}
-
 bool ShopLayer::init()
 {
     if (!initDialog()) return false;
@@ -108,18 +87,16 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
     auto* button = dynamic_cast<sprig::Node*>(sender);
     const int tag = button ? button->getTag() : -1;
     if (tag == -1) return;
-    GameManager* gm = GameManager::instance();
-    const int price = priceFor(tag);
-    const int coins = gm->getCoin();
-    if (coins < price) {
+    const Offer offer = shopOffer(tag);
+    const BuyOutcome outcome = GameManager::instance()->buy(offer);
+    if (outcome == BuyOutcome::ShortOfCoins) {
         BuyCoinLayer::openOn(opener);
         return;
     }
-    MusicHelper::instance()->playEffect(7);
-    if (tag == kRefillTag) {
-        if (gm->getActorCurrentSM() < BuySMLayer::kFullLives) {
-            gm->setActorCurrentSM(5);
-            gm->setCoin(coins - price);
+    MusicHelper::instance()->playEffect(7); // even when the ceiling then refuses
+    if (offer.goods == Goods::Lives) {
+        // Lives already full cost nothing and leave the button where it is.
+        if (outcome == BuyOutcome::Bought) {
             if (refillButton) refillButton->removeFromParentAndCleanup(true);
             if (refillPrice) refillPrice->removeFromParentAndCleanup(true);
             refillButton = nullptr;
@@ -127,16 +104,12 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
         }
         return;
     }
-    const int units = unitsFor(tag);
-    if (units == 0) return;
+    if (offer.units == 0) return;
     setMenuEnabled(this, tags::kMainMenu, false);
-    const int held = gm->getItemNum(tag);
-    if (held > kCeiling - units) { // held + units > the ceiling, without overflow for a hand-edited count
+    if (outcome == BuyOutcome::AtCeiling) {
         showPicture("images/itemError.png", 120, 0.4f, 0.2f, 0.4f, 0.2f, false);
         return;
     }
-    gm->setItemNum(tag, held + units);
-    gm->setCoin(coins - price);
     showPicture("images/tst1.png", 100, 0.2f, 0.1f, 0.2f, 0.5f, true);
 }
 

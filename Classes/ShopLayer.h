@@ -14,7 +14,6 @@ namespace kelvo {
 class ShopLayer : public DialogLayer {
 public:
     static constexpr int kRefillTag = 1000;
-    static constexpr int kCeiling = 30;
 
     ShopLayer() = default;
     static sprig::Scene* scene(sprig::Layer* opener);
@@ -26,11 +25,6 @@ public:
     void refreshItem(float elapsed);
     void cleanTstTipAndDoEffect();
     void removeItemError_sprite();
-
-    // The price of a buy button by its tag: 20 for 1000, 1001 and 1002, 40 for 1003, 0 otherwise.
-    static int priceFor(int tag);
-    // Units a buy button grants (1002: 1; 1001 and 1003: 4; none otherwise).
-    static int unitsFor(int tag);
 
 protected:
     sprig::Label* countLabels[3] = {nullptr, nullptr, nullptr}; // items 1002, 1003, 1001

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need (as root), or says the one line to run.
 # Usage: scripts/deps.sh [--play]          the build's packages (and the CJK fonts for playing)
+#        scripts/deps.sh --fuzz            the build's packages and clang with libFuzzer (scripts/fuzz.sh)
 #        scripts/deps.sh --packages P...   just the named packages (the asset generators use this)
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libgmock-dev nlohmann-json3-dev
+  build-essential cmake pkg-config time
+  libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev valgrind
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libpugixml-dev zlib1g-dev libfontconfig-dev
   libplplot-dev plplot-driver-cairo
@@ -15,6 +16,8 @@ packages=(
 )
 if [ "${1:-}" = "--play" ]; then
   packages+=(fonts-noto-cjk)
+elif [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 elif [ "${1:-}" = "--packages" ]; then
   shift
   packages=("$@")

@@ -333,11 +333,9 @@ double RepeatForever::step(double dt) {
     for (int guard = 0; guard < 100000; ++guard) {
         left = current_->step(left);
         if (stopped_ || !current_->isDone()) return 0;
+        // The round's copy starts again (every action resets itself in startWithTarget): a blinking hint
+        // repeats for ever without allocating a new copy each round.
         current_->stop();
-        Action* next = original_->clone();
-        next->retain();
-        current_->release();
-        current_ = next;
         current_->startWithTarget(target_);
         if (instantRound || left <= 0) return 0;
     }
@@ -369,8 +367,7 @@ void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     done_ = 0;
     stopped_ = false;
-    if (current_) current_->release();
-    current_ = nullptr;
+    currentStarted_ = false;
 }
 
 bool Repeat::isDone() const { return !original_ || done_ >= times_; }
@@ -383,13 +380,15 @@ double Repeat::step(double dt) {
             current_ = original_->clone();
             current_->retain();
             current_->startWithTarget(target_);
+        } else if (!currentStarted_) {
+            current_->startWithTarget(target_);  // the next round reuses the copy (every action resets itself)
         }
+        currentStarted_ = true;
         left = current_->step(left);
         if (stopped_) return 0;
         if (!current_->isDone()) return 0;
         current_->stop();
-        current_->release();
-        current_ = nullptr;
+        currentStarted_ = false;
         ++done_;
     }
     finished_ = true;

@@ -111,7 +111,9 @@ void ActionManager::update(double dtIn) {
     updating_ = true;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-        std::shared_ptr<Entry> e = entries_[i];
+        // Entries are only swept once the outer update is over, so the entry outlives this step even if the
+        // list grows (an action started from a call-back) and moves its pointers.
+        Entry* e = entries_[i].get();
         if (e->dead || e->paused) continue;
         double dt = dtIn;
         if (e->fresh) {

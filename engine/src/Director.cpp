@@ -2,6 +2,7 @@
 #include "sprig/Director.h"
 
 #include "DirectorAccess.h"
+#include "ParticleCache.h"
 #include "sprig/Log.h"
 #include "sprig/Node.h"
 #include "sprig/Platform.h"
@@ -94,9 +95,9 @@ void Director::mainLoop(double dt) {
     clock().advanceFrame(dt);
 
     // Input queued since the last frame; a handler may queue more, which waits for the next frame.
-    std::deque<QueuedTouch> events;
-    events.swap(input_);
-    for (const QueuedTouch& e : events) touch_->handleTouch(e.phase, e.id, e.location);
+    handling_.swap(input_);
+    for (const QueuedTouch& e : handling_) touch_->handleTouch(e.phase, e.id, e.location);
+    handling_.clear();
 
     scheduler_->update(dt);
     actions_->update(dt);
@@ -114,6 +115,7 @@ void Director::drawScene(Renderer& renderer) {
 
 void Director::reset() {
     input_.clear();
+    handling_.clear();
     if (touch_) touch_->cancelAll();
     if (next_) {
         next_->release();
@@ -130,6 +132,7 @@ void Director::reset() {
     if (actions_) actions_->removeAll();
     if (scheduler_) scheduler_->unscheduleAll();
     AutoreleasePool::instance().drain();
+    detail::clearParticleCache();  // it holds pictures, and the next run may search other folders
     TextureCache::instance().removeAll();
     AutoreleasePool::instance().drain();
     endRequested_ = false;

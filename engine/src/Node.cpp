@@ -2,6 +2,7 @@
 #include "sprig/Node.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "DirectorAccess.h"
 #include "sprig/Action.h"
@@ -13,6 +14,16 @@ namespace sprig {
 
 namespace {
 unsigned long long gArrival = 0;  // global so that order-added survives moving a node between parents
+
+using VisitList = std::vector<RefPtr<Node>>;
+std::size_t visitDepth = 0;
+
+// One list per depth, each allocated once; held by pointer so that growing the outer list moves no inner one.
+VisitList& visitListAt(std::size_t depth) {
+    static std::vector<std::unique_ptr<VisitList>> lists;
+    while (lists.size() <= depth) lists.push_back(std::make_unique<VisitList>());
+    return *lists[depth];
+}
 }
 
 Node::Node() = default;
@@ -33,6 +44,12 @@ Node::~Node() {
         child->parent_ = nullptr;
         child->release();
     }
+}
+
+void Node::settleContent() const {
+    contentStale_ = false;  // first, so that building may read the size without coming back here
+    // Building the content is part of reading it: the picture is a cache of the node's value, not a change of it.
+    const_cast<Node*>(this)->buildContent();
 }
 
 void Node::setPosition(float x, float y) { position_ = {x, y}; }
@@ -226,11 +243,13 @@ Vec2 Node::convertToWorldSpace(Vec2 p) const { return nodeToWorldTransform().app
 Vec2 Node::convertToNodeSpace(Vec2 p) const { return worldToNodeTransform().apply(p); }
 
 Rect Node::boundingBox() const {
-    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size& size = getContentSize();
+    return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 Rect Node::worldBoundingBox() const {
-    return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size& size = getContentSize();
+    return nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 bool Node::isVisibleInTree() const {
@@ -247,11 +266,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     const AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = opacity_ * parentOpacity / 255;
     sortChildren();
-    const std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    // The children are held for the visit (drawing one may remove another), in a list kept per depth of the tree
+    // so that a steady frame reuses its capacity instead of allocating.
+    VisitList& kids = visitListAt(visitDepth);
+    kids.assign(children_.begin(), children_.end());
+    ++visitDepth;
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
     draw(renderer, toWorld);
     for (; i < kids.size(); ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    --visitDepth;
+    kids.clear();
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

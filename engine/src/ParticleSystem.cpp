@@ -1,10 +1,10 @@
-// Particle effect nodes: load the file and its picture, step the emitter every frame, draw, remove when done.
+// Particle effect nodes: the cached settings and picture of a file, the emitter stepped each frame, drawn, removed.
 #include "sprig/ParticleSystem.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "sprig/FileUtils.h"
+#include "ParticleCache.h"
 #include "sprig/Json.h"
 #include "sprig/Log.h"
 #include "sprig/Random.h"
@@ -15,56 +15,25 @@ namespace sprig {
 
 namespace {
 
-constexpr const char* kStepKey = "sprig.particles.step";
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The picture of an effect: the embedded one when present, else the named file beside the property list.
-Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) {
-    TextureCache& cache = TextureCache::instance();
-    if (!config.textureImage.empty()) {
-        const std::string key = plistPath + "#textureImageData";
-        if (Texture* known = cache.find(key)) return known;
-        Image image;
-        std::string error;
-        if (decodeImage(config.textureImage, image, error)) {
-            Texture* t = Texture::create(std::move(image), key);
-            cache.addTexture(key, t);
-            return t;
-        }
-        log("particles: the picture inside %s cannot be decoded (%s)", plistPath.c_str(), error.c_str());
-    }
-    if (config.textureFileName.empty()) return nullptr;
-    const std::string beside = folderOf(plistPath) + config.textureFileName;
-    if (FileUtils::instance().exists(beside)) return cache.addImage(beside);
-    return cache.addImage(config.textureFileName);  // logs the missing file if it is not there either
-}
+// Short enough to be stored without an allocation: every effect schedules its step under it.
+constexpr const char* kStepKey = "sprig.emit";
 
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
-    std::optional<ParticleConfig> config;
-    if (const std::optional<std::string> text = FileUtils::instance().readText(plistPath); !text) {
-        log("particles: file %s not found", plistPath.c_str());
-    } else {
-        std::string error;
-        config = ParticleConfig::fromDocument(*text, error);
-        if (!config) log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());
-    }
+    // Read and parsed on the first request only: an effect started while the board clears costs a copy.
+    const detail::CachedParticleFile& file = detail::particleFile(plistPath);
     // A file that cannot be used gives an empty effect (no particles, already finished) rather than no node, as
     // missing pictures give empty sprites.
     ParticleConfig empty;
     empty.duration = 0;
     auto* ps = new ParticleSystem();
     ps->file_ = plistPath;
-    if (!ps->initWithConfig(config ? *config : empty, config ? textureFor(*config, plistPath) : nullptr)) {
+    if (!ps->initWithConfig(file.usable ? file.config : empty, file.texture.get())) {
         delete ps;
         return nullptr;
     }
-    if (!config) ps->emitter_->stop();
+    if (!file.usable) ps->emitter_->stop();
     ps->autorelease();
     return ps;
 }
@@ -128,6 +97,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld) {
     const Rect source{0, 0, static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())};
     const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    quads_.clear();
     for (const Particle& p : emitter_->particles()) {
         if (p.size <= 0) continue;
         const float half = p.size / 2;
@@ -143,8 +113,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld) {
         q.corners = {corner(-half, -half), corner(half, -half), corner(-half, half), corner(half, half)};
         q.color = {byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * opacity)};
         q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
-        renderer.drawTexturedQuad(q);
+        quads_.push_back(q);
     }
+    renderer.drawTexturedQuads(quads_.data(), quads_.size());
 }
 
 }  // namespace sprig

@@ -40,22 +40,37 @@ std::string settingAsString(const SettingValue& value) {
     return std::get<std::string>(value);
 }
 
-int SettingsStore::getInt(const std::string& key, int fallback) const {
+SettingsChange& SettingsChange::set(const std::string& key, SettingValue value) {
+    for (auto& entry : entries_) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return *this;
+        }
+    }
+    entries_.emplace_back(key, std::move(value));
+    return *this;
+}
+
+void SettingsStore::commit(const SettingsChange& change) {
+    for (const auto& [key, value] : change.entries()) store(key, value);
+}
+
+int SettingsStore::getInt(std::string_view key, int fallback) const {
     auto v = lookup(key);
     return v ? settingAsInt(*v, fallback) : fallback;
 }
 
-bool SettingsStore::getBool(const std::string& key, bool fallback) const {
+bool SettingsStore::getBool(std::string_view key, bool fallback) const {
     auto v = lookup(key);
     return v ? settingAsBool(*v, fallback) : fallback;
 }
 
-std::string SettingsStore::getString(const std::string& key, const std::string& fallback) const {
+std::string SettingsStore::getString(std::string_view key, const std::string& fallback) const {
     auto v = lookup(key);
     return v ? settingAsString(*v) : fallback;
 }
 
-std::optional<SettingValue> MemorySettingsStore::lookup(const std::string& key) const {
+std::optional<SettingValue> MemorySettingsStore::lookup(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;

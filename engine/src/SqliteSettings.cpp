@@ -8,7 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <fstream>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,107 +58,52 @@ bool isDamage(int code) {
            primary == SQLITE_FORMAT || primary == SQLITE_MISMATCH || primary == SQLITE_SCHEMA;
 }
 
-}  // namespace
-
-std::string SqliteSettings::filePathIn(const std::string& dataDir) {
-    if (dataDir.empty()) return "settings.db";
-    return dataDir.back() == '/' ? dataDir + "settings.db" : dataDir + "/settings.db";
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& filePath) {
-    std::unique_ptr<SqliteSettings> store(new SqliteSettings(filePath));
-    if (!makeFolders(folderOf(filePath))) {
-        log("settings: cannot create the folder of %s (%s); settings are kept in memory only", filePath.c_str(),
-            std::strerror(errno));
-        return store;
-    }
-    std::string why;
-    if (store->openFile(why)) return store;
-
-    const int code = store->db_ != nullptr ? sqlite3_extended_errcode(store->db_) : SQLITE_CANTOPEN;
-    const bool damaged = why.rfind("damaged:", 0) == 0 || isDamage(code);
-    store->closeFile();
-    store->values_.clear();
-    if (!damaged) {
-        log("settings: cannot open %s (%s); settings are kept in memory only", filePath.c_str(), why.c_str());
-        return store;
-    }
-    std::string aside = filePath + ".broken";
-    for (int n = 1; exists(aside) && n < 1000; ++n) aside = filePath + ".broken" + std::to_string(n);
-    if (std::rename(filePath.c_str(), aside.c_str()) != 0) {
-        log("settings: %s is not a usable database (%s) and cannot be moved aside (%s); settings are kept in memory "
-            "only",
-            filePath.c_str(), why.c_str(), std::strerror(errno));
-        return store;
-    }
-    // The journal files belong to the broken database; keep them beside it rather than let them touch the new one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string side = filePath + suffix;
-        if (exists(side)) std::rename(side.c_str(), (aside + suffix).c_str());
-    }
-    log("settings: %s is not a usable database (%s); moved it aside to %s and starting from defaults", filePath.c_str(),
-        why.c_str(), aside.c_str());
-    if (!store->openFile(why)) {
-        store->closeFile();
-        store->values_.clear();
-        log("settings: cannot create %s (%s); settings are kept in memory only", filePath.c_str(), why.c_str());
-    }
-    return store;
-}
-
-SqliteSettings::~SqliteSettings() { closeFile(); }
-
-void SqliteSettings::closeFile() {
-    if (upsert_ != nullptr) sqlite3_finalize(upsert_);
-    upsert_ = nullptr;
-    if (db_ != nullptr) sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-bool SqliteSettings::openFile(std::string& why) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+bool exec(sqlite3* db, const char* sql, std::string& why) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        why = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
         return false;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    auto exec = [&](const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            why = message != nullptr ? message : sqlite3_errmsg(db_);
-            sqlite3_free(message);
-            return false;
-        }
-        return true;
-    };
-    // WAL + synchronous=FULL: each commit is synced to the log before it returns, and a crash at any point
-    // leaves either the old or the new value.
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
+    return true;
+}
 
+// PRAGMA quick_check. A verdict other than "ok" says "damaged: ..."; a check that could not run (locked, I/O)
+// says why without calling it damage, so a busy file is never moved aside.
+bool isHealthy(sqlite3* db, std::string& why) {
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(db_);
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
         return false;
     }
     const int rc = sqlite3_step(check);
     const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
     const bool healthy = verdict != nullptr && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
     if (!healthy) {
-        std::string detail = verdict != nullptr ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db_);
+        std::string detail = verdict != nullptr ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db);
         for (char& c : detail) c = c == '\n' ? ' ' : c;
         if (detail.size() > 120) detail = detail.substr(0, 120) + "...";  // enough for one log line
-        why = "damaged: " + detail;
+        why = verdict != nullptr || isDamage(sqlite3_extended_errcode(db)) ? "damaged: " + detail : detail;
     }
     sqlite3_finalize(check);
-    if (!healthy) return false;
+    return healthy;
+}
 
-    if (!exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
-        return false;
-    }
+using Values = std::map<std::string, SettingValue, std::less<>>;
+
+// Every row of the settings table into `out`.
+bool readRows(sqlite3* db, Values& out, std::string& why) {
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr) != SQLITE_OK) {
-        why = "damaged: " + std::string(sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &select, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        // An empty file read without writing has no table yet: there is simply nothing stored.
+        if (why.rfind("no such table", 0) == 0) return true;
+        if (isDamage(sqlite3_extended_errcode(db))) why = "damaged: " + why;
         return false;
     }
     int step = SQLITE_OK;
@@ -179,13 +125,178 @@ bool SqliteSettings::openFile(std::string& why) {
         } else {
             continue;  // a row this program did not write reads as missing
         }
-        values_.insert_or_assign(reinterpret_cast<const char*>(key), std::move(v));
+        out.insert_or_assign(reinterpret_cast<const char*>(key), std::move(v));
     }
     sqlite3_finalize(select);
     if (step != SQLITE_DONE) {
-        why = "damaged: " + std::string(sqlite3_errmsg(db_));
+        why = sqlite3_errmsg(db);
+        if (isDamage(sqlite3_extended_errcode(db))) why = "damaged: " + why;
         return false;
     }
+    return true;
+}
+
+// Reads the whole table of the database at `path` through a connection of its own, opened with `flags`.
+bool readDatabase(const std::string& path, int flags, Values& out, std::string& why) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (!ok) why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    if (ok) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 200);
+        Values read;
+        ok = isHealthy(db, why) && readRows(db, read, why);
+        if (ok) out = std::move(read);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (!out.write(buffer, in.gcount())) return false;
+    }
+    out.flush();
+    return in.eof() && static_cast<bool>(out);
+}
+
+// A database another process holds an exclusive lock on cannot be read in place, not even read-only. A copy of
+// the file and its write-ahead log, opened in a private temporary folder, reads every commit that reached them;
+// a copy torn by a write in progress fails its check and reads nothing.
+bool readCopy(const std::string& path, Values& out, std::string& why) {
+    // A settings file is a few pages; one far larger is not worth filling the temporary folder with.
+    constexpr off_t kLargestCopy = 64 << 20;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size > kLargestCopy) {
+        why = "too large to copy";
+        return false;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelvo-settings-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        why = std::string("no room for a copy: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string copy = pattern + "/settings.db";
+    bool ok = copyFile(path, copy);
+    if (ok && exists(path + "-wal")) ok = copyFile(path + "-wal", copy + "-wal");
+    if (!ok) why = "cannot copy it";
+    ok = ok && readDatabase(copy, SQLITE_OPEN_READWRITE, out, why);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((copy + suffix).c_str());
+    ::rmdir(pattern.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::string SqliteSettings::filePathIn(const std::string& dataDir) {
+    if (dataDir.empty()) return "settings.db";
+    return dataDir.back() == '/' ? dataDir + "settings.db" : dataDir + "/settings.db";
+}
+
+std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& filePath) {
+    std::unique_ptr<SqliteSettings> store(new SqliteSettings(filePath));
+    if (!makeFolders(folderOf(filePath))) {
+        log("settings: cannot create the folder of %s (%s); settings are kept in memory only", filePath.c_str(),
+            std::strerror(errno));
+        return store;
+    }
+    std::string why;
+    if (store->openFile(why, 2000, true)) return store;
+
+    const int code = store->db_ != nullptr ? sqlite3_extended_errcode(store->db_) : SQLITE_CANTOPEN;
+    const bool damaged = why.rfind("damaged:", 0) == 0 || isDamage(code);
+    store->closeFile();
+    store->values_.clear();
+    if (!damaged) {
+        store->readWithoutWriting(why);
+        return store;
+    }
+    std::string aside = filePath + ".broken";
+    for (int n = 1; exists(aside) && n < 1000; ++n) aside = filePath + ".broken" + std::to_string(n);
+    if (std::rename(filePath.c_str(), aside.c_str()) != 0) {
+        log("settings: %s is not a usable database (%s) and cannot be moved aside (%s); settings are kept in memory "
+            "only",
+            filePath.c_str(), why.c_str(), std::strerror(errno));
+        store->writeBackAllowed_ = false;  // never put defaults over it
+        return store;
+    }
+    // The journal files belong to the broken database; keep them beside it rather than let them touch the new one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string side = filePath + suffix;
+        if (exists(side)) std::rename(side.c_str(), (aside + suffix).c_str());
+    }
+    log("settings: %s is not a usable database (%s); moved it aside to %s and starting from defaults", filePath.c_str(),
+        why.c_str(), aside.c_str());
+    if (!store->openFile(why, 2000, true)) {
+        store->closeFile();
+        store->values_.clear();
+        log("settings: cannot create %s (%s); settings are kept in memory only", filePath.c_str(), why.c_str());
+    }
+    return store;
+}
+
+void SqliteSettings::readWithoutWriting(const std::string& whyNotWritable) {
+    const char* file = path_.c_str();
+    if (!exists(path_) || isFolder(path_)) {
+        // Nothing to read: whatever is written from now on is all there is, and goes to the file once it can.
+        log("settings: cannot open %s (%s); settings are kept in memory only until it takes writes", file,
+            isFolder(path_) ? "a folder stands in its place" : whyNotWritable.c_str());
+        return;
+    }
+    std::string why;
+    if (readDatabase(path_, SQLITE_OPEN_READONLY, values_, why) || readCopy(path_, values_, why)) {
+        log("settings: cannot write %s (%s); read %zu values from it, and new settings are kept in memory only until "
+            "it takes writes again",
+            file, whyNotWritable.c_str(), values_.size());
+        return;
+    }
+    values_.clear();
+    // Written back later, values started from defaults would replace the progress the file may hold.
+    writeBackAllowed_ = false;
+    log("settings: cannot write %s (%s) nor read it (%s); starting from defaults, settings are kept in memory only "
+        "and the file is left as it is",
+        file, whyNotWritable.c_str(), why.c_str());
+}
+
+SqliteSettings::~SqliteSettings() {
+    flush();  // a last try for values the file refused, so a lock lifted since the last change loses nothing
+    closeFile();
+}
+
+void SqliteSettings::closeFile() {
+    if (upsert_ != nullptr) sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    if (db_ != nullptr) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool SqliteSettings::openFile(std::string& why, int busyMs, bool loadValues) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyMs);
+    // A file this process may not write opens read-only without a word; it is not a store that takes writes.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return false;
+    }
+    // WAL + synchronous=FULL: each commit is synced to the log before it returns, and a crash at any point
+    // leaves either the old or the new value.
+    if (!exec(db_, "PRAGMA journal_mode=WAL", why) || !exec(db_, "PRAGMA synchronous=FULL", why)) return false;
+    if (!isHealthy(db_, why)) return false;
+    if (!exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+              why)) {
+        return false;
+    }
+    if (loadValues && !readRows(db_, values_, why)) return false;
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -193,10 +304,23 @@ bool SqliteSettings::openFile(std::string& why) {
         why = sqlite3_errmsg(db_);
         return false;
     }
+    sqlite3_busy_timeout(db_, 2000);
     return true;
 }
 
-std::optional<SettingValue> SqliteSettings::lookup(const std::string& key) const {
+bool SqliteSettings::reconnect() {
+    if (!writeBackAllowed_ || !makeFolders(folderOf(path_))) return false;
+    std::string why;
+    // No busy wait here: while another process holds the file, every change would otherwise stall the game.
+    if (!openFile(why, 0, false)) {
+        closeFile();
+        return false;
+    }
+    log("settings: %s takes writes again; writing the %zu settings kept in memory", path_.c_str(), unsaved_.size());
+    return true;
+}
+
+std::optional<SettingValue> SqliteSettings::lookup(std::string_view key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;
@@ -204,19 +328,62 @@ std::optional<SettingValue> SqliteSettings::lookup(const std::string& key) const
 
 void SqliteSettings::store(const std::string& key, const SettingValue& value) {
     const auto it = values_.find(key);
-    // The same value again costs nothing, unless its earlier write never reached the file.
-    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;
-    values_.insert_or_assign(key, value);
-    if (upsert_ == nullptr) return;
-    if (!write(key, value)) {
+    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;  // no change, no work
+    SettingsChange change;
+    change.set(key, value);
+    commit(change);
+}
+
+void SqliteSettings::commit(const SettingsChange& change) {
+    bool changed = false;
+    for (const auto& [key, value] : change.entries()) {
+        const auto it = values_.find(key);
+        // The same value again costs nothing, unless its earlier write never reached the file.
+        if (it != values_.end() && it->second == value && !unsaved_.contains(key)) continue;
+        values_.insert_or_assign(key, value);
         unsaved_.insert(key);
+        changed = true;
+    }
+    if (changed) writePending(&change);
+}
+
+void SqliteSettings::flush() {
+    if (!unsaved_.empty()) writePending(nullptr);
+}
+
+void SqliteSettings::writePending(const SettingsChange* change) {
+    if (db_ == nullptr && !reconnect()) return;
+    std::string why;
+    if (writeUnsaved(why)) {
+        unsaved_.clear();
+        reportedWriteFailure_ = false;
         return;
     }
-    unsaved_.erase(key);
-    // The file takes writes again: the values it refused before go in now, so none is lost at exit.
-    for (auto pending = unsaved_.begin(); pending != unsaved_.end();) {
-        pending = write(*pending, values_.at(*pending)) ? unsaved_.erase(pending) : std::next(pending);
+    if (reportedWriteFailure_ || change == nullptr) return;
+    reportedWriteFailure_ = true;  // one line, not one per frame
+    std::string keys;
+    for (const auto& entry : change->entries()) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+    log("settings: cannot store %s in %s (%s); kept in memory only and written again with the next change",
+        keys.c_str(), path_.c_str(), why.c_str());
+}
+
+// Every value the file lacks, in one transaction: values refused earlier go in with the new ones, so a purchase
+// whose first commit was refused still lands whole.
+bool SqliteSettings::writeUnsaved(std::string& why) {
+    if (!exec(db_, "BEGIN IMMEDIATE", why)) return false;
+    for (const std::string& key : unsaved_) {
+        if (!write(key, values_.at(key))) {
+            why = sqlite3_errmsg(db_);
+            std::string ignored;
+            exec(db_, "ROLLBACK", ignored);
+            return false;
+        }
     }
+    if (exec(db_, "COMMIT", why)) return true;
+    // A commit that failed may leave the transaction open; nothing of it must reach the file later.
+    std::string ignored;
+    if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK", ignored);
+    return false;
 }
 
 bool SqliteSettings::write(const std::string& key, const SettingValue& value) {
@@ -235,12 +402,6 @@ bool SqliteSettings::write(const std::string& key, const SettingValue& value) {
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE && !reportedWriteFailure_) {
-        reportedWriteFailure_ = true;  // one line, not one per frame
-        log("settings: cannot store \"%s\" in %s (%s); the value is kept in memory and written again with the next "
-            "change",
-            key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
-    }
     return rc == SQLITE_DONE;
 }
 

@@ -12,12 +12,13 @@ TextRasterizer& slot() {
 
 void setTextRasterizer(TextRasterizer rasterizer) { slot() = std::move(rasterizer); }
 
-bool rasterizeText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error) {
+bool rasterizeText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style,
+                   Image& out, std::string& error) {
     if (!slot()) {
         error = "no text rasteriser installed";
         return false;
     }
-    return slot()(fontFile, size, text, out, error);
+    return slot()(fontFile, size, text, style, out, error);
 }
 
 }  // namespace sprig

@@ -1,7 +1,15 @@
-// Launch as a player meets it: the play streak and daily gift over days, the reward dialog and its payment.
+// Launch as a player meets it: the play streak and daily gift over days, the reward dialog and its payment, and
+// progress shown from a store another process holds locked.
 #include "Helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fe;
 
@@ -123,6 +131,50 @@ TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift)
     Day again = launch(d, "2026-03-06T18:00:00");
     EXPECT_EQ(again.streak, 1);
     EXPECT_EQ(again.coins - coins, 100) << "the day-1 reward, and no second gift";
+}
+
+// Another process (a second copy of the game, a backup tool) holding the store locked: the player still sees
+// the coins and levels it holds, is told once that new settings stay in memory, and the file keeps its progress.
+TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
+{
+    Device d;
+    ASSERT_EQ(d.run(std::string(kRewardTaken) + "set actorCoinNum int 500\nset finishedLevel int 7\nquit\n").status, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open((d.dataDir() + "/settings.db").c_str(), &db);
+        const char ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                                     nullptr) == SQLITE_OK;
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+    RunResult r = d.run(toMap() + "dump\nset actorCoinNum int 480\nget actorCoinNum\nget finishedLevel\nquit\n");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& map = r.lastDump();
+    ASSERT_TRUE(shows(map, "MapLayer"));
+    auto texts = labelTexts(map["scene"]);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "500"), texts.end()) << "the coin bar shows the stored coins";
+    int told = 0;
+    for (const Json& line : map["log"].a) told += line.str().find("kept in memory only") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    auto g = r.gets();
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(asInt(g[0]), 480) << "a new value is kept in memory meanwhile";
+    EXPECT_EQ(asInt(g[1]), 7);
+    RunResult after = d.run("get finishedLevel\nget actorCoinNum\nquit\n");
+    ASSERT_EQ(after.gets().size(), 2u);
+    EXPECT_EQ(asInt(after.gets()[0]), 7) << "nothing was lost or reset";
+    EXPECT_EQ(asInt(after.gets()[1]), 500) << "the file was locked to the end of that run";
 }
 
 TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays)

@@ -201,40 +201,51 @@ TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel)
     EXPECT_EQ(pos(6), (P{std::min(0.0, after.first - 50), after.second - 50}));
 }
 
-TEST(LevelMap, TapsAlternateBetweenTheLevelAndAnInterstitial)
+// Without an ad host the interstitial taps have nothing to show: every tap opens the level, while the stored
+// alternation still flips on each one (the host's own taking of the tap is tested against a JVM host).
+TEST(LevelMap, WithoutAnAdHostEveryTapOpensTheLevelAndTheAlternationFlips)
 {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     // Level 1's icon at (215 - 80, 207) on a fresh map.
-    const std::string icon = "tap 135 207\n";
-    RunResult r = d.run(toMap() + icon + "wait 0.5\ndump\nget isShowInterstitial_next\n" + tap(at::startClose) +
-                        "dump\n" + icon + "wait 0.5\ndump\nget isShowInterstitial_next\n" + icon +
-                        "wait 0.5\ndump\nquit\n");
+    const std::string icon = "tap 135 207\nwait 0.5\ndump\nget isShowInterstitial_next\n" + tap(at::startClose) +
+                             "wait 0.5\n";
+    RunResult r = d.run(toMap() + icon + icon + icon + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
+    auto gets = r.gets();
     ASSERT_EQ(dumps.size(), 4u);
-    EXPECT_TRUE(shows(dumps[0], "StartGameLayer"));
-    EXPECT_TRUE(r.gets()[0].b);
-    EXPECT_FALSE(shows(dumps[1], "StartGameLayer")) << "closed";
-    EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50));
-    EXPECT_FALSE(shows(dumps[2], "StartGameLayer")) << "the interstitial tap opens nothing";
-    EXPECT_FALSE(r.gets()[1].b);
-    EXPECT_TRUE(shows(dumps[3], "StartGameLayer"));
+    ASSERT_EQ(gets.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(shows(dumps[i], "StartGameLayer")) << "tap " << i;
+        const std::vector<std::string> played = effects(dumps[i]);
+        EXPECT_NE(std::find(played.begin(), played.end(), "sounds/normal.mp3"), played.end()) << "tap " << i;
+        EXPECT_EQ(gets[i].b, i % 2 == 0) << "tap " << i;
+    }
+    EXPECT_FALSE(shows(dumps[3], "StartGameLayer")) << "closed";
+    EXPECT_TRUE(menuEnabled(dumps[3], "MapLayer", 50));
 }
 
+// Also on an interstitial tap without an ad host, which goes on as an ordinary one.
 TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
 {
-    Device d;
-    d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 0\nquit\n");
-    RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Json& dump = r.lastDump();
-    EXPECT_FALSE(shows(dump, "StartGameLayer"));
-    const Json* lives = byClass(dump, "BuySMLayer");
-    ASSERT_NE(lives, nullptr);
-    EXPECT_EQ(withTexture(*lives, "images/uibg10_needbuy.png").size(), 1u);
-    EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
-    EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
+    for (const bool interstitialNext : {false, true}) {
+        SCOPED_TRACE(interstitialNext);
+        Device d;
+        d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 0\nset isShowInterstitial_next bool " +
+              (interstitialNext ? "true" : "false") + "\nquit\n");
+        RunResult r = d.run(toMap() + "dump\ntap 135 207\nwait 0.5\ndump\nget isShowInterstitial_next\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json& dump = r.lastDump();
+        EXPECT_FALSE(shows(dump, "StartGameLayer"));
+        const Json* lives = byClass(dump, "BuySMLayer");
+        ASSERT_NE(lives, nullptr);
+        EXPECT_EQ(withTexture(*lives, "images/uibg10_needbuy.png").size(), 1u);
+        EXPECT_TRUE(effects(dump).empty()) << "no sound on this path";
+        EXPECT_FALSE(menuEnabled(dump, "MapLayer", 50));
+        ASSERT_EQ(r.gets().size(), 1u);
+        EXPECT_EQ(r.gets()[0].b, !interstitialNext) << "the alternation flips on this path too";
+    }
 }
 
 TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)

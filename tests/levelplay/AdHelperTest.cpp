@@ -1,6 +1,9 @@
 // The advertisement bridge against a real JVM running the recording stand-in of the host class, and without one.
 #include "AdHelper.h"
+#include "InProcess.h"
+#include "LevelHelpers.h"
 #include "MMGame.h"
+#include "MapLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,15 @@ std::string takeHostCalls()
     return out;
 }
 
+// Makes the host's interstitial call throw (or not) from now on.
+void setInterstitialFails(bool fails)
+{
+    jni::JniMethodInfo info;
+    ASSERT_TRUE(jni::getStaticMethodInfo(info, kelvo::kAdHostClass, "setInterstitialFails", "(Z)V"));
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jboolean>(fails ? JNI_TRUE : JNI_FALSE));
+    info.env->DeleteLocalRef(info.classID);
+}
+
 class AdBridge : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +84,7 @@ TEST_F(AdBridge, CallsReachTheHostWithTheFlagAsText)
     ads.showAd(true);
     ads.showAd(false);
     ads.hideAd();
-    ads.showInterstitial();
+    EXPECT_TRUE(ads.showInterstitial()) << "the host took it";
     EXPECT_EQ(takeHostCalls(), "showAd(true);showAd(false);hideAd();showInterstitial();");
     EXPECT_TRUE(sprig::takeLogLines().empty());
 }
@@ -81,7 +93,7 @@ TEST_F(AdBridge, WithShowAdFalseInTheStoreOnlyHidingReachesTheHost)
 {
     sprig::settings().setBool("showAd", false);
     ads.showAd(true);
-    ads.showInterstitial();
+    EXPECT_FALSE(ads.showInterstitial()) << "dropped, so the caller goes on as if there were no ad";
     ads.hideAd();
     EXPECT_EQ(takeHostCalls(), "hideAd();");
 }
@@ -91,7 +103,7 @@ TEST_F(AdBridge, WithoutTheHostEachCallLogsTheErrorLineOnceAndGoesOn)
     jni::setJavaVM(nullptr);
     showAd_jni("true");
     hideAd_jni();
-    showInterstitial_jni();
+    EXPECT_FALSE(showInterstitial_jni());
     const std::vector<std::string> lines = sprig::takeLogLines();
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_NE(line.find("MMGame.cpp "), std::string::npos) << line;
@@ -99,6 +111,33 @@ TEST_F(AdBridge, WithoutTheHostEachCallLogsTheErrorLineOnceAndGoesOn)
         EXPECT_NE(line.find(": error to get methodInfo"), std::string::npos) << line;
     jni::setJavaVM(gVm);
     EXPECT_EQ(takeHostCalls(), ""); // nothing was called meanwhile
+}
+
+// The interstitial tap on a level icon: a host that shows the ad takes the tap; one whose call throws leaves
+// it to open the level as an ordinary tap. Either way the stored alternation flips back.
+TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails)
+{
+    const struct {
+        bool hostFails;
+        bool opensLevel;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hostFails);
+        levelplay_test::InProcess engine;
+        sprig::settings().setBool("isShowInterstitial_next", true);
+        setInterstitialFails(c.hostFails);
+        engine.run(kelvo::MapLayer::scene());
+        engine.frames(2);
+        takeHostCalls();
+        engine.tap(135, 207); // level 1's icon on a fresh map
+        engine.wait(0.5);
+        setInterstitialFails(false);
+        const std::string calls = takeHostCalls();
+        EXPECT_EQ(calls.rfind("showInterstitial();", 0), 0u) << calls;
+        EXPECT_EQ(levelplay_test::byClass(levelplay_test::InProcess::dump(), "StartGameLayer") != nullptr,
+                  c.opensLevel);
+        EXPECT_FALSE(sprig::settings().getBool("isShowInterstitial_next", true));
+    }
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 // Unit tests of the engine-free level play rules: stars, star bar, markers, digit layout, item offers.
 #include "PlayRules.h"
+#include "PurchaseRules.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(PlayRules, ItemOffers)
         {1001, 20, 4}, {1002, 20, 1}, {1003, 40, 4}, {1005, 20, 1}, {1006, 20, 1}, {1004, 0, 0}, {7, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(itemOffer(c.id).price, c.price) << c.id;
-        EXPECT_EQ(itemOffer(c.id).units, c.units) << c.id;
+        EXPECT_EQ(kelvo::itemDialogOffer(c.id).price, c.price) << c.id;
+        EXPECT_EQ(kelvo::itemDialogOffer(c.id).units, c.units) << c.id;
     }
 }

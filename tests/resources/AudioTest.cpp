@@ -1,20 +1,34 @@
-// SDL2_mixer audio on the dummy driver: music loops, pauses and stops for real, effects get handles, and the
-// record the runner's dump reads follows every call.
+// Audio: the window's SDL2_mixer engine plays for real (music loops, pauses, stops; effects get handles), a
+// headless run only records what would play without opening a device, and both feed the record the dump reads.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "HeadlessFixture.h"
+#include "sdl2/SdlServices.h"
 #include "sprig/Audio.h"
 
 namespace {
 
 using namespace sprig;
 
-using Audio = HeadlessTest;
+// The mixer engine on SDL's dummy driver, over the headless run's search paths.
+class MixerAudio : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        mixer_ = sdl::createMixerAudio();
+    }
+    void TearDown() override {
+        mixer_.reset();
+        HeadlessTest::TearDown();
+    }
+    std::unique_ptr<AudioEngine> mixer_;
+};
 
-TEST_F(Audio, MusicPlaysPausesResumesAndStopsOnTheMixer) {
-    AudioEngine& a = audio();
+TEST_F(MixerAudio, MusicPlaysPausesResumesAndStopsOnTheMixer) {
+    AudioEngine& a = *mixer_;
     a.playBackgroundMusic("sounds/1001.mp3", true);
     EXPECT_EQ(a.record().music, std::optional<std::string>("sounds/1001.mp3"));
     EXPECT_TRUE(a.isBackgroundMusicPlaying());
@@ -34,17 +48,15 @@ TEST_F(Audio, MusicPlaysPausesResumesAndStopsOnTheMixer) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
-TEST_F(Audio, EffectsGetDistinctHandlesAndMissingFilesAreOneLogLine) {
-    AudioEngine& a = audio();
+// Both engines: distinct handles, every effect recorded in order, and a missing file named in one log line.
+void expectEffectsRecordedAndMissingFilesReportedOnce(AudioEngine& a) {
     a.takeEffects();
     const unsigned first = a.playEffect("sounds/normal.mp3");
     const unsigned second = a.playEffect("sounds/normal.mp3");
     EXPECT_NE(first, 0u);
     EXPECT_NE(first, second);
-    EXPECT_GE(Mix_Playing(-1), 1);
     a.stopEffect(first);
     a.stopAllEffects();
-    EXPECT_EQ(Mix_Playing(-1), 0);
 
     takeLogLines();
     a.playEffect("sounds/none.mp3");
@@ -57,24 +69,40 @@ TEST_F(Audio, EffectsGetDistinctHandlesAndMissingFilesAreOneLogLine) {
                                                 "sounds/none.mp3"}));
 }
 
-// No sound device: the engine says so once and plays to SDL's dummy driver, so the game (and its record) go on.
-TEST(AudioWithoutDevice, FallsBackToTheDummyDriver) {
+TEST_F(MixerAudio, EffectsGetDistinctHandlesAndMissingFilesAreOneLogLine) {
+    const unsigned handle = mixer_->playEffect("sounds/normal.mp3");
+    EXPECT_GE(Mix_Playing(-1), 1);
+    mixer_->stopEffect(handle);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    expectEffectsRecordedAndMissingFilesReportedOnce(*mixer_);
+}
+
+// No sound device: the mixer says so once and plays to SDL's dummy driver, so the game (and its record) go on.
+TEST_F(MixerAudio, FallsBackToTheDummyDriverWithoutADevice) {
+    mixer_.reset();
     ::setenv("SDL_AUDIODRIVER", "no-such-device", 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-audio-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
-    headless::Options options;
-    options.dataDir = dir;
-    headless::start(options);
+    takeLogLines();
+    mixer_ = sdl::createMixerAudio();
     const auto lines = takeLogLines();
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     bool said = false;
     for (const std::string& line : lines) said = said || line.find("dummy driver") != std::string::npos;
     EXPECT_TRUE(said);
-    audio().playBackgroundMusic("sounds/1001.mp3", true);
+    mixer_->playBackgroundMusic("sounds/1001.mp3", true);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
-    headless::stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+}
+
+using HeadlessAudio = HeadlessTest;
+
+TEST_F(HeadlessAudio, RecordsWhatWouldPlayWithoutOpeningADevice) {
+    AudioEngine& a = audio();
+    a.playBackgroundMusic("sounds/1001.mp3", true);
+    a.pauseBackgroundMusic();
+    EXPECT_EQ(a.record().music, std::optional<std::string>("sounds/1001.mp3"));
+    EXPECT_TRUE(a.record().musicPaused);
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+    expectEffectsRecordedAndMissingFilesReportedOnce(a);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio device (and no mixing thread) was opened";
 }
 
 }  // namespace

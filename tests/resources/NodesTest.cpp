@@ -1,14 +1,18 @@
 // Pictures, labels, progress bars and particle effects as nodes in a headless run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "HeadlessFixture.h"
 #include "sprig/Action.h"
+#include "sprig/Dump.h"
+#include "sprig/FileUtils.h"
 #include "sprig/FontResolver.h"
 #include "sprig/Label.h"
+#include "sprig/PictureHeader.h"
 #include "sprig/ParticleSystem.h"
 #include "sprig/ProgressBar.h"
 #include "sprig/Ref.h"
@@ -21,22 +25,88 @@ using namespace sprig;
 
 using Pictures = HeadlessTest;
 
-TEST_F(Pictures, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
-    std::ifstream in(std::string(RESOURCES_FIXTURES) + "/images/bar.png", std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 24u);
-    Image image;
-    std::string error;
-    ASSERT_TRUE(decodeImage(bytes, image, error)) << error;
-    // Width 60000 (and then 9000 by 9000, within a side but not in pixels) in the header chunk.
-    for (const auto& [w, h] : {std::pair{60000u, 20u}, std::pair{9000u, 9000u}}) {
+std::vector<std::uint8_t> fixtureBytes(const std::string& name) {
+    std::ifstream in(std::string(RESOURCES_FIXTURES) + "/images/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes a width and height into the header: PNG's IHDR (32-bit) or JPEG's first start-of-frame (16-bit).
+void setStatedSize(std::vector<std::uint8_t>& bytes, std::uint32_t w, std::uint32_t h) {
+    if (bytes[0] == 0x89) {
         for (int k = 0; k < 4; ++k) {
-            bytes[16 + k] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
-            bytes[20 + k] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
+            bytes[16 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
+            bytes[20 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
         }
+        return;
+    }
+    for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && (bytes[at + 1] == 0xC0 || bytes[at + 1] == 0xC2)) {
+            bytes[at + 5] = static_cast<std::uint8_t>(h >> 8);
+            bytes[at + 6] = static_cast<std::uint8_t>(h);
+            bytes[at + 7] = static_cast<std::uint8_t>(w >> 8);
+            bytes[at + 8] = static_cast<std::uint8_t>(w);
+            return;
+        }
+    }
+    FAIL() << "no start-of-frame marker";
+}
+
+TEST_F(Pictures, AHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* file;
+        std::uint32_t w, h;
+        const char* reason;
+    };
+    for (const Case c : {Case{"bar.png", 60000, 20, "too large"}, Case{"bar.png", 9000, 9000, "too large"},
+                         Case{"bar.png", 0, 20, "size of 0x20"}, Case{"green.jpg", 20000, 20000, "too large"},
+                         Case{"green.jpg", 65500, 65500, "too large"}, Case{"green.jpg", 16384, 4097, "too large"},
+                         Case{"green.jpg", 8, 0, "size of 8x0"}}) {
+        std::vector<std::uint8_t> bytes = fixtureBytes(c.file);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(decodeImage(bytes, image, error)) << c.file << ": " << error;
+        setStatedSize(bytes, c.w, c.h);
+        PictureHeader header;
+        EXPECT_FALSE(readPictureHeader(bytes.data(), bytes.size(), header, error));
+        EXPECT_EQ(header.width, c.w);
+        EXPECT_EQ(header.height, c.h);
         error.clear();
         EXPECT_FALSE(decodeImage(bytes, image, error));
-        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << " " << c.w << "x" << c.h << ": " << error;
+    }
+    // The largest size allowed is read as stated.
+    std::vector<std::uint8_t> bytes = fixtureBytes("green.jpg");
+    setStatedSize(bytes, 16384, 4096);
+    PictureHeader header;
+    std::string error;
+    EXPECT_TRUE(readPictureHeader(bytes.data(), bytes.size(), header, error)) << error;
+    EXPECT_EQ(header.format, PictureFormat::Jpeg);
+}
+
+TEST_F(Pictures, OnlyPngAndJpegReachADecoder) {
+    const std::vector<std::uint8_t> jpeg = fixtureBytes("green.jpg");
+    const std::vector<std::uint8_t> png = fixtureBytes("bar.png");
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    // A 2 x 2 BMP header and a GIF header: formats the decoder library knows but the game never ships.
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
+                                           0, 2, 0, 0, 0, 1, 0, 24, 0};
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
+    for (const Case& c : {Case{bmp, "not a PNG or JPEG"}, Case{gif, "not a PNG or JPEG"},
+                          Case{{png.begin(), png.begin() + 20}, "PNG header is cut short"},
+                          // Start of image, then a comment segment whose length runs past the end.
+                          Case{{0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xF0, 'x'}, "JPEG states no size"},
+                          // The scan starts before any frame header.
+                          Case{{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, "JPEG states no size"},
+                          Case{{jpeg.begin(), jpeg.begin() + 3}, "JPEG states no size"},
+                          // Whole but for its end marker: the decoder would fill the rest with grey unseen.
+                          Case{{jpeg.begin(), jpeg.end() - 2}, "JPEG is cut short"}}) {
+        Image image;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, image, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
@@ -70,6 +140,38 @@ TEST_F(Labels, ArialResolvesToLiberationSans) {
     EXPECT_NE(file->find("LiberationSans-Regular.ttf"), std::string::npos) << *file;
 }
 
+TEST_F(Labels, OutlineAndWeightRenderOnceWhenChangedAndShowInTheDump) {
+    Label* label = Label::create("2048", "Arial", 30);
+    scene_->addChild(label);
+    const Size regular = label->getContentSize();
+    label->setBold(true);
+    label->setOutline(2, Color3B{90, 58, 34});
+    label->setString("2049");
+    const Size styled = label->getContentSize();
+    EXPECT_EQ(label->getRenderCount(), 2);
+    // Bold digits keep their advance, so the ring of 2 on either side is all the picture grows by.
+    EXPECT_EQ(styled.width, regular.width + 4);
+    EXPECT_EQ(styled.height, regular.height + 4);
+    for (int i = 0; i < 10; ++i) {  // set again every frame, as a screen refreshing its numbers would
+        label->setBold(true);
+        label->setOutline(2, Color3B{90, 58, 34});
+        frames(1);
+    }
+    EXPECT_EQ(label->getRenderCount(), 2);
+    JsonWriter out;
+    writeNode(out, *label);
+    const std::string dump = out.str();
+    EXPECT_NE(dump.find("\"bold\": true"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"outline\": 2"), std::string::npos) << dump;
+    // A width that is no number draws no ring; the label keeps its plain size.
+    label->setBold(false);
+    label->setOutline(std::nanf(""), Color3B{});
+    label->setString("2048");
+    EXPECT_EQ(label->getOutlineWidth(), 0);
+    EXPECT_EQ(label->getContentSize().width, regular.width);
+    EXPECT_EQ(label->getContentSize().height, regular.height);
+}
+
 TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {
     Label* label = Label::create("0", "Arial", 30);
     ASSERT_NE(label, nullptr);
@@ -80,9 +182,25 @@ TEST_F(Labels, SizeFollowsTheTextAndRendersOnlyOnChange) {
     EXPECT_LE(one.height, 40);
     for (int i = 0; i < 100; ++i) label->setString("0");  // a HUD polling its value every frame
     EXPECT_EQ(label->getRenderCount(), 1);
+    // A score counted up candy by candy within one frame renders once, when it is next looked at.
+    for (int score = 10; score <= 12345; score += 5) label->setString(std::to_string(score));
     label->setString("12345");
-    EXPECT_EQ(label->getRenderCount(), 2);
+    EXPECT_EQ(label->getRenderCount(), 1);
     EXPECT_GT(label->getContentSize().width, 4 * one.width);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    // Changed and changed back before anyone looked: the picture already shows it.
+    label->setString("9");
+    label->setString("12345");
+    frames(1);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    label->setString("777");
+    Image frame;
+    std::string error;
+    ASSERT_TRUE(headless::renderFrame(frame, error)) << error;  // drawing renders it
+    EXPECT_EQ(label->getRenderCount(), 3);
+    label->setString("8");
+    EXPECT_GT(label->worldBoundingBox().width, 0);  // so does the geometry the dump reads
+    EXPECT_EQ(label->getRenderCount(), 4);
     EXPECT_EQ(label->getContentSize().height, one.height);
     label->setString("");
     EXPECT_EQ(label->getContentSize().width, 0);
@@ -195,6 +313,39 @@ TEST_F(Particles, AMissingOrBrokenFileIsAnEmptyEffectWithALogLine) {
     }
     frames(2);
     EXPECT_TRUE(scene_->getChildren().empty()) << "empty effects go away like spent ones";
+}
+
+// A file is read once per run: later effects copy its settings and share its picture, even once the file is gone
+// (or has become unreadable), and a broken one is reported once. The next run reads the files afresh.
+TEST_F(Particles, EachFileIsReadOncePerRun) {
+    const std::filesystem::path extra = std::filesystem::path(dataDir_) / "assets";
+    std::filesystem::create_directories(extra / "effects");
+    std::filesystem::copy_file(std::string(RESOURCES_FIXTURES) + "/effects/burst.plist", extra / "effects/copy.plist");
+    std::filesystem::copy_file(std::string(RESOURCES_FIXTURES) + "/effects/dot.png", extra / "effects/dot.png");
+    { std::ofstream(extra / "effects/broken.plist") << "<plist><dict><key>angle</key><string>x</string></dict>"; }
+    FileUtils::instance().addSearchPathFront(extra.string());
+
+    ParticleSystem* first = ParticleSystem::create("effects/copy.plist");
+    ParticleSystem::create("effects/broken.plist");
+    std::filesystem::remove(extra / "effects/copy.plist");
+    std::filesystem::remove(extra / "effects/dot.png");
+    takeLogLines();
+    ParticleSystem* second = ParticleSystem::create("effects/copy.plist");
+    ParticleSystem* broken = ParticleSystem::create("effects/broken.plist");
+    EXPECT_TRUE(takeLogLines().empty());
+    ASSERT_NE(second->getTexture(), nullptr);
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_EQ(second->emitter().config().maxParticles, first->emitter().config().maxParticles);
+    EXPECT_GT(second->emitter().config().maxParticles, 0);
+    EXPECT_TRUE(broken->isFinished());
+
+    headless::Options options;
+    options.dataDir = dataDir_;
+    options.assetsDir = extra.string();
+    headless::start(options);
+    takeLogLines();
+    EXPECT_TRUE(ParticleSystem::create("effects/copy.plist")->isFinished());
+    EXPECT_TRUE(logged("effects/copy.plist"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// `shot`: the running scene rendered in software and written as a PNG shows each node's pixels where it stands.
+// `shot`: the scene drawn by the window's renderer on SDL's software renderer, as a PNG: each node where it stands.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,12 +72,52 @@ TEST_F(Shots, ASpriteAppearsAtItsPlaceTheRightWayUp) {
     expectNear(at(shot, 109, 200), {255, 0, 255}, "bottom-right texel");
     expectNear(at(shot, 110, 200), {0, 0, 0}, "outside, right");
     expectNear(at(shot, 100, 206), {0, 0, 0}, "outside, above");
-    // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that.
+    // Scaled by 2 about its centre: covers x 290..309, y 394..405; yellow is the top-left 10 x 6 of that. Scaled
+    // pictures are filtered as in the window, so the pixels at the colour edge blend; one further in, they do not.
     expectNear(at(shot, 290, 405), {255, 255, 0}, "scaled top-left");
-    expectNear(at(shot, 299, 400), {255, 255, 0}, "scaled yellow corner");
-    expectNear(at(shot, 300, 400), {255, 0, 255}, "scaled magenta");
+    expectNear(at(shot, 298, 401), {255, 255, 0}, "scaled yellow corner");
+    expectNear(at(shot, 301, 400), {255, 0, 255}, "scaled magenta");
     expectNear(at(shot, 309, 394), {255, 0, 255}, "scaled bottom-right");
     expectNear(at(shot, 289, 400), {0, 0, 0}, "scaled outside");
+}
+
+// Flips, tints and additive glows keep their looks when sprites alike follow one another (the renderer sets a
+// texture's state only when it changes).
+TEST_F(Shots, FlipsTintsAndGlowsOfOneTextureInARow) {
+    struct Case {
+        bool flipX, flipY, additive;
+        Color3B tint;
+        Rgb cornerTopLeft;  // what the picture's top-left texel (yellow) becomes, at the drawn top-left
+        Rgb cornerTopRight;
+    };
+    const Case cases[] = {
+        {false, false, false, {255, 255, 255}, {255, 255, 0}, {255, 0, 255}},
+        {true, false, false, {255, 255, 255}, {255, 0, 255}, {255, 255, 0}},
+        {false, true, false, {255, 0, 255}, {255, 0, 255}, {255, 0, 255}},
+        {false, false, false, {0, 255, 255}, {0, 255, 0}, {0, 0, 255}},
+        {false, false, true, {255, 255, 255}, {255, 255, 0}, {255, 0, 255}},
+    };
+    float x = 20;
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create("images/marker.png");  // 10 x 6, top-left 5 x 3 yellow, the rest magenta
+        s->setAnchorPoint({0, 0});
+        s->setPosition(x, 500);
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setColor(c.tint);
+        s->setAdditive(c.additive);
+        scene_->addChild(s);
+        x += 20;
+    }
+    frames(1);
+    const Image shot = shoot();
+    int left = 20;
+    for (const Case& c : cases) {
+        const std::string where = "sprite at x " + std::to_string(left);
+        expectNear(at(shot, left, 505), c.cornerTopLeft, (where + ", top left").c_str());
+        expectNear(at(shot, left + 9, 505), c.cornerTopRight, (where + ", top right").c_str());
+        left += 20;
+    }
 }
 
 TEST_F(Shots, OpacityBlendsAndProgressBarsAndLabelsDraw) {
@@ -121,6 +161,54 @@ TEST_F(Shots, OpacityBlendsAndProgressBarsAndLabelsDraw) {
         }
     }
     EXPECT_GT(white, 100) << "the digits are drawn in white";
+    expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
+}
+
+TEST_F(Shots, AnOutlinedLabelDrawsItsFillInsideARingOfTheOutlineColour) {
+    const Rgb brown{90, 58, 34};
+    Label* plain = Label::create("88", "Arial", 40);
+    plain->setBold(true);
+    Label* label = Label::create("88", "Arial", 40);
+    label->setBold(true);
+    label->setOutline(3, Color3B{90, 58, 34});
+    label->setAnchorPoint({0, 0});
+    label->setPosition(200, 100);
+    scene_->addChild(plain);
+    scene_->addChild(label);
+    plain->setVisible(false);
+    frames(1);
+    const Size size = label->getContentSize();
+    EXPECT_EQ(size.width, plain->getContentSize().width + 6) << "the ring adds its width on either side";
+
+    const Image shot = shoot();
+    const auto isBrown = [&](Rgb p) {
+        return std::abs(p.r - brown.r) <= 12 && std::abs(p.g - brown.g) <= 12 && std::abs(p.b - brown.b) <= 12;
+    };
+    const auto isWhite = [](Rgb p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    // Along every row through the digits, the first and last drawn pixels are the ring's, and white lies only
+    // between brown pixels: the fill sits inside the outline, not beside it.
+    int rowsWithWhite = 0;
+    for (int y = 100; y < 100 + static_cast<int>(size.height); ++y) {
+        int first = -1, last = -1, firstWhite = -1, lastWhite = -1;
+        for (int x = 195; x < 205 + static_cast<int>(size.width); ++x) {
+            const Rgb p = at(shot, x, y);
+            if (isWhite(p)) {
+                if (firstWhite < 0) firstWhite = x;
+                lastWhite = x;
+            }
+            if (isWhite(p) || isBrown(p)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (firstWhite < 0) continue;
+        ++rowsWithWhite;
+        EXPECT_TRUE(isBrown(at(shot, first, y))) << "row " << y << " opens with the outline";
+        EXPECT_TRUE(isBrown(at(shot, last, y))) << "row " << y << " closes with the outline";
+        EXPECT_GE(firstWhite - first, 2) << "row " << y;
+        EXPECT_GE(last - lastWhite, 2) << "row " << y;
+    }
+    EXPECT_GT(rowsWithWhite, 20) << "the digits' fill is white";
     expectNear(at(shot, 199, 99), {0, 0, 0}, "outside the label");
 }
 

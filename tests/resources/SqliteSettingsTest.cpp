@@ -1,7 +1,9 @@
-// SQLite settings store: typed values survive a reopen, a kill mid-write, and a broken file is moved aside.
+// SQLite settings store: typed values survive a reopen, a change commits whole even under a kill, a broken file is
+// moved aside, and a file that refuses writes at launch is still read and written once it can be.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <sqlite3.h>
@@ -290,6 +293,216 @@ TEST(SqliteSettings, SurvivesSigkillMidWriteWithOldOrNewValues) {
             << "attempt " << attempt << ": last reported set was round " << last[0] << " key " << last[1];
         EXPECT_EQ(::access((file + ".broken").c_str(), F_OK), -1);
     }
+}
+
+// A change of several keys that the file refuses reaches it neither in part nor later on its own: it lands whole
+// with the next change the file takes.
+TEST(SqliteSettings, ARefusedChangeLeavesTheFileAsItWasAndLandsWholeLater) {
+    TempDir dir;
+    const std::string file = SqliteSettings::filePathIn(dir.path());
+    auto store = SqliteSettings::open(file);
+    store->commit(sprig::SettingsChange().setInt("actorCoinNum", 100).setInt("levelId1002", 0));
+    {
+        WriteLock lock(file);
+        ASSERT_TRUE(lock.locked());
+        store->commit(sprig::SettingsChange().setInt("levelId1002", 1).setInt("actorCoinNum", 80));
+    }
+    EXPECT_EQ(store->getInt("actorCoinNum", 0), 80);  // the game goes on with what it showed
+    EXPECT_EQ(store->getInt("levelId1002", 0), 1);
+    {
+        auto other = SqliteSettings::open(file);
+        EXPECT_EQ(other->getInt("actorCoinNum", 0), 100);
+        EXPECT_EQ(other->getInt("levelId1002", -1), 0);
+    }
+    store->setBool("isplaymusic", false);
+    auto reread = SqliteSettings::open(file);
+    EXPECT_EQ(reread->getInt("actorCoinNum", 0), 80);
+    EXPECT_EQ(reread->getInt("levelId1002", 0), 1);
+    EXPECT_FALSE(reread->getBool("isplaymusic", true));
+}
+
+// A child commits rounds of one change setting every key to the round number and is killed at a random moment:
+// the file holds every key of one round, never a mix of two.
+TEST(SqliteSettings, AKillMidCommitLeavesAWholeChange) {
+    constexpr int kKeys = 6;
+    std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TempDir dir;
+        const std::string file = SqliteSettings::filePathIn(dir.path());
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            auto store = SqliteSettings::open(file);
+            for (int round = 1;; ++round) {
+                sprig::SettingsChange change;
+                for (int k = 0; k < kKeys; ++k) change.setInt("k" + std::to_string(k), round);
+                store->commit(change);
+                if (::write(fds[1], &round, sizeof round) != sizeof round) ::_exit(3);
+            }
+        }
+        ::close(fds[1]);
+        const int killAfter = std::uniform_int_distribution<int>(5, 80)(rng);
+        int last = 0;
+        for (int seen = 0; seen < killAfter; ++seen) {
+            if (::read(fds[0], &last, sizeof last) != sizeof last) break;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (int r = 0; ::read(fds[0], &r, sizeof r) == sizeof r;) last = r;
+        ::close(fds[0]);
+        auto store = SqliteSettings::open(file);
+        const int round = store->getInt("k0", -1);
+        EXPECT_TRUE(round == last || round == last + 1) << "reported " << last << ", stored " << round;
+        for (int k = 1; k < kKeys; ++k) EXPECT_EQ(store->getInt("k" + std::to_string(k), -1), round) << "key " << k;
+    }
+}
+
+// What keeps the store from writing at launch, and how the test takes it away again.
+struct Refusal {
+    const char* what;
+    bool fileReadable;  // whether the stored values can be read at all
+    std::function<bool(const std::string& dir, const std::string& file)> impose;  // false: cannot here, skip
+    std::function<void()> lift;
+    bool asNobody = false;  // run the store as an unprivileged user (root writes anything)
+};
+
+// Opens the store in a child process under `refusal`, checks what it read, writes while refused, then writes
+// again once the refusal is lifted. The file must keep its values while refused and hold both writes at the end.
+void launchUnder(Refusal& refusal) {
+    SCOPED_TRACE(refusal.what);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string data = dir.path() + "/data";
+    ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+    const std::string file = SqliteSettings::filePathIn(data);
+    if (!refusal.impose(data, file)) GTEST_SKIP() << refusal.what << ": cannot be set up here";
+
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (refusal.asNobody && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        sprig::setLogCapture(true);
+        int failed = 0;
+        {
+            auto store = SqliteSettings::open(file);
+            if (!loggedSince("kept in memory only")) failed |= 1;
+            if (store->getInt("actorCoinNum", 0) != (refusal.fileReadable ? 500 : 0)) failed |= 2;
+            store->commit(sprig::SettingsChange().setInt("actorCoinNum", 600).setInt("actorCurrentSMNum", 5));
+            if (store->getInt("actorCoinNum", 0) != 600) failed |= 4;
+            char go = 0;
+            if (::write(toParent[1], &go, 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(11);
+            store->setInt("curLevel", 3);
+        }
+        ::_exit(failed);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(toParent[0], &go, 1), 1);
+    refusal.lift();
+    {
+        // Nothing reached the file while it refused writes.
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(("file:" + file + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr);
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'actorCoinNum'", -1, &q, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW) {
+            EXPECT_EQ(sqlite3_column_int(q, 0), 500);
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no log line, 2: stored values not read, 4: write not kept in memory";
+    auto store = SqliteSettings::open(file);
+    EXPECT_EQ(store->getInt("actorCoinNum", 0), 600) << "the write kept in memory reached the file";
+    EXPECT_EQ(store->getInt("actorCurrentSMNum", 0), 5);
+    EXPECT_EQ(store->getInt("curLevel", 0), 3);
+}
+
+// The file every refusal starts from: 500 coins, closed cleanly.
+void storeCoins(const std::string& file) { SqliteSettings::open(file)->setInt("actorCoinNum", 500); }
+
+TEST(SqliteSettings, AStoreThatRefusesWritesAtLaunchIsReadAndWrittenOnceItCan) {
+    // Another process holding an exclusive lock: even reading in place is refused.
+    pid_t holder = -1;
+    Refusal locked{"locked by another process", true,
+                   [&](const std::string&, const std::string& file) {
+                       storeCoins(file);
+                       int ready[2];
+                       if (::pipe(ready) != 0) return false;
+                       holder = ::fork();
+                       if (holder == 0) {
+                           sqlite3* db = nullptr;
+                           sqlite3_open(file.c_str(), &db);
+                           const bool ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                                                        nullptr, nullptr) == SQLITE_OK;
+                           char c = ok ? 1 : 0;
+                           if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+                           for (;;) ::pause();  // holds the lock until killed
+                       }
+                       ::close(ready[1]);
+                       char c = 0;
+                       const bool ok = ::read(ready[0], &c, 1) == 1 && c == 1;
+                       ::close(ready[0]);
+                       return ok;
+                   },
+                   [&] {
+                       ::kill(holder, SIGKILL);
+                       ::waitpid(holder, nullptr, 0);
+                   }};
+    launchUnder(locked);
+
+    std::string folder;
+    Refusal readOnly{"a read-only folder and file", true,
+                     [&](const std::string& dir, const std::string& file) {
+                         storeCoins(file);
+                         folder = dir;
+                         return ::chmod(file.c_str(), 0444) == 0 && ::chmod(dir.c_str(), 0555) == 0;
+                     },
+                     [&] {
+                         ::chmod(folder.c_str(), 0777);
+                         ::chmod(SqliteSettings::filePathIn(folder).c_str(), 0666);
+                     },
+                     true};
+    launchUnder(readOnly);
+
+    std::string filler;
+    std::string mountPoint;
+    Refusal full{"a full disk", true,
+                 [&](const std::string& dir, const std::string& file) {
+                     if (::getuid() != 0 || ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+                     mountPoint = dir;
+                     storeCoins(file);
+                     filler = dir + "/filler";
+                     std::ofstream out(filler, std::ios::binary);
+                     const std::string block(4096, 'f');
+                     for (int i = 0; i < 1024 && out; ++i) out.write(block.data(), block.size());
+                     return true;
+                 },
+                 [&] { ::unlink(filler.c_str()); }};
+    launchUnder(full);
+    if (!mountPoint.empty()) ::umount2(mountPoint.c_str(), MNT_DETACH);
+
+    std::string blocker;
+    Refusal folderInPlace{"a folder where the file should be", false,
+                          [&](const std::string&, const std::string& file) {
+                              blocker = file;
+                              return ::mkdir(file.c_str(), 0755) == 0;
+                          },
+                          [&] { ::rmdir(blocker.c_str()); }};
+    launchUnder(folderInPlace);
 }
 
 }  // namespace

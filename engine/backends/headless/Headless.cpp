@@ -1,8 +1,9 @@
 // Headless backend: fixed 1/60 s frames with no window; features: frames, idle wall-clock time, shot hook.
-// Not here: pictures of the frame (the software rasteriser installs the shot handler).
+// Not here: drawing the frame (the SDL backend's software renderer does it for shots).
 #include "sprig/Headless.h"
 
 #include "HeadlessServices.h"
+#include "sdl2/SdlServices.h"
 #include "sprig/Director.h"
 #include "sprig/FileUtils.h"
 #include "sprig/Log.h"
@@ -27,6 +28,8 @@ bool takeShot(const std::string& file, std::string& error) {
     }
     return shotSlot()(file, error);
 }
+
+bool renderFrame(Image& out, std::string& error) { return sdl::renderFrame(out, error); }
 
 void start(const Options& options) {
     Director& d = Director::getInstance();

@@ -1,4 +1,4 @@
-// SDL2_image decoding into RGBA8, PNG writing, and SDL2_ttf text rendering with a font cache.
+// SDL2_image decoding into RGBA8, PNG writing, and SDL2_ttf text rendering (fill over outline) with a font cache.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,6 +12,7 @@
 
 #include "SdlServices.h"
 #include "sprig/FontResolver.h"
+#include "sprig/PictureHeader.h"
 #include "sprig/TextRasterizer.h"
 
 namespace sprig::sdl {
@@ -21,7 +22,6 @@ namespace {
 std::mutex gMutex;
 bool gImageReady = false;
 bool gTtfReady = false;
-std::map<std::pair<std::string, int>, TTF_Font*> gFonts;
 
 bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -47,40 +47,35 @@ bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
     return locked;
 }
 
-TTF_Font* fontFor(const std::string& file, int size, std::string& error) {
-    const auto key = std::make_pair(file, size);
+// One open font per file, size and drawing style: SDL_ttf keeps the outline and style on the font and drops its
+// glyph cache whenever they change, so a label's outline pass and fill pass each keep a font of their own.
+struct FontKey {
+    std::string file;
+    int points;
+    int outline;
+    bool emboldened;
+    auto operator<=>(const FontKey&) const = default;
+};
+std::map<FontKey, TTF_Font*> gFonts;
+
+TTF_Font* fontFor(const FontKey& key, std::string& error) {
     if (const auto it = gFonts.find(key); it != gFonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+    TTF_Font* font = TTF_OpenFont(key.file.c_str(), key.points);
     if (font == nullptr) {
         error = TTF_GetError();
         return nullptr;
     }
+    if (key.emboldened) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (key.outline > 0) TTF_SetFontOutline(font, key.outline);
     gFonts.emplace(key, font);
     return font;
 }
 
-bool renderText(const std::string& fontFile, float size, const std::string& text, Image& out, std::string& error) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (!gTtfReady) {
-        error = "SDL_ttf is not started";
-        return false;
-    }
-    // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes.
-    constexpr float kMaxPoints = 512;
-    const int points = static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : 12.0f));
-    TTF_Font* font = fontFor(fontFile, points, error);
-    if (font == nullptr) return false;
-    if (text.empty()) {
-        // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
-        out.width = 0;
-        out.height = TTF_FontHeight(font);
-        out.pixels.clear();
-        return true;
-    }
-    const SDL_Color white{255, 255, 255, 255};
+bool renderPass(TTF_Font* font, const std::string& text, Color3B colour, Image& out, std::string& error) {
+    const SDL_Color c{colour.r, colour.g, colour.b, 255};
     SDL_Surface* surface = text.find('\n') != std::string::npos
-                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
-                               : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
+                               : TTF_RenderUTF8_Blended(font, text.c_str(), c);
     if (surface == nullptr) {
         error = TTF_GetError();
         return false;
@@ -88,6 +83,63 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
     const bool ok = copySurface(surface, out, error);
     SDL_FreeSurface(surface);
     return ok;
+}
+
+// Lays `top` over `bottom` (both straight alpha), centred: the outline pass is wider than the fill pass by the
+// outline on each side, so centring puts each fill glyph in the middle of its ring.
+void compositeCentred(const Image& top, Image& bottom) {
+    const int dx = (bottom.width - top.width) / 2;
+    const int dy = (bottom.height - top.height) / 2;
+    for (int y = 0; y < top.height; ++y) {
+        const int by = y + dy;
+        if (by < 0 || by >= bottom.height) continue;
+        for (int x = 0; x < top.width; ++x) {
+            const int bx = x + dx;
+            if (bx < 0 || bx >= bottom.width) continue;
+            const std::uint8_t* s = &top.pixels[(static_cast<std::size_t>(y) * top.width + x) * 4];
+            std::uint8_t* d = &bottom.pixels[(static_cast<std::size_t>(by) * bottom.width + bx) * 4];
+            const float sa = s[3] / 255.0f;
+            const float da = d[3] / 255.0f;
+            const float oa = sa + da * (1 - sa);
+            if (oa <= 0) continue;
+            for (int k = 0; k < 3; ++k) {
+                d[k] = static_cast<std::uint8_t>(std::lround((s[k] * sa + d[k] * da * (1 - sa)) / oa));
+            }
+            d[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+        }
+    }
+}
+
+bool renderText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style, Image& out,
+                std::string& error) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gTtfReady) {
+        error = "SDL_ttf is not started";
+        return false;
+    }
+    // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes, nor a wild outline.
+    constexpr float kMaxPoints = 512;
+    constexpr int kMaxOutline = 64;
+    const int points = static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : 12.0f));
+    const int outline = std::clamp(style.outline, 0, kMaxOutline);
+    TTF_Font* fill = fontFor({fontFile, points, 0, style.emboldened}, error);
+    if (fill == nullptr) return false;
+    TTF_Font* ring = outline > 0 ? fontFor({fontFile, points, outline, style.emboldened}, error) : nullptr;
+    if (outline > 0 && ring == nullptr) return false;
+    if (text.empty()) {
+        // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
+        out.width = 0;
+        out.height = TTF_FontHeight(ring != nullptr ? ring : fill);
+        out.pixels.clear();
+        return true;
+    }
+    if (ring == nullptr) return renderPass(fill, text, style.fill, out, error);
+    Image top;
+    if (!renderPass(ring, text, style.outlineColor, out, error) || !renderPass(fill, text, style.fill, top, error)) {
+        return false;
+    }
+    compositeCentred(top, out);
+    return true;
 }
 
 }  // namespace
@@ -101,30 +153,26 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
         error = "file too large";
         return false;
     }
-    // A PNG states its size in its first chunk; refusing a huge one here keeps a small file from making the
-    // decoder ask for gigabytes of pixels.
-    constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
-        std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        auto be32 = [&](std::size_t at) {
-            return (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
-                   (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
-        };
-        const std::uint64_t w = be32(16), h = be32(20);
-        constexpr std::uint64_t kMaxSide = 16384, kMaxPixels = 8192ull * 8192ull;
-        if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
-            error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
-            return false;
-        }
-    }
+    // The header's stated size is checked before any decoder sees the bytes, so a small file cannot make one
+    // ask for gigabytes of pixels; and only the two formats the game ships reach a decoder at all.
+    PictureHeader header;
+    if (!readPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    SDL_Surface* surface = header.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (surface == nullptr) {
         error = IMG_GetError();
+        return false;
+    }
+    // The decoder read the same header; a picture of another size means the two disagree about the file.
+    if (static_cast<std::uint32_t>(surface->w) != header.width ||
+        static_cast<std::uint32_t>(surface->h) != header.height) {
+        SDL_FreeSurface(surface);
+        error = "picture decodes to another size than its header states";
         return false;
     }
     const bool ok = copySurface(surface, out, error);

@@ -1,4 +1,5 @@
 // SDL2_mixer audio engine: looping music, effects on mixer channels, and SDL's dummy driver without a device.
+// The mixer library itself is loaded when the engine is made (see SdlMixerLibrary.h).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "SdlMixerLibrary.h"
 #include "SdlServices.h"
 #include "sprig/FileUtils.h"
 #include "sprig/Log.h"
@@ -20,12 +22,12 @@ public:
     MixerAudio() { open(); }
     ~MixerAudio() override {
         if (!ready_) return;
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_ != nullptr) Mix_FreeMusic(music_);
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_->haltChannel(-1);
+        mix_->haltMusic();
+        if (music_ != nullptr) mix_->freeMusic(music_);
+        for (auto& [path, chunk] : chunks_) mix_->freeChunk(chunk);
+        mix_->closeAudio();
+        mix_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -33,41 +35,41 @@ protected:
     void doPlayMusic(const std::string& path, bool loop) override {
         if (!ready_) return;
         if (path != musicPath_ || music_ == nullptr) {
-            Mix_HaltMusic();
-            if (music_ != nullptr) Mix_FreeMusic(music_);
+            mix_->haltMusic();
+            if (music_ != nullptr) mix_->freeMusic(music_);
             music_ = nullptr;
             musicPath_ = path;
             const std::optional<std::string> file = find(path);
             if (!file) return;
-            music_ = Mix_LoadMUS(file->c_str());
+            music_ = mix_->loadMusic(file->c_str());
             if (music_ == nullptr) {
-                reportOnce(path, Mix_GetError());
+                reportOnce(path, SDL_GetError());
                 return;
             }
         }
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, Mix_GetError());
+        if (mix_->playMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, SDL_GetError());
     }
     void doStopMusic(bool releaseData) override {
         if (!ready_) return;
-        Mix_HaltMusic();
+        mix_->haltMusic();
         if (releaseData && music_ != nullptr) {
-            Mix_FreeMusic(music_);
+            mix_->freeMusic(music_);
             music_ = nullptr;
             musicPath_.clear();
         }
     }
     void doPauseMusic() override {
-        if (ready_) Mix_PauseMusic();
+        if (ready_) mix_->pauseMusic();
     }
     void doResumeMusic() override {
-        if (ready_) Mix_ResumeMusic();
+        if (ready_) mix_->resumeMusic();
     }
     void doPreloadMusic(const std::string& path) override {
         if (!ready_ || path == musicPath_) return;
         if (const auto file = find(path)) {
-            if (Mix_Music* m = Mix_LoadMUS(file->c_str())) {
-                Mix_HaltMusic();
-                if (music_ != nullptr) Mix_FreeMusic(music_);
+            if (Mix_Music* m = mix_->loadMusic(file->c_str())) {
+                mix_->haltMusic();
+                if (music_ != nullptr) mix_->freeMusic(music_);
                 music_ = m;
                 musicPath_ = path;
             }
@@ -78,7 +80,7 @@ protected:
         if (!ready_) return handle;
         Mix_Chunk* chunk = chunkFor(path);
         if (chunk == nullptr) return handle;
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int channel = mix_->playChannel(-1, chunk, loop ? -1 : 0, -1);
         if (channel >= 0) {
             // A channel reused by a later effect must not be stopped through an old handle.
             std::erase_if(channels_, [&](const auto& entry) { return entry.second == channel; });
@@ -89,31 +91,37 @@ protected:
     void doStopEffect(unsigned handle) override {
         const auto it = channels_.find(handle);
         if (it == channels_.end()) return;
-        if (ready_) Mix_HaltChannel(it->second);
+        if (ready_) mix_->haltChannel(it->second);
         channels_.erase(it);
     }
     void doStopAllEffects() override {
-        if (ready_) Mix_HaltChannel(-1);
+        if (ready_) mix_->haltChannel(-1);
         channels_.clear();
     }
     void doPreloadEffect(const std::string& path) override {
         if (ready_) chunkFor(path);
     }
     void doSetMusicVolume(float volume) override {
-        if (ready_) Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        if (ready_) mix_->volumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
     void doSetEffectsVolume(float volume) override {
-        if (ready_) Mix_Volume(-1, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        if (ready_) mix_->volume(-1, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
 
 private:
     bool tryOpen() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+        if (mix_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     void open() {
+        const char* why = nullptr;
+        mix_ = mixerLibrary(why);
+        if (mix_ == nullptr) {
+            log("audio: SDL2_mixer cannot be loaded (%s); sound is off", why != nullptr ? why : "unknown reason");
+            return;
+        }
         if (!tryOpen()) {
             const char* asked = std::getenv("SDL_AUDIODRIVER");
             log("audio: no sound device (%s); playing to SDL's dummy driver", SDL_GetError());
@@ -128,8 +136,8 @@ private:
                 return;
             }
         }
-        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: MP3 support is missing (%s)", Mix_GetError());
-        Mix_AllocateChannels(16);
+        if ((mix_->init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: MP3 support is missing (%s)", SDL_GetError());
+        mix_->allocateChannels(16);
         ready_ = true;
     }
     std::optional<std::string> find(const std::string& path) {
@@ -140,8 +148,8 @@ private:
     Mix_Chunk* chunkFor(const std::string& path) {
         if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
         const auto file = find(path);
-        Mix_Chunk* chunk = file ? Mix_LoadWAV(file->c_str()) : nullptr;
-        if (file && chunk == nullptr) reportOnce(path, Mix_GetError());
+        Mix_Chunk* chunk = file ? mix_->loadWav(SDL_RWFromFile(file->c_str(), "rb"), 1) : nullptr;
+        if (file && chunk == nullptr) reportOnce(path, SDL_GetError());
         chunks_.emplace(path, chunk);  // a failed load is remembered too, so it is not retried every tap
         return chunk;
     }
@@ -149,6 +157,7 @@ private:
         if (reported_.insert(path).second) log("audio: cannot play %s (%s)", path.c_str(), why.c_str());
     }
 
+    const MixerLibrary* mix_ = nullptr;  // set whenever ready_ is
     bool ready_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;

@@ -1,5 +1,9 @@
-// Draws textured quads and fills with SDL_RenderGeometry; pictures are uploaded once and kept on the Texture.
+// Draws upright sprites as texture copies and other quads and fills with SDL_RenderGeometry; pictures are
+// uploaded once and kept on the Texture, with their modulation and blending set only when they change.
 #include "SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "sprig/Log.h"
 #include "sprig/Texture.h"
@@ -11,7 +15,26 @@ namespace {
 struct GpuTexture {
     SDL_Texture* texture = nullptr;
     std::shared_ptr<bool> rendererAlive;
+    // The texture's modulation and blending as last set, so that a run of sprites alike sets them once.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Color4B modulation{255, 255, 255, 255};
 };
+
+// Sets what differs from the texture's current state.
+void applyState(GpuTexture& gpu, SDL_BlendMode blend, Color4B modulation) {
+    if (gpu.blend != blend) {
+        SDL_SetTextureBlendMode(gpu.texture, blend);
+        gpu.blend = blend;
+    }
+    const Color4B& m = gpu.modulation;
+    if (m.r != modulation.r || m.g != modulation.g || m.b != modulation.b) {
+        SDL_SetTextureColorMod(gpu.texture, modulation.r, modulation.g, modulation.b);
+    }
+    if (m.a != modulation.a) SDL_SetTextureAlphaMod(gpu.texture, modulation.a);
+    gpu.modulation = modulation;
+}
+
+bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
 
 void destroyGpuTexture(void* data) {
     auto* gpu = static_cast<GpuTexture*>(data);
@@ -37,6 +60,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     } else {
         SDL_UpdateTexture(t, nullptr, texture->pixels(), texture->getWidth() * 4);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
     // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
     const_cast<Texture*>(texture)->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
@@ -68,15 +92,74 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     if (q.texture == nullptr || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) return;
     SDL_Texture* t = textureFor(q.texture);
     if (t == nullptr) return;
-    SDL_SetTextureBlendMode(t, q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    auto& gpu = *static_cast<GpuTexture*>(q.texture->getBackendData());
+    const SDL_BlendMode blend = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const Quad& c = q.corners;
+    const Rect& s = q.source;
+    // Most sprites are upright rectangles of whole texels: one copy, with the colour as the texture's modulation.
+    const bool upright = c.bl.y == c.br.y && c.tl.y == c.tr.y && c.bl.x == c.tl.x && c.br.x == c.tr.x &&
+                         std::isfinite(c.bl.x) && std::isfinite(c.br.x) && std::isfinite(c.bl.y) &&
+                         std::isfinite(c.tl.y);
+    if (upright && whole(s.x) && whole(s.y) && whole(s.width) && whole(s.height)) {
+        applyState(gpu, blend, q.color);
+        const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
+                            static_cast<int>(s.height)};
+        const float left = std::min(c.bl.x, c.br.x), top = std::max(c.bl.y, c.tl.y);
+        const SDL_FRect to{left * scaleX_, (visible_.height - top) * scaleY_, std::fabs(c.br.x - c.bl.x) * scaleX_,
+                           std::fabs(c.tl.y - c.bl.y) * scaleY_};
+        const int flip = (c.br.x < c.bl.x ? SDL_FLIP_HORIZONTAL : 0) | (c.tl.y < c.bl.y ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) {
+            SDL_RenderCopyF(renderer_, t, &from, &to);
+        } else {
+            SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    // Turned or sheared (particles): two triangles with the colour on the corners, the texture unmodulated.
+    applyState(gpu, blend, {255, 255, 255, 255});
+    vertices_.clear();
+    indices_.clear();
+    addCorners(q);
+    SDL_RenderGeometry(renderer_, t, vertices_.data(), 4, indices_.data(), 6);
+}
+
+void SdlRenderer::addCorners(const TexturedQuad& q) {
     const float tw = static_cast<float>(q.texture->getWidth());
     const float th = static_cast<float>(q.texture->getHeight());
     const float u0 = q.source.x / tw, u1 = (q.source.x + q.source.width) / tw;
     const float v0 = q.source.y / th, v1 = (q.source.y + q.source.height) / th;  // v0 is the top row
-    const SDL_Vertex vs[4] = {vertex(q.corners.bl, q.color, u0, v1), vertex(q.corners.br, q.color, u1, v1),
-                              vertex(q.corners.tl, q.color, u0, v0), vertex(q.corners.tr, q.color, u1, v0)};
-    const int indices[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(renderer_, t, vs, 4, indices, 6);
+    const int first = static_cast<int>(vertices_.size());
+    vertices_.push_back(vertex(q.corners.bl, q.color, u0, v1));
+    vertices_.push_back(vertex(q.corners.br, q.color, u1, v1));
+    vertices_.push_back(vertex(q.corners.tl, q.color, u0, v0));
+    vertices_.push_back(vertex(q.corners.tr, q.color, u1, v0));
+    for (const int i : {0, 1, 2, 1, 3, 2}) indices_.push_back(first + i);
+}
+
+void SdlRenderer::drawTexturedQuads(const TexturedQuad* quads, std::size_t count) {
+    std::size_t i = 0;
+    while (i < count) {
+        // The run of quads sharing the first one's texture and blend mode goes in one call.
+        const TexturedQuad& head = quads[i];
+        std::size_t end = i + 1;
+        while (end < count && quads[end].texture == head.texture && quads[end].blend == head.blend) ++end;
+        SDL_Texture* t =
+            end - i > 1 && head.texture != nullptr && head.texture->getWidth() > 0 && head.texture->getHeight() > 0
+                ? textureFor(head.texture)
+                : nullptr;
+        if (t == nullptr) {
+            for (; i < end; ++i) drawTexturedQuad(quads[i]);
+            continue;
+        }
+        auto& gpu = *static_cast<GpuTexture*>(head.texture->getBackendData());
+        applyState(gpu, head.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                   {255, 255, 255, 255});
+        vertices_.clear();
+        indices_.clear();
+        for (; i < end; ++i) addCorners(quads[i]);
+        SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    }
 }
 
 void SdlRenderer::fillQuad(const Quad& corners, Color4B color) {

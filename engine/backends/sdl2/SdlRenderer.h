@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "sprig/Renderer.h"
 
@@ -16,18 +17,24 @@ public:
 
     void beginFrame(Color4B clearColor) override;
     void drawTexturedQuad(const TexturedQuad& quad) override;
+    void drawTexturedQuads(const TexturedQuad* quads, std::size_t count) override;
     void fillQuad(const Quad& corners, Color4B color) override;
     void endFrame() override;
 
 private:
     SDL_Texture* textureFor(const Texture* texture);
     SDL_Vertex vertex(Vec2 point, Color4B color, float u, float v) const;
+    // Appends the quad's two triangles to the batch.
+    void addCorners(const TexturedQuad& quad);
 
     SDL_Renderer* renderer_;
     Size visible_;
     float scaleX_ = 1, scaleY_ = 1;
     // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.
     std::shared_ptr<bool> alive_;
+    // A batch of triangles, kept from frame to frame so that its capacity is reused.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
 };
 
 }  // namespace sprig::sdl

@@ -19,6 +19,13 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
 // Writes RGBA8 pixels as a PNG file.
 bool writePng(const Image& image, const std::string& file, std::string& error);
 
+// The running scene drawn at the visible size by the window's renderer code on SDL's software renderer (row 0 at
+// the top): into pixels, or straight into a PNG file. Returns false with a reason.
+bool renderFrame(Image& out, std::string& error);
+bool writeFramePng(const std::string& file, std::string& error);
+// Frees the surface and renderer the shots draw on (with the pictures uploaded to it).
+void releaseShotTarget();
+
 // The SDL2_mixer audio engine. Opens the default device, or SDL's dummy driver when there is none, so the
 // game runs (and the record fills) without sound hardware.
 std::unique_ptr<AudioEngine> createMixerAudio();

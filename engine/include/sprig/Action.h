@@ -269,7 +269,8 @@ public:
 
 private:
     Action* original_ = nullptr;
-    Action* current_ = nullptr;
+    Action* current_ = nullptr;  // one copy of the action, started again for every round
+    bool currentStarted_ = false;
     unsigned times_ = 1;
     unsigned done_ = 0;
     bool stopped_ = false;

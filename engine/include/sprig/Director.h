@@ -1,8 +1,8 @@
 // The director: running scene, frame loop, visible size, and the scheduler, actions and touch dispatch it drives.
 #pragma once
 
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "sprig/ActionManager.h"
 #include "sprig/Scheduler.h"
@@ -86,7 +86,9 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touch_;
-    std::deque<QueuedTouch> input_;
+    // Two buffers swapped every frame, so that their capacity is kept and a steady frame allocates nothing.
+    std::vector<QueuedTouch> input_;
+    std::vector<QueuedTouch> handling_;
 };
 
 }  // namespace sprig

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "sprig/Texture.h"
 #include "sprig/Types.h"
 
 namespace sprig::headless {
@@ -29,5 +30,8 @@ void stop();
 using ShotHandler = std::function<bool(const std::string& file, std::string& error)>;
 void setShotHandler(ShotHandler handler);
 bool takeShot(const std::string& file, std::string& error);
+// The current frame as a shot draws it (the window's renderer on SDL's software renderer), for tests that look
+// at pixels. Returns false with a reason.
+bool renderFrame(Image& out, std::string& error);
 
 }  // namespace sprig::headless

@@ -44,7 +44,10 @@ public:
     // (0,0) lower-left .. (1,1) upper-right of the content.
     void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
     Vec2 getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        const Size& size = getContentSize();
+        return {anchor_.x * size.width, anchor_.y * size.height};
+    }
     void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     void setScaleX(float s) { scaleX_ = s; }
@@ -56,7 +59,11 @@ public:
     // Meaningful when both scales are equal; returns the x scale.
     float getScale() const { return scaleX_; }
     virtual void setContentSize(const Size& size) { contentSize_ = size; }
-    const Size& getContentSize() const { return contentSize_; }
+    // A node whose content is built on demand (a label's picture) builds it here first, so the size is current.
+    const Size& getContentSize() const {
+        if (contentStale_) settleContent();
+        return contentSize_;
+    }
 
     // Looks. Opacity multiplies down the tree when drawn.
     virtual void setOpacity(int opacity);
@@ -151,8 +158,13 @@ public:
     Node();
 
 protected:
+    // For content that is costly to build and may change several times before anyone looks (a label's text):
+    // the node marks it stale, and buildContent runs once, at the first look at the size, the drawing or dump.
+    void markContentStale() { contentStale_ = true; }
+    virtual void buildContent() {}
 
 private:
+    void settleContent() const;
     void insertChild(Node* child, int z);
     void sortChildren() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
@@ -162,6 +174,7 @@ private:
     bool ignoreAnchor_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     Size contentSize_;
+    mutable bool contentStale_ = false;
     int opacity_ = 255;
     int displayedOpacity_ = 255;
     Color3B color_;

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sprig/Node.h"
 #include "sprig/ParticleEmitter.h"
+#include "sprig/Renderer.h"
 
 namespace sprig {
 
@@ -56,6 +58,7 @@ private:
     void step(float dt);
 
     std::unique_ptr<ParticleEmitter> emitter_;
+    std::vector<TexturedQuad> quads_;  // this frame's particles, handed to the renderer as one run
     Texture* texture_ = nullptr;  // retained
     std::string file_;
     bool autoRemove_ = true;

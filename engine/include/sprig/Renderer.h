@@ -1,6 +1,8 @@
 // The backend-neutral drawing interface: textured quads and solid fills in window points.
 #pragma once
 
+#include <cstddef>
+
 #include "sprig/Types.h"
 
 namespace sprig {
@@ -28,6 +30,11 @@ public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color4B clearColor) { (void)clearColor; }
     virtual void drawTexturedQuad(const TexturedQuad& quad) = 0;
+    // Quads drawn in order, as many single draws would draw them; a backend may send a run of quads of one
+    // texture and blend mode (a particle effect's) in one call.
+    virtual void drawTexturedQuads(const TexturedQuad* quads, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) drawTexturedQuad(quads[i]);
+    }
     virtual void fillQuad(const Quad& corners, Color4B color) = 0;
     virtual void endFrame() {}
 };

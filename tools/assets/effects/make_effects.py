@@ -19,18 +19,32 @@ ADDITIVE = (770, 1)
 NORMAL = (770, 771)
 
 
-# ---- textures: white shapes whose alpha carries the form; the particle colour tints them ----
+# ---- textures: shapes whose alpha carries the form; the particle colour tints them. Most are white; the
+# beam and the blast carry their own hot-to-warm colours, so that one particle shows a white core in a
+# coloured glow on the light board, where a single flat tint would wash out. ----
 
-def texture(size, alpha_fn):
+def texture(size, shape_fn):
     px = bytearray(size * size * 4)
     for y in range(size):
         for x in range(size):
             u = (x + 0.5) / size * 2 - 1
             v = (y + 0.5) / size * 2 - 1
-            a = max(0.0, min(1.0, alpha_fn(u, v)))
+            got = shape_fn(u, v)
+            rgb, a = ((1.0, 1.0, 1.0), got) if isinstance(got, float) else got
+            a = max(0.0, min(1.0, a))
             i = (y * size + x) * 4
-            px[i:i + 4] = bytes((255, 255, 255, int(round(a * 255))))
+            px[i:i + 4] = bytes([int(round(max(0.0, min(1.0, ch)) * 255)) for ch in rgb] + [int(round(a * 255))])
     return px
+
+
+def warm(t):
+    """White at 0, gold at 0.5, orange-red at 1."""
+    stops = [(0.0, (1.0, 1.0, 0.94)), (0.5, (1.0, 0.78, 0.2)), (1.0, (0.93, 0.3, 0.08))]
+    for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+        if t <= t1:
+            k = (t - t0) / (t1 - t0)
+            return tuple(a + (b - a) * k for a, b in zip(c0, c1))
+    return stops[-1][1]
 
 
 def spark(u, v):
@@ -47,16 +61,21 @@ def star(u, v):
     return core + rays
 
 
-def ring(u, v):
+def beam(u, v):
+    # A long bolt: a white core in a gold glow that turns orange at its edges; many overlapping read as one beam.
+    along = max(0.0, 1 - abs(u) ** 3)
+    a = along * min(1.0, math.exp(-(v / 0.14) ** 2) + 0.7 * math.exp(-(v / 0.42) ** 2))
+    return warm(min(1.0, abs(v) / 0.6)), a
+
+
+def blast(u, v):
+    # A fireball: a white-hot middle through gold to an orange-red rim with a soft edge.
     d = math.hypot(u, v)
-    return math.exp(-((d - 0.78) / 0.11) ** 2) + 0.25 * math.exp(-((d - 0.55) / 0.2) ** 2) * (d < 0.95)
+    a = 1.0 if d < 0.8 else max(0.0, 1 - (d - 0.8) / 0.2)
+    return warm(min(1.0, d * 1.1)), (a if d < 1 else 0.0)
 
 
-def streak(u, v):
-    return math.exp(-(v / 0.13) ** 2) * max(0.0, 1 - u * u) ** 1.5
-
-
-TEXTURES = {"spark.png": (32, spark), "star.png": (32, star), "ring.png": (64, ring), "streak.png": (64, streak)}
+TEXTURES = {"spark.png": (32, spark), "star.png": (32, star), "beam.png": (64, beam), "blast.png": (64, blast)}
 
 
 # ---- property lists ----
@@ -118,10 +137,14 @@ def lighten(rgb, t):
     return tuple(c + (1 - c) * t for c in rgb)
 
 
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
 def effects(palette):
     out = {}
     candies = [unit(hex_rgb(c["rgb"])) for c in sorted(palette["candies"], key=lambda c: c["index"])]
-    bomb_red = unit(hex_rgb("#FF5A2A"))
+    bomb_red = unit(hex_rgb("#FF3A1A"))
     for c, rgb in enumerate(candies):
         # A run's candy bursts into small bits of its own colour that fall away.
         v = base(f"candy_clean_normal_{c}", "spark.png", 0.18, 60, 0.4, 0.1, NORMAL)
@@ -130,43 +153,50 @@ def effects(palette):
         colour(v, "start", rgb, 1.0)
         colour(v, "finish", lighten(rgb, 0.4), 0.0)
         out[v["configName"]] = v
-        # A bomb blast: an expanding ring from the candy's colour to orange-red (a few big rings in one frame).
-        v = base(f"candy_clean_singlebomb_{c}", "ring.png", 0.01, 150, 0.35, 0.05, NORMAL)
-        v.update(speed=15.0, speedVariance=10.0, startParticleSize=20.0, startParticleSizeVariance=6.0,
-                 finishParticleSize=90.0, finishParticleSizeVariance=10.0)
-        colour(v, "start", rgb, 0.95)
-        colour(v, "finish", bomb_red, 0.0)
+        # A bomb blast, set off in one frame on every cell the blast takes: fireballs from a hot yellow
+        # touched by the candy's colour to orange-red, each swelling past its neighbours (the effect is shown
+        # at half scale, so 230 is more than two cells), so the blasted cells merge into one fiery cloud.
+        v = base(f"candy_clean_singlebomb_{c}", "blast.png", 0.01, 400, 0.42, 0.08, NORMAL)
+        v.update(speed=140.0, speedVariance=90.0, startParticleSize=40.0, startParticleSizeVariance=10.0,
+                 finishParticleSize=230.0, finishParticleSizeVariance=30.0,
+                 rotationEnd=90.0, rotationEndVariance=60.0)
+        colour(v, "start", mix((1.0, 1.0, 1.0), rgb, 0.2), 1.0)
+        colour(v, "finish", lighten(bomb_red, 0.3), 0.0)
         out[v["configName"]] = v
-        # The colour-bomb sweep: a swirl of stars in the candy's colour with a rainbow spread, opening outwards.
-        v = base(f"candy_clean_allbomb_{c}", "star.png", 0.3, 70, 0.5, 0.1, NORMAL)
-        v.update(emitterType=1, maxRadius=4.0, minRadius=70.0, minRadiusVariance=10.0, rotatePerSecond=260.0,
-                 rotatePerSecondVariance=60.0, startParticleSize=24.0, startParticleSizeVariance=6.0,
-                 finishParticleSize=8.0,
-                 rotationEnd=180.0, rotationEndVariance=90.0)
+        # The colour-bomb sweep, on every candy of the colour the bomb takes: a spinning rainbow of stars
+        # flung out far past the cell, so that together the candies throw a rainbow across the whole board.
+        v = base(f"candy_clean_allbomb_{c}", "star.png", 0.3, 80, 0.55, 0.12, NORMAL)
+        v.update(emitterType=1, maxRadius=6.0, minRadius=150.0, minRadiusVariance=40.0, rotatePerSecond=220.0,
+                 rotatePerSecondVariance=80.0, startParticleSize=34.0, startParticleSizeVariance=8.0,
+                 finishParticleSize=14.0, finishParticleSizeVariance=4.0,
+                 rotationEnd=240.0, rotationEndVariance=120.0)
         colour(v, "start", rgb, 1.0)
         for ch in ("Red", "Green", "Blue"):
-            v[f"startColorVariance{ch}"] = 0.25
-        colour(v, "finish", lighten(rgb, 0.6), 0.0)
+            v[f"startColorVariance{ch}"] = 0.5
+        colour(v, "finish", lighten(rgb, 0.5), 0.0)
+        for ch in ("Red", "Green", "Blue"):
+            v[f"finishColorVariance{ch}"] = 0.4
         out[v["configName"]] = v
     # Saturated golds with normal blending: the board behind is light, where additive light would vanish.
     streak_tints = ["#FFC93C", "#FFB000", "#FFD54F", "#FFA726", "#FFE066", "#FFCA28"]
     for k, tint in enumerate(streak_tints):
         rgb = unit(hex_rgb(tint))
         for axis in ("x", "y"):
-            # Line sweeps: gold streaks racing along the row or the column, alternating direction by variant.
-            v = base(f"candy_clean_{axis}Line_{k}", "streak.png", 0.15, 60, 0.3, 0.08, NORMAL)
+            # Line sweeps: a dense beam of white-gold bolts over the whole row or column, started at the line
+            # candy's cell and reaching past both ends of the board from any cell, the bolts racing outwards
+            # both ways (a speed of 0 +- 900 along the line).
+            v = base(f"candy_clean_{axis}Line_{k}", "beam.png", 0.15, 320, 0.32, 0.08, NORMAL)
             along = 0.0 if axis == "x" else 90.0
-            v.update(angle=along + (180.0 if k % 2 else 0.0), angleVariance=3.0 + k,
-                     speed=320.0 + 20 * k, speedVariance=80.0,
-                     startParticleSize=56.0, startParticleSizeVariance=12.0, finishParticleSize=28.0,
-                     rotationStart=along, rotationEnd=along)
-            spread, thin = 200.0, 6.0
+            v.update(angle=along, angleVariance=0.0, speed=0.0, speedVariance=900.0 - 20 * k,
+                     startParticleSize=96.0, startParticleSizeVariance=24.0, finishParticleSize=40.0,
+                     finishParticleSizeVariance=10.0, rotationStart=along, rotationEnd=along)
+            spread, thin = 440.0, 7.0
             if axis == "x":
                 v.update(sourcePositionVariancex=spread, sourcePositionVariancey=thin)
             else:
                 v.update(sourcePositionVariancex=thin, sourcePositionVariancey=spread)
-            colour(v, "start", rgb, 1.0)
-            colour(v, "finish", unit(hex_rgb("#FF8F00")), 0.0)
+            colour(v, "start", lighten(rgb, 0.75), 1.0)
+            colour(v, "finish", lighten(rgb, 0.4), 0.0)
             out[v["configName"]] = v
     # Soft gold sparkles for scores and stars.
     v = base("huoquxingxing", "star.png", 0.2, 50, 0.45, 0.15, NORMAL)

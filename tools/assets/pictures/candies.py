@@ -2,7 +2,7 @@
 import math
 
 from draw import (CANDIES, BROWN, WHITE, GOLD, Canvas, darker, gloss, heart_path, hex_rgb, lighter, mix,
-                  rgrad, rounded_rect, rounded_star_path, text)
+                  rgrad, rounded_rect, rounded_star_path, star_path, text)
 
 CELL = 50
 
@@ -249,21 +249,32 @@ def cell_background():
 
 
 def tile_tips():
-    """The blinking hint over a candy that can be moved: a warm glow with a bright rim, clear in the middle."""
+    """The blinking hint over a candy that can be moved. It lies over the candy and blinks from clear to full,
+    so at full it must read at a glance on any candy: a thick gold frame with a white core line, a warm glow
+    washing the cell from the rim inwards, and a glint in two corners. The centre stays clear enough to
+    show which candy it is."""
     c = Canvas(CELL, CELL)
     cr = c.cr
-    rounded_rect(cr, 1, 1, 48, 48, 11)
-    cr.set_source(rgrad(25, 25, 8, 33, [(0, (1, 1, 0.85, 0.0)), (0.55, (1, 0.95, 0.5, 0.35)),
-                                         (1, (1, 0.75, 0.1, 0.9))]))
+    rounded_rect(cr, 0, 0, 50, 50, 12)
+    cr.set_source(rgrad(25, 25, 6, 34, [(0, (1, 1, 0.9, 0.0)), (0.5, (1, 0.97, 0.7, 0.3)),
+                                         (1, (1, 0.8, 0.2, 0.85))]))
     cr.fill()
-    rounded_rect(cr, 3, 3, 44, 44, 10)
-    cr.set_line_width(5)
-    cr.set_source_rgba(1, 0.72, 0.1, 1.0)
+    rounded_rect(cr, 3.5, 3.5, 43, 43, 10)
+    cr.set_line_width(7)
+    cr.set_source_rgba(*darker(GOLD, 0.3), 1.0)
     cr.stroke()
-    rounded_rect(cr, 3, 3, 44, 44, 10)
-    cr.set_line_width(2)
-    cr.set_source_rgba(1, 1, 0.92, 1)
+    rounded_rect(cr, 3.5, 3.5, 43, 43, 10)
+    cr.set_line_width(4.5)
+    cr.set_source_rgba(*GOLD, 1.0)
     cr.stroke()
+    rounded_rect(cr, 3.5, 3.5, 43, 43, 10)
+    cr.set_line_width(1.8)
+    cr.set_source_rgba(1, 1, 0.95, 1)
+    cr.stroke()
+    for gx, gy, r in ((8, 8, 6.5), (42, 42, 5)):
+        star_path(cr, gx, gy, r, r * 0.3, points=4)
+        cr.set_source_rgb(1, 1, 1)
+        cr.fill()
     return c.image()
 
 

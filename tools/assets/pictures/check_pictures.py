@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# Checks the generated pictures: every expected file in both language trees, fixed sizes, matching pairs.
+# Checks the generated pictures: every expected file in both language trees, fixed sizes, matching pairs, and
+# full-width punctuation in the Chinese words.
 # Usage: check_pictures.py [ASSETS_DIR]; prints one line per problem and exits 1 if there is any.
 import os
 import struct
@@ -8,6 +9,20 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import manifest  # noqa: E402
+import words  # noqa: E402
+
+# Half-width marks that Chinese text sets in their full-width forms.
+HALF_WIDTH_MARKS = "!?:,;()"
+
+
+def half_width_in_chinese():
+    """Chinese words carrying a half-width mark (or three dots for an ellipsis)."""
+    found = []
+    for key, (_, zh) in words.WORDS.items():
+        for line in zh if isinstance(zh, list) else [zh]:
+            if "..." in line or any(m in line for m in HALF_WIDTH_MARKS):
+                found.append(f"half-width punctuation in Chinese words: {key}: {line}")
+    return found
 
 
 def picture_size(path):
@@ -72,7 +87,7 @@ def check(root):
         en, zh = f"images/{name}", f"zhimages/{name}"
         if en in sizes and zh in sizes and sizes[en] != sizes[zh]:
             problems.append(f"language variants differ in size: {en} {sizes[en]} and {zh} {sizes[zh]}")
-    return problems
+    return problems + half_width_in_chinese()
 
 
 def main(argv):

@@ -55,8 +55,9 @@ def pre_level(lang):
     wd.ribbon(f.cr, rx, ry, 250, 56, wd.PINKISH, word("get_ready", lang))
     caption(f, "level", lang, 262, 595, 30, align="right", max_w=150)
     number_well(f, 266, 374, 595, 52)
-    label_well(f, 258, 382, 434, 46)
-    caption(f, "score", lang, 250, 434, 26, align="right", max_w=150)
+    # the stored score (a size-40 label at 0.8, centred at 320) holds seven digits with room at both ends
+    label_well(f, 246, 394, 434, 46)
+    caption(f, "score", lang, 238, 434, 26, align="right", max_w=150)
     caption(f, "boosters", lang, 240, 372, 22, max_w=300)
     ix, iy = f.px(125, 352)
     wd.inset(f.cr, ix, iy, 230, 100, r=16, alpha=0.1)
@@ -71,8 +72,9 @@ def passed(lang):
     rx, ry = f.px(230, 592)
     wd.ribbon(f.cr, rx, ry, 250, 52, wd.GOLDEN, word("well_done", lang))
     number_well(f, 282, 378, 525, 52)
-    caption(f, "score", lang, 225, 245, 26, align="right", max_w=150)
-    label_well(f, 232, 348, 245, 42)
+    # the score label (size 30, centred at 290) holds seven digits
+    caption(f, "score", lang, 212, 245, 26, align="right", max_w=150)
+    label_well(f, 218, 362, 245, 42)
     # a little glow behind the stars
     cx, cy = f.px(240, 435)
     cr = f.cr
@@ -111,10 +113,10 @@ def failed(lang):
     bx, by = f.px(20, 595)
     wd.panel(f.cr, bx, by, 440, 475)
     rx, ry = f.px(230, 597)
-    wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("out_of_moves", lang))
+    wd.ribbon(f.cr, rx, ry, 250, 52, wd.BLUE, word("level_over", lang))
     number_well(f, 302, 398, 535, 52)
-    caption(f, "score", lang, 225, 250, 26, align="right", max_w=150)
-    label_well(f, 232, 348, 250, 42)
+    caption(f, "score", lang, 212, 250, 26, align="right", max_w=150)
+    label_well(f, 218, 362, 250, 42)
     cx, cy = f.px(240, 390)
     sad_candy(f.cr, cx, cy, 55)
     return f.image()
@@ -140,10 +142,23 @@ def lives_dialog(lang, can_buy):
         top_body = 635
     bx, by = f.px(40, top_body)
     wd.panel(f.cr, bx, by, 400, f.h - (f.top - top_body) - 4)
-    hearts_y = 610 if can_buy else 585
-    for i in range(5):
-        hx, hy = f.px(160 + i * 40, hearts_y)
-        icons.heart(f.cr, hx, hy, 15)
+    # One heart with a badge, not a row of hearts: the dialog shows whatever the count is, so the picture
+    # claims no number of lives (a refill badge where lives can be bought, a tick where they are full).
+    hx, hy = f.px(240, 610 if can_buy else 585)
+    icons.heart(f.cr, hx, hy, 26)
+    for dx, dy, r in ((-46, -6, 7), (46, -10, 6), (-36, 16, 4)):
+        icons.sparkle(f.cr, hx + dx, hy + dy, r)
+    bx, by = hx + 23, hy + 14
+    f.cr.arc(bx, by, 11, 0, 2 * math.pi)
+    f.cr.set_source_rgb(*WHITE)
+    f.cr.fill()
+    f.cr.arc(bx, by, 9, 0, 2 * math.pi)
+    f.cr.set_source_rgb(*(wd.PRIMARY if can_buy else hex_rgb("#3DBE6B")))
+    f.cr.fill()
+    if can_buy:
+        icons.plus(f.cr, bx, by, 6)
+    else:
+        icons.check(f.cr, bx, by, 5.5)
     if can_buy:
         lx, ly = f.px(240, 525)
         text_lines(f.cr, lines("lives_refill", lang), lx, ly, 24, fill=BROWN, outline=WHITE, outline_w=2.5,
@@ -167,15 +182,41 @@ def no_coins(lang):
     return f.image()
 
 
+def shop_awning(cr, x, y, w, h):
+    """A striped sweet-shop awning filling the panel's head down to just above the first row; its scalloped
+    edge hangs over the gap between the title and the rows."""
+    from draw import rounded_rect, vgrad
+    stripes = 12
+    sw = w / float(stripes)
+    body = h - sw / 2.0
+    cr.save()
+    rounded_rect(cr, x, y, w, body, 12)
+    cr.rectangle(x, y + body - 12, w, 12 + sw / 2.0)
+    cr.clip()
+    for i in range(stripes):
+        sx = x + i * sw
+        colour = wd.PINKISH if i % 2 == 0 else lighter(wd.PINKISH, 0.8)
+        cr.rectangle(sx, y, sw, body)
+        cr.arc(sx + sw / 2.0, y + body, sw / 2.0, 0, math.pi)
+        cr.set_source(vgrad(y, y + h, [(0, lighter(colour, 0.25)), (1, darker(colour, 0.06))]))
+        cr.fill()
+    cr.restore()
+    # a soft shade under the scallops and a darker fold along the top
+    for i in range(stripes):
+        cr.arc(x + i * sw + sw / 2.0, y + body + 3, sw / 2.0, 0, math.pi)
+    cr.set_source_rgba(0, 0, 0, 0.08)
+    cr.fill()
+    rounded_rect(cr, x, y, w, 10, 5)
+    cr.set_source_rgb(*darker(wd.PINKISH, 0.25))
+    cr.fill()
+
+
 def shop_bg():
     # anchor (0.5, 1) at the top, dropped by 100: top rests at 700; rows at y 490, 390, 290, 190
     f = Frame(440, 580, 240, 700)
     wd.panel(f.cr, 4, 4, 432, 572)
     cr = f.cr
-    from draw import rounded_rect, vgrad
-    rounded_rect(cr, 14, 14, 412, 70, 12)
-    cr.set_source(vgrad(14, 84, [(0, lighter(wd.PINKISH, 0.55)), (1, lighter(wd.PINKISH, 0.25))]))
-    cr.fill()
+    shop_awning(cr, 14, 14, 412, 124)
     for y in (490, 390, 290, 190):
         x0, y0 = f.px(48, y + 45)
         wd.inset(cr, x0, y0, 384, 90, r=14, alpha=0.1)
@@ -205,8 +246,11 @@ def daily_reward_bg():
 
 
 def daily_title(lang):
+    # centred at (320, 730) of the 640 x 960 design: x 130..510, y 778..682. The close button rests at
+    # (510, 700), 60 across, so it covers this picture right of x 350 and below y 48: the ribbon, tails
+    # included, stays left of x 335 and mostly above that line.
     c = Canvas(380, 96)
-    wd.ribbon(c.cr, 190, 50, 300, 64, wd.PINKISH, word("daily_reward", lang), size=36)
+    wd.ribbon(c.cr, 190, 40, 240, 56, wd.PINKISH, word("daily_reward", lang), size=32)
     return c.image()
 
 
@@ -322,12 +366,16 @@ def caption_ribbon(lang, key, w, h, colour):
 
 
 def progress_row():
-    c = Canvas(280, 46)
-    wd.label_well(c.cr, 2, 2, 276, 41, soft=True)
+    # centred at x 240 of the quit confirmation: x 70..410, inside its panel (40..440), so that the score and
+    # target label centred on it ("4499999/4500000" at size 30 is about 250 wide) clears the icon on its left
+    c = Canvas(340, 46)
+    wd.label_well(c.cr, 2, 2, 336, 41, soft=True)
     return c.image()
 
 
 def progress_icon():
-    c = Canvas(40, 40)
-    icons.target(c.cr, 20, 20, 17)
+    # centred at x 136 by the quit confirmation; the target is drawn 44 points left of the picture's centre,
+    # at the row's left end, clear of the widest score and target label
+    c = Canvas(130, 40)
+    icons.target(c.cr, 21, 20, 16)
     return c.image()

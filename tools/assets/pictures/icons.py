@@ -1,6 +1,8 @@
 # Small vector icons drawn into a context at a centre and size: coin, heart, brush, scissors, note, speaker, ...
 import math
 
+import cairo
+
 from draw import (BROWN, GOLD, GOLD_DARK, RED, WHITE, darker, gloss, heart_path, hex_rgb, lighter, rgrad,
                   rounded_rect, rounded_star_path, star_path, text)
 
@@ -299,6 +301,25 @@ def target(cr, cx, cy, s):
     cr.set_line_width(s * 0.08)
     cr.set_source_rgb(*darker(RED, 0.4))
     cr.stroke()
+
+
+def sparkle(cr, cx, cy, r):
+    """A small four-pointed gold glint."""
+    star_path(cr, cx, cy, r, r * 0.32, points=4)
+    cr.set_source_rgb(*lighter(GOLD, 0.3))
+    cr.fill()
+
+
+def plus(cr, cx, cy, s, col=WHITE):
+    cr.set_line_width(s * 0.45)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.set_source_rgb(*col)
+    cr.move_to(cx - s, cy)
+    cr.line_to(cx + s, cy)
+    cr.move_to(cx, cy - s)
+    cr.line_to(cx, cy + s)
+    cr.stroke()
+    cr.set_line_cap(cairo.LINE_CAP_BUTT)
 
 
 def check(cr, cx, cy, s, col=WHITE):

@@ -86,14 +86,15 @@ def level_top(lang):
     cr.stroke()
     text(cr, word("moves", lang), 56, p(692), 17, fill=WHITE, outline=darker(wd.BLUE, 0.4), max_w=96)
     # target: caption left of the number at (324, 762)
-    text(cr, word("target", lang), 240, p(762), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
-         max_w=130, shadow=False)
-    wd.label_well(cr, 246, p(762) - 23, 156, 46)
-    icons.target(cr, 427, p(762), 15)
-    # score: caption left of the number at (310, 675)
-    text(cr, word("score", lang), 236, p(675), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
-         max_w=120, shadow=False)
-    wd.label_well(cr, 246, p(675) - 19, 128, 38)
+    # the well holds seven digits of the size-40 label (level 100's targets) with room at both ends
+    text(cr, word("target", lang), 216, p(762), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
+         max_w=110, shadow=False)
+    wd.label_well(cr, 222, p(762) - 23, 204, 46)
+    icons.target(cr, 446, p(762), 14)
+    # score: caption left of the number at (310, 675); seven digits of the size-30 label fit too
+    text(cr, word("score", lang), 224, p(675), 22, fill=BROWN, outline=WHITE, outline_w=2.5, align="right",
+         max_w=110, shadow=False)
+    wd.label_well(cr, 230, p(675) - 19, 160, 38)
     # star bar trough from x 170 to 450 at y 715
     rounded_rect(cr, 164, p(715) - 14, 292, 28, 14)
     cr.set_source_rgb(*darker(RIM, 0.25))
@@ -198,8 +199,7 @@ def full_indicator(lang, full):
     c = Canvas(100, 38)
     colour = GREEN if full else ORANGE
     cy = wd.candy_button(c.cr, 2, 1, 96, 36, colour, r=14)
-    text(c.cr, word("full" if full else "refill", lang), 50, cy, 18, fill=WHITE, outline=darker(colour, 0.5),
-         max_w=84)
+    wd.button_words(c.cr, word("full" if full else "refill", lang), 50, cy, 18, max_w=84)
     return c.image()
 
 
@@ -234,7 +234,7 @@ def shop_button(lang):
         cr.set_source_rgb(*(WHITE if i % 2 == 0 else lighter(wd.PINKISH, 0.5)))
         cr.fill()
     icons.cart(cr, 61, 40, 15)
-    text(cr, word("shop", lang), 61, 68, 21, fill=WHITE, outline=darker(wd.PINKISH, 0.5), max_w=94)
+    wd.button_words(cr, word("shop", lang), 61, 68, 21, max_w=94)
     return c.image()
 
 
@@ -346,7 +346,7 @@ def title_start(lang, pressed):
     part lies off screen and the body is drawn in the upper part."""
     c = Canvas(300, 160)
     cy = wd.candy_button(c.cr, 30, 14 + (3 if pressed else 0), 240, 92, GREEN, pressed, r=34)
-    text(c.cr, word("play", lang), 150, cy, 48, fill=WHITE, outline=darker(GREEN, 0.5), max_w=200)
+    wd.button_words(c.cr, word("play", lang), 150, cy, 48, max_w=200)
     return c.image()
 
 

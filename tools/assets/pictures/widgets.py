@@ -89,6 +89,11 @@ def candy_button(cr, x, y, w, h, colour, pressed=False, r=None):
     return top + body_h / 2.0
 
 
+def button_words(cr, label, cx, cy, size, max_w=None):
+    """Words on a button: white with a brown outline, whatever the button's colour."""
+    return text(cr, label, cx, cy, size, fill=WHITE, outline=BROWN, outline_w=max(2.0, size * 0.12), max_w=max_w)
+
+
 def label_button(w, h, label, colour, pressed=False, size=None, icon=None):
     c = Canvas(w, h)
     cy = candy_button(c.cr, 2, 2, w - 4, h - 4, colour, pressed)
@@ -100,7 +105,7 @@ def label_button(w, h, label, colour, pressed=False, size=None, icon=None):
         icon(c.cr, 14 + h * 0.3, cy, h * 0.28)
         tx = w / 2.0 + h * 0.25
         max_w = w - 30 - h * 0.5
-    text(c.cr, label, tx, cy, size, fill=WHITE, outline=darker(colour, 0.5), max_w=max_w)
+    button_words(c.cr, label, tx, cy, size, max_w=max_w)
     return c.image()
 
 

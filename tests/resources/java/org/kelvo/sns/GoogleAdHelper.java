@@ -4,6 +4,7 @@ package org.kelvo.sns;
 public final class GoogleAdHelper {
     private static final StringBuilder calls = new StringBuilder();
     private static String lastArgument = null;
+    private static boolean interstitialFails = false;
 
     private GoogleAdHelper() {}
 
@@ -18,6 +19,12 @@ public final class GoogleAdHelper {
 
     public static void showInterstitial() {
         calls.append("showInterstitial();");
+        if (interstitialFails) throw new IllegalStateException("no interstitial loaded");
+    }
+
+    // Makes every following interstitial call throw, as a host whose ad failed to load does.
+    public static void setInterstitialFails(boolean fails) {
+        interstitialFails = fails;
     }
 
     public static void fail(String why) {

@@ -1,0 +1,55 @@
+// Loads SDL2_mixer by its shared-library name and looks up the functions the audio engine calls.
+#include "SdlMixerLibrary.h"
+
+#include <dlfcn.h>
+
+namespace sprig::sdl {
+
+namespace {
+
+// SDL2_mixer's ABI name on Linux for every 2.x release.
+constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
+
+template <class F>
+bool lookUp(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+struct Loaded {
+    MixerLibrary functions{};
+    bool ok = false;
+    const char* error = nullptr;
+};
+
+Loaded load() {
+    Loaded loaded;
+    void* library = dlopen(kMixerSoname, RTLD_NOW | RTLD_LOCAL);  // kept for the life of the process
+    if (library == nullptr) {
+        loaded.error = dlerror();
+        return loaded;
+    }
+    MixerLibrary& f = loaded.functions;
+    loaded.ok = lookUp(library, "Mix_Init", f.init) && lookUp(library, "Mix_Quit", f.quit) &&
+                lookUp(library, "Mix_OpenAudio", f.openAudio) && lookUp(library, "Mix_CloseAudio", f.closeAudio) &&
+                lookUp(library, "Mix_AllocateChannels", f.allocateChannels) &&
+                lookUp(library, "Mix_LoadMUS", f.loadMusic) && lookUp(library, "Mix_FreeMusic", f.freeMusic) &&
+                lookUp(library, "Mix_PlayMusic", f.playMusic) && lookUp(library, "Mix_HaltMusic", f.haltMusic) &&
+                lookUp(library, "Mix_PauseMusic", f.pauseMusic) && lookUp(library, "Mix_ResumeMusic", f.resumeMusic) &&
+                lookUp(library, "Mix_VolumeMusic", f.volumeMusic) && lookUp(library, "Mix_LoadWAV_RW", f.loadWav) &&
+                lookUp(library, "Mix_FreeChunk", f.freeChunk) &&
+                lookUp(library, "Mix_PlayChannelTimed", f.playChannel) &&
+                lookUp(library, "Mix_HaltChannel", f.haltChannel) && lookUp(library, "Mix_Volume", f.volume);
+    if (!loaded.ok) loaded.error = dlerror();
+    return loaded;
+}
+
+}  // namespace
+
+const MixerLibrary* mixerLibrary(const char*& error) {
+    static const Loaded loaded = load();
+    error = loaded.error;
+    return loaded.ok ? &loaded.functions : nullptr;
+}
+
+}  // namespace sprig::sdl
