@@ -41,6 +41,35 @@ void legend(plstream& pls, const std::vector<std::string>& names, const std::vec
                nullptr);
 }
 
+struct Frame {
+    PLFLT xMin, xMax, yMin, yMax;
+    PLFLT yStep;  // between the y axis ticks and grid lines
+    bool logY;    // y values are decimal logarithms, labelled as powers of ten
+};
+
+struct Titles {
+    const char* y;
+    const char* top;
+};
+
+// One of the chart's two panels: its window, grey grid, black axes and titles, levels along x.
+void panel(plstream& pls, PLINT which, const Frame& f, const Titles& t) {
+    pls.adv(which);
+    pls.vsta();
+    pls.col0(kBlack);
+    pls.wind(f.xMin, f.xMax, f.yMin, f.yMax);
+    pls.col0(kGrey);
+    pls.box("g", 10, 0, f.logY ? "lg" : "g", f.yStep, 0);
+    pls.col0(kBlack);
+    pls.box("bcnst", 10, 0, f.logY ? "bcnstlv" : "bcnstv", f.yStep, 0);
+    pls.lab("level", t.y, t.top);
+}
+
+void drawLine(plstream& pls, PLINT colour, const std::vector<PLFLT>& x, const std::vector<PLFLT>& y) {
+    pls.col0(colour);
+    pls.line(static_cast<PLINT>(std::min(x.size(), y.size())), x.data(), y.data());
+}
+
 }  // namespace
 
 bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, std::string& why) {
@@ -96,21 +125,11 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     }
 
     // Top: the share of runs that pass, per level.
-    pls.adv(1);
-    pls.vsta();
-    pls.col0(kBlack);
-    pls.wind(xMin, xMax, 0, 100);
-    pls.col0(kGrey);
-    pls.box("g", 10, 0, "g", 25, 0);
-    pls.col0(kBlack);
-    pls.box("bcnst", 10, 0, "bcnstv", 25, 0);
-    pls.lab("level", "runs passed (%)", "pass rate per level (score at least the 1-star target)");
+    panel(pls, 1, {xMin, xMax, 0, 100, 25, false},
+          {"runs passed (%)", "pass rate per level (score at least the 1-star target)"});
     pls.width(2);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Series& line = series[order[i]];
-        pls.col0(colours[i]);
-        pls.line(static_cast<PLINT>(line.level.size()), line.level.data(), line.passPercent.data());
-    }
+    for (std::size_t i = 0; i < order.size(); ++i)
+        drawLine(pls, colours[i], series[order[i]].level, series[order[i]].passPercent);
     pls.width(1);
     legend(pls, names, colours, styles);
 
@@ -124,25 +143,14 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     }
     for (const auto& [p, line] : series)
         for (PLFLT v : line.reachedLog) yMax = std::max(yMax, v);
-    pls.adv(2);
-    pls.vsta();
-    pls.col0(kBlack);
-    pls.wind(xMin, xMax, 1, std::ceil(yMax + 0.05));
-    pls.col0(kGrey);
-    pls.box("g", 10, 0, "lg", 1, 0);
-    pls.col0(kBlack);
-    pls.box("bcnst", 10, 0, "bcnstlv", 1, 0);
-    pls.lab("level", "points per move", "points per move: needed for 1 star (black, dashed) and reached (median run)");
+    panel(pls, 2, {xMin, xMax, 1, std::ceil(yMax + 0.05), 1, true},
+          {"points per move", "points per move: needed for 1 star (black, dashed) and reached (median run)"});
     pls.width(2);
     pls.lsty(2);
-    pls.col0(kBlack);
-    pls.line(static_cast<PLINT>(neededLevel.size()), neededLevel.data(), neededLog.data());
+    drawLine(pls, kBlack, neededLevel, neededLog);
     pls.lsty(1);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Series& line = series[order[i]];
-        pls.col0(colours[i]);
-        pls.line(static_cast<PLINT>(line.level.size()), line.level.data(), line.reachedLog.data());
-    }
+    for (std::size_t i = 0; i < order.size(); ++i)
+        drawLine(pls, colours[i], series[order[i]].level, series[order[i]].reachedLog);
     pls.width(1);
     std::vector<std::string> names2{"needed"};
     std::vector<PLINT> colours2{kBlack}, styles2{2};
