@@ -89,6 +89,15 @@ int runSim(const std::vector<std::string>& args) {
         if (!fs::is_directory(o.assetsDir, ec)) return bad("--assets: no folder '" + o.assetsDir + "'");
         sprig::FileUtils::instance().addSearchPathFront(o.assetsDir);
     }
+    // Where the report goes is made (or found wanting) before the runs, not after minutes of them.
+    if (!o.outDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(o.outDir, ec);
+        if (!fs::is_directory(o.outDir, ec)) {
+            std::fprintf(stderr, "kelvo sim: cannot make the folder '%s'\n", o.outDir.c_str());
+            return 1;
+        }
+    }
     const sim::GameFactory factory = sim::levelPlayFactory(o.levels);
 
     const auto tasks = sim::tasksFor(o.levels, o.policies, o.runs);
