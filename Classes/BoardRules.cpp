@@ -2,13 +2,15 @@
 #include "BoardRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace kelvo::board {
 namespace {
 
-std::size_t ix(int v)
+constexpr std::size_t ix(int v)
 {
     return static_cast<std::size_t>(v);
 }
@@ -82,9 +84,9 @@ bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3)
            isEqual(b.at(p1), b.at(p2), b.at(p3));
 }
 
-TileList findSameContinuousTileInX(TilePostion p, const Grid& values)
+RunList findSameContinuousTileInX(TilePostion p, const Grid& values)
 {
-    TileList run{p};
+    RunList run{p};
     if (!isInMap(p)) {
         return run;
     }
@@ -98,9 +100,9 @@ TileList findSameContinuousTileInX(TilePostion p, const Grid& values)
     return run;
 }
 
-TileList findSameContinuousTileInY(TilePostion p, const Grid& values)
+RunList findSameContinuousTileInY(TilePostion p, const Grid& values)
 {
-    TileList run{p};
+    RunList run{p};
     if (!isInMap(p)) {
         return run;
     }
@@ -114,7 +116,7 @@ TileList findSameContinuousTileInY(TilePostion p, const Grid& values)
     return run;
 }
 
-bool isMatch(const TileList& run, const Grid& values)
+bool isMatch(std::span<const TilePostion> run, const Grid& values)
 {
     if (run.size() <= 2) {
         return false;
@@ -124,18 +126,280 @@ bool isMatch(const TileList& run, const Grid& values)
     });
 }
 
+namespace {
+
+// Whether the run through p along (dx, dy) is a match: the cells findSameContinuousTileIn* would list, tested
+// as isMatch tests them, reading each value through value(x, y) and stopping as soon as the answer is known.
+template <class Value>
+bool runIsMatch(TilePostion p, int dx, int dy, const Value& value)
+{
+    const int base = value(p.x, p.y);
+    int length = 1;
+    bool removable = base != kColourBomb;
+    for (int x = p.x - dx, y = p.y - dy; x >= 0 && y >= 0; x -= dx, y -= dy) {
+        const int v = value(x, y);
+        if (!joinsRun(base, v)) {
+            break;
+        }
+        ++length;
+        removable = removable || v != kColourBomb;
+    }
+    for (int x = p.x + dx, y = p.y + dy; x < kSize && y < kSize; x += dx, y += dy) {
+        if (length > 2 && removable) {
+            return true;
+        }
+        const int v = value(x, y);
+        if (!joinsRun(base, v)) {
+            break;
+        }
+        ++length;
+        removable = removable || v != kColourBomb;
+    }
+    return length > 2 && removable;
+}
+
+template <class Value>
+bool runsMatch(TilePostion p, const Value& value)
+{
+    return runIsMatch(p, 1, 0, value) || runIsMatch(p, 0, 1, value);
+}
+
+} // namespace
+
 bool checkIsCanMove(TilePostion p, const Grid& values)
 {
-    return isMatch(findSameContinuousTileInX(p, values), values) ||
-           isMatch(findSameContinuousTileInY(p, values), values);
+    if (!isInMap(p)) {
+        return false;  // its runs are p alone
+    }
+    return runsMatch(p, [&](int x, int y) { return valueAt(values, x, y); });
 }
+
+bool isValidSwap(const Board& b, TilePostion a, TilePostion c)
+{
+    if (!isInMap(a) || !isInMap(c)) {
+        return false;
+    }
+    const int ga = b.at(a);
+    const int gc = b.at(c);
+    if (ga == kHole || ga == kEmpty || gc == kHole || gc == kEmpty) {
+        return false;
+    }
+    if (ga == kColourBomb || gc == kColourBomb) {
+        return true;
+    }
+    // The board as it would be after the swap, read without writing a copy.
+    auto swapped = [&](int x, int y) {
+        if (x == a.x && y == a.y) {
+            return gc;
+        }
+        if (x == c.x && y == c.y) {
+            return ga;
+        }
+        return valueAt(b.candy, x, y);
+    };
+    return runsMatch(a, swapped) || runsMatch(c, swapped);
+}
+
+namespace {
+
+// A cell's run key: the colour its candy gives a run (0-5), kBareBomb added on the colour bomb (which no run
+// removes), or kRunStop where no run of a candy passes (a hole, an emptied cell). legalSwaps reads the board as
+// one byte of it per cell, with a border two cells wide of kRunStop so that a scan needs no bounds tests;
+// findCleanTile packs the colour parts four bits a cell.
+constexpr std::uint8_t kRunStop = 7;
+constexpr std::uint8_t kBareBomb = 8;
+constexpr std::uint8_t kColourOf = 7;  // mask of the colour part
+constexpr int kBorder = 2;
+constexpr int kStride = kSize + 2 * kBorder;
+constexpr int kAlongX = kStride;  // index step to the next column
+constexpr int kAlongY = 1;        // index step to the next row
+
+// A value's key. Negative values other than the emptied cell join no run of a non-negative value, so they stop
+// scans too; a search that starts from one leaves it to the per-cell functions.
+constexpr std::uint8_t runKey(int v)
+{
+    const int colour = v % kColours;
+    if (v == kHole || v == kEmpty || colour < 0) {
+        return kRunStop;
+    }
+    return static_cast<std::uint8_t>(colour | (v == kColourBomb ? kBareBomb : 0));
+}
+
+// The keys of the values boards hold (the emptied cell, holes and GIDs below 64) are looked up, not reckoned.
+constexpr int kKeyedValues = 64;
+constexpr auto kRunKeyOf = [] {
+    std::array<std::uint8_t, kKeyedValues + 1> keys{};
+    for (int v = -1; v < kKeyedValues; ++v) {
+        keys[static_cast<std::size_t>(v + 1)] = runKey(v);
+    }
+    return keys;
+}();
+
+constexpr auto kColourOfValue = [] {
+    std::array<std::uint8_t, kKeyedValues> colours{};
+    for (int v = 0; v < kKeyedValues; ++v) {
+        colours[ix(v)] = static_cast<std::uint8_t>(v % kColours);
+    }
+    return colours;
+}();
+
+std::uint8_t runKeyOf(int v)
+{
+    return v >= -1 && v < kKeyedValues ? kRunKeyOf[ix(v + 1)] : runKey(v);
+}
+
+struct RunKeys {
+    std::array<std::uint8_t, kStride * kStride> keys;
+
+    explicit RunKeys(const Grid& values)
+    {
+        keys.fill(kRunStop);
+        for (int x = 0; x < kSize; ++x) {
+            for (int y = 0; y < kSize; ++y) {
+                keys[index(x, y)] = runKeyOf(valueAt(values, x, y));
+            }
+        }
+    }
+    static std::size_t index(int x, int y) { return ix((x + kBorder) * kStride + y + kBorder); }
+};
+
+// Whether a run through the cell at index i of a candy of this colour, one that is not the colour bomb,
+// reaches three along the step: two on one side, or one on each. Longer runs need not be walked.
+bool makesThree(const RunKeys& k, std::size_t i, int colour, int step)
+{
+    auto same = [&](int offset) { return (k.keys[ix(static_cast<int>(i) + offset)] & kColourOf) == colour; };
+    if (same(-step)) {
+        return same(-2 * step) || same(step);
+    }
+    return same(step) && same(2 * step);
+}
+
+} // namespace
+
+SwapList legalSwaps(const Board& b)
+{
+    RunKeys k(b.candy);
+    SwapList swaps;
+    auto consider = [&](TilePostion a, TilePostion c, int step) {
+        const std::size_t ia = RunKeys::index(a.x, a.y);
+        const std::size_t ic = RunKeys::index(c.x, c.y);
+        const std::uint8_t ka = k.keys[ia];
+        const std::uint8_t kc = k.keys[ic];
+        const int ga = b.at(a);
+        const int gc = b.at(c);
+        if (ga < 0 || gc < 0) {
+            if (isValidSwap(b, a, c)) {
+                swaps.push_back({a, c});  // a value no key describes as a run's start
+            }
+            return;
+        }
+        if (ka == kRunStop || kc == kRunStop) {
+            return;
+        }
+        if (((ka | kc) & kBareBomb) != 0) {
+            swaps.push_back({a, c});
+            return;
+        }
+        k.keys[ia] = kc;
+        k.keys[ic] = ka;
+        const int other = step == kAlongX ? kAlongY : kAlongX;
+        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) ||
+                           makesThree(k, ic, ka, step) || makesThree(k, ic, ka, other);
+        k.keys[ia] = ka;
+        k.keys[ic] = kc;
+        if (valid) {
+            swaps.push_back({a, c});
+        }
+    };
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (x + 1 < kSize) {
+                consider({x, y}, {x + 1, y}, kAlongX);
+            }
+            if (y + 1 < kSize) {
+                consider({x, y}, {x, y + 1}, kAlongY);
+            }
+        }
+    }
+    return swaps;
+}
+
+namespace {
+
+// findCleanTile reads a column as one word of nine 4-bit keys (row y in bits 4y to 4y + 3: the colour of the
+// run key, or kRunStop), the rest of the word kRunStop, and finds every cell in a line of three at once.
+constexpr std::uint64_t kLow3 = 0x7777777777777777ULL;
+constexpr std::uint64_t kHigh = 0x8888888888888888ULL;
+constexpr std::uint64_t kRowsHigh = 0x888888888ULL;                 // the high bit of rows 0-8
+constexpr std::uint64_t kAllStop = 0x7777777777777777ULL;           // kRunStop in every nibble
+constexpr std::uint64_t kPadding = 0x7777777ULL << (4 * kSize);     // kRunStop past row 8
+
+// The high bit of each nibble of d that is zero.
+constexpr std::uint64_t zeroNibbles(std::uint64_t d)
+{
+    return ~(((d & kLow3) + kLow3) | d) & kHigh;
+}
+
+// The high bit of each row holding a candy key (not kRunStop).
+constexpr std::uint64_t notStop(std::uint64_t column)
+{
+    return ~zeroNibbles(column ^ kAllStop) & kHigh;
+}
+
+} // namespace
 
 std::optional<TilePostion> findCleanTile(const Board& b)
 {
+    std::array<std::uint64_t, kSize> keys{};
+    std::array<std::uint64_t, kSize> playable{};  // high bits of the playable rows
+    std::array<std::uint64_t, kSize> recheck{};   // rows in a line that the per-cell test decides (below)
+    std::array<std::uint64_t, kSize> odd{};       // rows the per-cell test decides in any case
     for (int x = 0; x < kSize; ++x) {
+        std::uint64_t column = kPadding;
         for (int y = 0; y < kSize; ++y) {
-            if (b.playable({x, y}) && checkIsCanMove({x, y}, b.candy)) {
-                return TilePostion{x, y};
+            const int v = valueAt(b.candy, x, y);
+            const int shift = 4 * y;
+            column |= static_cast<std::uint64_t>(runKeyOf(v) & kColourOf) << shift;
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                playable[ix(x)] |= 8ULL << shift;
+                // The colour bomb may lie in a line that holds nothing removable; a hole's 0 or a negative value
+                // at a playable cell starts a run its key does not describe.
+                if (v == kColourBomb) {
+                    recheck[ix(x)] |= 8ULL << shift;
+                } else if (v == kHole || v < kEmpty) {
+                    odd[ix(x)] |= 8ULL << shift;
+                }
+            }
+        }
+        keys[ix(x)] = column;
+    }
+
+    // A cell is in a line of three when it lies in a segment of at least three equal keys along its column or
+    // row; every cell of such a segment but the colour bomb is a match.
+    std::array<std::uint64_t, kSize> inLine{};
+    for (int x = 0; x < kSize; ++x) {
+        const std::uint64_t k = keys[ix(x)];
+        const std::uint64_t next = zeroNibbles(k ^ (k >> 4));  // row y equals row y + 1
+        const std::uint64_t starts = next & (next >> 4) & notStop(k);
+        inLine[ix(x)] |= starts | starts << 4 | starts << 8;
+    }
+    for (int x = 0; x + 2 < kSize; ++x) {
+        const std::uint64_t starts = zeroNibbles(keys[ix(x)] ^ keys[ix(x + 1)]) &
+                                     zeroNibbles(keys[ix(x + 1)] ^ keys[ix(x + 2)]) & notStop(keys[ix(x)]);
+        inLine[ix(x)] |= starts;
+        inLine[ix(x + 1)] |= starts;
+        inLine[ix(x + 2)] |= starts;
+    }
+
+    for (int x = 0; x < kSize; ++x) {
+        const std::uint64_t perCell = recheck[ix(x)] | odd[ix(x)];
+        std::uint64_t candidates = ((inLine[ix(x)] & playable[ix(x)]) | odd[ix(x)]) & kRowsHigh;
+        while (candidates != 0) {
+            const int bit = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const TilePostion p{x, bit / 4};
+            if ((perCell >> bit & 1) == 0 || checkIsCanMove(p, b.candy)) {
+                return p;
             }
         }
     }
@@ -148,17 +412,17 @@ CleanPlan planCleanTile(const Board& b, TilePostion p)
     if (!isInMap(p)) {
         return plan;
     }
-    Board work = b;
-    const TileList rx = findSameContinuousTileInX(p, b.candy);
-    const TileList ry = findSameContinuousTileInY(p, b.candy);
+    const RunList rx = findSameContinuousTileInX(p, b.candy);
+    const RunList ry = findSameContinuousTileInY(p, b.candy);
     const std::size_t nx = rx.size();
     const std::size_t ny = ry.size();
     const int g0 = b.at(p);
 
-    auto clearRun = [&](const TileList& run) {
+    // The two runs share only the start cell: once the row run has taken it, the column run passes over it.
+    auto clearRun = [&](const RunList& run, bool startTaken) {
         for (TilePostion c : run) {
-            const int v = work.at(c);
-            if (v == kHole || v == kEmpty || v == kColourBomb) {
+            const int v = b.at(c);
+            if ((startTaken && c == p) || v == kHole || v == kEmpty || v == kColourBomb) {
                 continue;  // no candy left there, or the colour bomb, which a run never removes
             }
             switch (candyTileType(v, b.firstGid)) {
@@ -168,14 +432,13 @@ CleanPlan planCleanTile(const Board& b, TilePostion p)
             default: break;
             }
             plan.removed.push_back(c);
-            work.at(c) = kEmpty;
         }
     };
     if (nx > 2) {
-        clearRun(rx);
+        clearRun(rx, false);
     }
     if (ny > 2) {
-        clearRun(ry);
+        clearRun(ry, nx > 2);
     }
 
     // A start cell holding the colour bomb keeps it: the bomb was not removed, so writing a special over it
@@ -205,9 +468,9 @@ bool isRemovableBySpecial(const Board& b, TilePostion p)
     return v != kHole && v != kColourBomb;
 }
 
-TileList lineSweep(const Board& b, TilePostion p, int kind)
+RunList lineSweep(const Board& b, TilePostion p, int kind)
 {
-    TileList cells;
+    RunList cells;
     if (!isInMap(p) || (kind != CandyTile_XLine && kind != CandyTile_YLine)) {
         return cells;
     }
@@ -220,15 +483,15 @@ TileList lineSweep(const Board& b, TilePostion p, int kind)
     return cells;
 }
 
-TileList singleBombFirstBlast(TilePostion c)
+BlastList singleBombFirstBlast(TilePostion c)
 {
     return {{c.x - 1, c.y - 1}, {c.x, c.y - 1}, {c.x + 1, c.y - 1}, {c.x - 1, c.y},
             {c.x + 1, c.y},     {c.x - 1, c.y + 1}, {c.x, c.y + 1}, {c.x + 1, c.y + 1}};
 }
 
-TileList singleBombSecondBlast(TilePostion c)
+BlastList singleBombSecondBlast(TilePostion c)
 {
-    TileList cells;
+    BlastList cells;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             cells.emplace_back(c.x + dx, c.y + dy);
@@ -237,9 +500,9 @@ TileList singleBombSecondBlast(TilePostion c)
     return cells;
 }
 
-TileList colourBombSweep(const Board& b, int target, TilePostion bombCell)
+BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell)
 {
-    TileList cells;
+    BoardList cells;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
             const TilePostion c{x, y};
@@ -308,31 +571,37 @@ std::array<int, 5> specialCounts(const Board& b)
     return counts;
 }
 
-std::vector<FallMove> fall(Board& b)
+FallList fall(Board& b)
 {
-    std::vector<FallMove> moves;
+    FallList moves;
     for (int x = 0; x < kSize; ++x) {
+        auto& column = b.candy[ix(x)];
+        // Each emptied cell, from the bottom up, takes the nearest candy above it. The rows between a cell and
+        // the candy it took hold none, so the next search starts above that candy: one pass per column.
+        int above = kSize - 2;
         for (int y = kSize - 1; y >= 1; --y) {
-            if (b.candy[ix(x)][ix(y)] != kEmpty) {
+            if (column[ix(y)] != kEmpty) {
                 continue;
             }
-            for (int yy = y - 1; yy >= 0; --yy) {
-                const int v = b.candy[ix(x)][ix(yy)];
-                if (b.cell[ix(x)][ix(yy)] != 0 && v != kHole && v != kEmpty) {
-                    b.candy[ix(x)][ix(y)] = v;
-                    b.candy[ix(x)][ix(yy)] = kEmpty;
-                    moves.push_back({{x, yy}, {x, y}});
-                    break;
-                }
+            int yy = std::min(above, y - 1);
+            while (yy >= 0 && (b.cell[ix(x)][ix(yy)] == 0 || column[ix(yy)] == kHole || column[ix(yy)] == kEmpty)) {
+                --yy;
             }
+            if (yy < 0) {
+                break;  // no candy left above: every later search would fail too
+            }
+            column[ix(y)] = column[ix(yy)];
+            column[ix(yy)] = kEmpty;
+            moves.push_back({{x, yy}, {x, y}});
+            above = yy - 1;
         }
     }
     return moves;
 }
 
-TileList refillOrder(const Board& b)
+BoardList refillOrder(const Board& b)
 {
-    TileList cells;
+    BoardList cells;
     for (int x = 0; x < kSize; ++x) {
         for (int y = kSize - 1; y >= 0; --y) {
             if (b.candy[ix(x)][ix(y)] == kEmpty) {
@@ -412,60 +681,120 @@ std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window&
     return std::nullopt;
 }
 
-std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p)
+namespace {
+
+// The move search reads each cell once into a key: its colour when it holds a candy, kNoCandy otherwise.
+constexpr int kNoCandy = kColours;
+using Keys = std::array<std::array<int, kSize>, kSize>;
+
+Keys keysOf(const Board& b)
 {
-    const int x = p.x;
-    const int y = p.y;
-    Window win{};
-    if (x <= 6 && y <= 7) {
-        win = {};
-        for (int r = 0; r <= 2; ++r) {
-            for (int c = 0; c <= 1; ++c) {
-                win[ix(r)][ix(c)] = {x + r, y + c};
-            }
+    Keys keys;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            const int v = valueAt(b.candy, x, y);
+            const int colour = v >= 0 && v < kKeyedValues ? kColourOfValue[ix(v)] : v % kColours;
+            keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 && v != kEmpty ? colour : kNoCandy;
         }
-        if (auto t = comparePattern(b, 2, 3, win)) {
+    }
+    return keys;
+}
+
+// A pattern as cell offsets from the window's anchor: the destination, then the three cells.
+struct Offsets {
+    std::array<int, 2> dest;
+    std::array<int, 6> cells;
+};
+
+// In the windows of four in a line (C and D) entry (r, c) is the cell c to the right of the anchor and r below
+// it; in the others (A and B) it is the cell r to the right and c below.
+template <std::size_t N>
+constexpr std::array<Offsets, N> offsetsOf(const std::array<Pattern, N>& patterns, bool lineWindow)
+{
+    auto cell = [lineWindow](int r, int c) {
+        return lineWindow ? std::array<int, 2>{c, r} : std::array<int, 2>{r, c};
+    };
+    std::array<Offsets, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const Pattern& pt = patterns[i];
+        out[i].dest = cell(pt.dr, pt.dc);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::array<int, 2> o = cell(pt.cells[2 * k], pt.cells[2 * k + 1]);
+            out[i].cells[2 * k] = o[0];
+            out[i].cells[2 * k + 1] = o[1];
+        }
+    }
+    return out;
+}
+
+constexpr auto kOffsetsA = offsetsOf(kPatternsA, false);
+constexpr auto kOffsetsB = offsetsOf(kPatternsB, false);
+constexpr auto kOffsetsC = offsetsOf(kPatternsC, true);
+constexpr auto kOffsetsD = offsetsOf(kPatternsD, true);
+
+// The first pattern of the set whose destination holds a candy and whose three cells share a colour. The
+// window lies inside the grid (the caller checks its anchor).
+template <std::size_t N>
+std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set)
+{
+    auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
+    for (const Offsets& o : set) {
+        const int k0 = key(o.cells[0], o.cells[1]);
+        if (k0 == kNoCandy || key(o.dest[0], o.dest[1]) == kNoCandy || key(o.cells[2], o.cells[3]) != k0 ||
+            key(o.cells[4], o.cells[5]) != k0) {
+            continue;
+        }
+        return Triple{TilePostion{x + o.cells[0], y + o.cells[1]}, TilePostion{x + o.cells[2], y + o.cells[3]},
+                      TilePostion{x + o.cells[4], y + o.cells[5]}};
+    }
+    return std::nullopt;
+}
+
+// The windows anchored at (x, y) in order: 3 x 2, 2 x 3, the row of four, the column of four. A window that
+// would reach past the grid is not tried.
+std::optional<Triple> searchAt(const Keys& keys, int x, int y)
+{
+    if (x <= 6 && y <= 7) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsA)) {
             return t;
         }
     }
     if (x <= 7 && y <= 6) {
-        win = {};
-        for (int r = 0; r <= 1; ++r) {
-            for (int c = 0; c <= 2; ++c) {
-                win[ix(r)][ix(c)] = {x + r, y + c};
-            }
-        }
-        if (auto t = comparePattern(b, 3, 2, win)) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsB)) {
             return t;
         }
     }
     if (x <= 5) {
-        win = {};
-        for (int c = 0; c <= 3; ++c) {
-            win[0][ix(c)] = {x + c, y};
-        }
-        if (auto t = comparePattern(b, 4, 1, win)) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsC)) {
             return t;
         }
     }
     if (y <= 5) {
-        win = {};
-        for (int r = 0; r <= 3; ++r) {
-            win[ix(r)][0] = {x, y + r};
-        }
-        if (auto t = comparePattern(b, 1, 4, win)) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsD)) {
             return t;
         }
     }
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p)
+{
+    // Every pattern of a window anchored outside the grid has a cell outside it, so none can match there.
+    if (!isInMap(p)) {
+        return std::nullopt;
+    }
+    return searchAt(keysOf(b), p.x, p.y);
+}
+
 std::optional<Triple> checkAllTileCanMove(const Board& b)
 {
+    const Keys keys = keysOf(b);
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
-            if (b.playable({x, y})) {
-                if (auto t = checkTileCanMove(b, {x, y})) {
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                if (auto t = searchAt(keys, x, y)) {
                     return t;
                 }
             }
@@ -551,42 +880,6 @@ std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px
     return c;
 }
 
-Board boardFromMap(const MapLayer& title, const std::optional<MapLayer>& candy, int firstGid,
-                   const RandomSource& rng, const std::function<void(const std::string&)>& warn)
-{
-    Board b;
-    b.firstGid = firstGid;
-    if (title.width > kSize || title.height > kSize) {
-        warn("board layer is " + std::to_string(title.width) + "x" + std::to_string(title.height) +
-             ", larger than 9x9: only the top left 9x9 cells are used");
-    }
-    if (candy && (candy->width != title.width || candy->height != title.height)) {
-        warn("candy layer size differs from the board layer: cells outside it get random candies");
-    }
-    const int w = std::min(title.width, kSize);
-    const int h = std::min(title.height, kSize);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (title.gid(x, y) == 0) {
-                continue;  // hole
-            }
-            b.cell[ix(x)][ix(y)] = 1;
-            int gid = 0;
-            if (candy && x < candy->width && y < candy->height) {
-                gid = candy->gid(x, y);
-            }
-            if (gid != 0 && !isKnownCandyGid(gid, firstGid)) {
-                char msg[96];
-                std::snprintf(msg, sizeof msg, "unknown candy GID %d at (%d, %d): a random candy is used", gid, x, y);
-                warn(msg);
-                gid = 0;
-            }
-            b.candy[ix(x)][ix(y)] = gid != 0 ? gid : randomCandyGid(firstGid, rng);
-        }
-    }
-    return b;
-}
-
 Board fullRandomBoard(int firstGid, const RandomSource& rng)
 {
     Board b;
@@ -595,6 +888,18 @@ Board fullRandomBoard(int firstGid, const RandomSource& rng)
         for (int x = 0; x < kSize; ++x) {
             b.cell[ix(x)][ix(y)] = 1;
             b.candy[ix(x)][ix(y)] = randomCandyGid(firstGid, rng);
+        }
+    }
+    return b;
+}
+
+Board withRandomCandies(Board b, const RandomSource& rng)
+{
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (b.cell[ix(x)][ix(y)] != 0 && b.candy[ix(x)][ix(y)] == 0) {
+                b.candy[ix(x)][ix(y)] = randomCandyGid(b.firstGid, rng);
+            }
         }
     }
     return b;

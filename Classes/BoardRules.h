@@ -1,13 +1,16 @@
 // BoardRules: the engine-free rules of the board: GID scheme, predicates, run and move search, clearing plans,
-// blast and sweep lists, fall and refill order, board geometry and map reading.
+// blast and sweep lists, fall and refill order, board geometry (maps are read by LevelMapReader).
 #pragma once
 
+#include "FixedList.h"
 #include "TilePostion.h"
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace kelvo {
 
@@ -35,6 +38,10 @@ using Grid = std::array<std::array<int, kSize>, kSize>;
 // A non-negative random value per call (lrand48 in the game); every use takes a remainder of it.
 using RandomSource = std::function<long()>;
 using Triple = std::array<TilePostion, 3>;
+// Cell lists of the rules, held without heap work; each capacity is the longest list of its kind.
+using RunList = FixedList<TilePostion, kSize>;            // one run, or one row or column
+using CleanList = FixedList<TilePostion, 2 * kSize - 1>;  // a row run and a column run through one cell
+using BoardList = FixedList<TilePostion, kSize * kSize>;  // any set of cells of the board
 
 struct Board {
     Grid cell{};   // 1 playable, 0 hole
@@ -64,13 +71,23 @@ bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3);
 // --- Runs ---
 // The run through p: p first, then its neighbours on the left (above) from nearest to farthest, then those
 // on the right (below).
-TileList findSameContinuousTileInX(TilePostion p, const Grid& values);
-TileList findSameContinuousTileInY(TilePostion p, const Grid& values);
+RunList findSameContinuousTileInX(TilePostion p, const Grid& values);
+RunList findSameContinuousTileInY(TilePostion p, const Grid& values);
 // A run counts as a match when it has more than two cells and at least one of them is not a colour bomb:
 // clearing never removes a colour bomb through a run, so a line of bare colour bombs could never be reduced
 // and the cascade would find it again on every turn.
-bool isMatch(const TileList& run, const Grid& values);
+bool isMatch(std::span<const TilePostion> run, const Grid& values);
+// Whether a run through p is a match, found without building the runs.
 bool checkIsCanMove(TilePostion p, const Grid& values);
+// Whether swapping the candies at a and b (neighbours) is a move the player may make: both hold a candy, and
+// the swapped board has a match at a or b, or one of the two is the colour bomb. The board is not copied.
+bool isValidSwap(const Board& b, TilePostion a, TilePostion c);
+// Two neighbouring cells, the first to the left of or above the second.
+using Swap = std::pair<TilePostion, TilePostion>;
+using SwapList = FixedList<Swap, 2 * kSize * (kSize - 1)>;
+// Every valid swap (as isValidSwap decides), cell by cell (columns 0..8, rows 0..8 within each), the swap with
+// the right neighbour before the one with the neighbour below.
+SwapList legalSwaps(const Board& b);
 // First playable cell (columns 0..8, rows 0..8 within each) whose runs make a match.
 std::optional<TilePostion> findCleanTile(const Board& b);
 
@@ -78,10 +95,10 @@ std::optional<TilePostion> findCleanTile(const Board& b);
 // What one clearing step at a start cell does, in order: the cells its runs remove, the caught specials to
 // set off (horizontal lines, then vertical lines, then bombs), and the GID left at the start cell.
 struct CleanPlan {
-    TileList removed;
-    TileList xLines;
-    TileList yLines;
-    TileList bombs;
+    CleanList removed;
+    CleanList xLines;
+    CleanList yLines;
+    CleanList bombs;
     int newGid = 0;  // 0: nothing is left at the start cell
 };
 CleanPlan planCleanTile(const Board& b, TilePostion p);
@@ -89,13 +106,14 @@ CleanPlan planCleanTile(const Board& b, TilePostion p);
 // Cells a special's effect may remove: inside the grid, playable, holding a candy, not the colour bomb.
 bool isRemovableBySpecial(const Board& b, TilePostion p);
 // The row (kind 1) or column (kind 2) a line candy at p sweeps, filtered as above.
-TileList lineSweep(const Board& b, TilePostion p, int kind);
+RunList lineSweep(const Board& b, TilePostion p, int kind);
 // A bomb's first blast: the eight neighbours of the centre; the second: the 3 x 3 square, row by row.
 // Unfiltered: cells may lie outside the grid.
-TileList singleBombFirstBlast(TilePostion centre);
-TileList singleBombSecondBlast(TilePostion centre);
+using BlastList = FixedList<TilePostion, 9>;
+BlastList singleBombFirstBlast(TilePostion centre);
+BlastList singleBombSecondBlast(TilePostion centre);
 // The colour bomb's sweep: every playable cell whose base GID is target, and the bomb's own cell.
-TileList colourBombSweep(const Board& b, int target, TilePostion bombCell);
+BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell);
 // The GID of the special of this kind made from gid (kind 1-3 add 6, 12, 18; kind 4 is the colour bomb);
 // none for any other kind.
 std::optional<int> specialGid(int gid, int kind);
@@ -108,11 +126,13 @@ std::array<int, 5> specialCounts(const Board& b);
 struct FallMove {
     TilePostion from;
     TilePostion to;
+    friend bool operator==(const FallMove&, const FallMove&) = default;
 };
 // Lets candies fall into the emptied cells below them, past holes, in place; returns the moves in order.
-std::vector<FallMove> fall(Board& b);
+using FallList = FixedList<FallMove, kSize * kSize>;
+FallList fall(Board& b);
 // The emptied cells that still need a new candy, column by column from the bottom up.
-TileList refillOrder(const Board& b);
+BoardList refillOrder(const Board& b);
 
 // --- Move search ---
 using Window = std::array<std::array<TilePostion, 4>, 4>;
@@ -139,20 +159,11 @@ bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy);
 // The cell under a point on the board, or none when it lies outside the grid or is a hole.
 std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy);
 
-// --- Map reading ---
-// The two map layers as the board reads them: size and GID at a cell (row 0 at the top).
-struct MapLayer {
-    int width = 0;
-    int height = 0;
-    std::function<int(int x, int y)> gid;
-};
-// Fills a board from the "title" layer and the optional "candy" layer; random plain candies are drawn row
-// by row. Cells beyond 9 x 9 are not read; an unknown candy GID becomes a random plain candy. Each problem
-// is reported through warn.
-Board boardFromMap(const MapLayer& title, const std::optional<MapLayer>& candy, int firstGid,
-                   const RandomSource& rng, const std::function<void(const std::string&)>& warn);
+// --- Boards at a level's build ---
 // A full 9 x 9 board of random plain candies (the stand-in for a missing or broken map).
 Board fullRandomBoard(int firstGid, const RandomSource& rng);
+// The board with a random plain candy on each playable cell that has none, drawn row by row from the top left.
+Board withRandomCandies(Board b, const RandomSource& rng);
 
 } // namespace board
 } // namespace kelvo

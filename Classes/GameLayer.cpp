@@ -93,9 +93,6 @@ bool GameLayer::init()
     setup.colourBombBoosters = std::min(gm->getItemNum(kItemColourBombBooster), kMostBoosters);
 
     _play = std::make_unique<LevelPlay>(setup);
-    for (const std::string& w : _play->warnings()) {
-        warn(w);
-    }
     _view->setFirstGid(setup.firstGid);
     _view->setGeometry(board::computeGeometry(_play->board()));
     _view->drawCells(_play->board());

@@ -1,58 +1,38 @@
-// LevelMapInput: the map file's "title" and "candy" layers as plain GID grids.
+// LevelMapInput: a level's setup from the level table and its map file, through the one map reader.
 #include "LevelMapInput.h"
 
+#include "LevelMapReader.h"
 #include "LevelTable.h"
 
 #include "sprig/TmxMap.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace kelvo {
 namespace {
 
-LevelMapLayer plainLayer(const sprig::TmxLayer& l)
+// Puts the board the map gives into the setup (none without a usable map) and tells each of its problems.
+void fromMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
 {
-    LevelMapLayer out;
-    out.width = l.width();
-    out.height = l.height();
-    // The board reads no more than the top left 9 x 9 of a layer.
-    const int w = std::clamp(out.width, 0, board::kSize);
-    const int h = std::clamp(out.height, 0, board::kSize);
-    out.gids.assign(static_cast<std::size_t>(board::kSize * board::kSize), 0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            out.gids[static_cast<std::size_t>(y * board::kSize + x)] = static_cast<int>(l.gidAt(x, y));
-        }
+    setup.mapBoard.reset();
+    const LevelMapBoard read = map ? readLevelMap(*map, setup.firstGid) : LevelMapBoard{};
+    for (const std::string& problem : read.problems) {
+        warn(problem);
     }
-    return out;
+    if (!read.read) {
+        warn("the level is played on a full 9x9 board of random candies");
+        return;
+    }
+    setup.mapBoard = read.board;
 }
 
 } // namespace
 
-void readLevelMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
-{
-    setup.title.reset();
-    setup.candy.reset();
-    const sprig::TmxLayer* title = map ? map->layer("title") : nullptr;
-    if (title == nullptr) {
-        if (map) {
-            warn("no \"title\" layer");
-        }
-        warn("the level is played on a full 9x9 board of random candies");
-        return;
-    }
-    setup.title = plainLayer(*title);
-    if (const sprig::TmxLayer* candy = map->layer("candy")) {
-        setup.candy = plainLayer(*candy);
-    }
-}
-
 void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
 {
     const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
-    readLevelMap(map ? &*map : nullptr, setup, warn);
+    fromMap(map ? &*map : nullptr, setup, warn);
 }
 
 void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
@@ -65,7 +45,7 @@ void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::fun
     if (!map) {
         warn(in ? error : "cannot be read");
     }
-    readLevelMap(map ? &*map : nullptr, setup, warn);
+    fromMap(map ? &*map : nullptr, setup, warn);
 }
 
 LevelSetup tableSetup(int level, long seed)

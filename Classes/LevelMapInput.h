@@ -6,17 +6,11 @@
 #include <functional>
 #include <string>
 
-namespace sprig {
-class TmxMap;
-}
-
 namespace kelvo {
 
-// Fills setup.title and setup.candy from a parsed map (none: no map could be read); without a "title" layer both
-// stay empty (the level is then played on a full board of random candies) and warn says why.
-void readLevelMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
-
-// The same for the map file at a resource path (found through the game's resource folders).
+// Puts the board of the map file at a resource path (found through the game's resource folders) into the setup,
+// through the one map reader; warn gets each problem of the map. Without a usable map (none, or no "title" layer)
+// the setup keeps no board, so the level is played on a full board of random candies, and warn says so.
 void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn);
 // The same for a map file on disk, for tools and tests that run without the engine's resource folders.
 void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn);

@@ -27,15 +27,6 @@ constexpr int kScissors = 1003;
 
 } // namespace
 
-int LevelMapLayer::gidAt(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height || x >= board::kSize || y >= board::kSize) {
-        return 0;
-    }
-    const std::size_t i = ix(y) * ix(board::kSize) + ix(x);
-    return i < gids.size() ? gids[i] : 0;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Build
 
@@ -44,14 +35,10 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
       _moves(setup.moves), _now(setup.startTime)
 {
     const auto rng = [this] { return draw(); };
-    const auto warn = [this](const std::string& message) { _warnings.push_back(message); };
-    if (setup.title) {
-        auto layerOf = [](const LevelMapLayer& l) {
-            return board::MapLayer{l.width, l.height, [&l](int x, int y) { return l.gidAt(x, y); }};
-        };
-        _board = board::boardFromMap(layerOf(*setup.title),
-                                     setup.candy ? std::optional(layerOf(*setup.candy)) : std::nullopt,
-                                     setup.firstGid, rng, warn);
+    if (setup.mapBoard) {
+        board::Board fromMap = *setup.mapBoard;
+        fromMap.firstGid = setup.firstGid;
+        _board = board::withRandomCandies(fromMap, rng);
     } else {
         _board = board::fullRandomBoard(setup.firstGid, rng);
     }
@@ -194,35 +181,13 @@ const std::vector<LevelEvent>& LevelPlay::advance(double now)
 
 bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const
 {
-    if (!board::isInMap(a) || !board::isInMap(b) || std::abs(a.x - b.x) + std::abs(a.y - b.y) != 1) {
-        return false;
-    }
-    const int ga = _board.at(a);
-    const int gb = _board.at(b);
-    if (ga == board::kHole || ga == board::kEmpty || gb == board::kHole || gb == board::kEmpty) {
-        return false;
-    }
-    if (ga == board::kColourBomb || gb == board::kColourBomb) {
-        return true;
-    }
-    board::Grid trial = _board.candy;
-    std::swap(trial[ix(a.x)][ix(a.y)], trial[ix(b.x)][ix(b.y)]);
-    return board::checkIsCanMove(a, trial) || board::checkIsCanMove(b, trial);
+    // Both cells lie in the grid once the board rules accept the swap; only neighbours swap.
+    return board::isValidSwap(_board, a, b) && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
 }
 
 std::vector<Swap> LevelPlay::legalSwaps() const
 {
-    std::vector<Swap> out;
-    for (int x = 0; x < board::kSize; ++x) {
-        for (int y = 0; y < board::kSize; ++y) {
-            for (TilePostion q : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
-                if (isValidSwap({x, y}, q)) {
-                    out.emplace_back(TilePostion{x, y}, q);
-                }
-            }
-        }
-    }
-    return out;
+    return board::legalSwaps(_board);
 }
 
 const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b)
@@ -237,10 +202,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     if (ga == board::kHole || ga == board::kEmpty || gb == board::kHole || gb == board::kEmpty) {
         return _events;
     }
-    board::Grid trial = _board.candy;
-    std::swap(trial[ix(a.x)][ix(a.y)], trial[ix(b.x)][ix(b.y)]);
-    const bool valid = board::checkIsCanMove(a, trial) || board::checkIsCanMove(b, trial) ||
-                       ga == board::kColourBomb || gb == board::kColourBomb;
+    const bool valid = board::isValidSwap(_board, a, b);
     auto swapEffects = [&] {
         for (TilePostion c : {a, b}) {
             emit({.kind = LevelEventKind::Effect, .cell = c, .file = kSwapEffect, .duration = 0.5f});

@@ -16,15 +16,6 @@
 
 namespace kelvo {
 
-// One layer of a parsed map as plain data: its size as the map gives it, and the GIDs of its top left 9 x 9
-// cells (row 0 at the top); the board reads no more.
-struct LevelMapLayer {
-    int width = 0;
-    int height = 0;
-    std::vector<int> gids;  // [y * 9 + x]
-    int gidAt(int x, int y) const;
-};
-
 // Everything a level is built from.
 struct LevelSetup {
     int level = 1;
@@ -34,9 +25,9 @@ struct LevelSetup {
     std::array<int, 3> targets{};  // the one-, two- and three-star scores
     long seed = 0;                 // the platform clock's seconds when the level is built
     double startTime = 0;          // game time of the build
-    // The map's "title" and "candy" layers; without a title layer the board is 9 x 9 random candies.
-    std::optional<LevelMapLayer> title;
-    std::optional<LevelMapLayer> candy;
+    // The board the level's map gives (cells, and pre-placed candies with 0 where a random plain candy is drawn),
+    // as the one map reader makes it; none: the board is 9 x 9 random candies.
+    std::optional<board::Board> mapBoard;
     int lineBoosters = 0;        // each becomes a random line candy or bomb (no more than 81 take effect)
     int colourBombBoosters = 0;  // each becomes a colour bomb (likewise)
 };
@@ -49,7 +40,6 @@ public:
     static constexpr int kExtraMoves = 5;
 
     // Builds the board from the setup and starts play (the first cascade and the two move checks).
-    // Problems of the map are in warnings(), one line each.
     explicit LevelPlay(const LevelSetup& setup);
 
     // --- Commands. Each returns the events it caused (valid until the next command). `now` is game time; it
@@ -103,7 +93,6 @@ public:
     double now() const { return _now; }
     int reshuffles() const { return _reshuffles; }
     int hints() const { return _hints; }
-    const std::vector<std::string>& warnings() const { return _warnings; }
     const LevelRandom& random() const { return _rng; }
 
 private:
@@ -172,7 +161,6 @@ private:
     std::uint64_t _stepCount = 0;
     int _reshuffles = 0;
     int _hints = 0;
-    std::vector<std::string> _warnings;
     std::vector<LevelEvent> _events;
     bool _record = true;
 };

@@ -163,7 +163,8 @@ void LevelPlay::blast(TilePostion centre, int which)
 {
     emit({.kind = LevelEventKind::Sound, .value = 9});
     emit({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
-    const TileList cells = which == 1 ? board::singleBombFirstBlast(centre) : board::singleBombSecondBlast(centre);
+    const board::BlastList cells =
+        which == 1 ? board::singleBombFirstBlast(centre) : board::singleBombSecondBlast(centre);
     for (TilePostion c : cells) {
         if (board::isRemovableBySpecial(_board, c)) {
             clearOne(c, CandyTile_SingleBomb);

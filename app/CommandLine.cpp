@@ -1,7 +1,9 @@
-// The option syntax shared by the kelvo subcommands and its value parsers.
+// The option syntax shared by the kelvo subcommands, its value parsers and the game commands' options loop.
 #include "CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace kelvo::cmdline {
 
@@ -18,7 +20,9 @@ OptionWord splitOption(const std::string& arg) {
 
 std::optional<std::string> takeValue(const std::vector<std::string>& args, std::size_t& i, const OptionWord& word) {
     if (word.inlineValue) return word.value;
-    if (i + 1 >= args.size()) return std::nullopt;
+    // The next word is another option, not this one's value: `--lang --data-dir D` lacks a language rather than
+    // naming one "--data-dir" (a value that starts with "--" can still be given as --opt=--value).
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
     return args[++i];
 }
 
@@ -49,6 +53,66 @@ std::optional<long long> parsePositive(const std::string& text) {
     const auto n = digits(text.data(), text.data() + text.size());
     if (!n || *n < 1) return std::nullopt;
     return n;
+}
+
+std::optional<std::string> parseGameOptions(const std::vector<std::string>& args, GameOptionSet accepted,
+                                            GameOptions& out) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const OptionWord word = splitOption(args[i]);
+        const std::string& arg = word.name;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            out.operands.push_back(arg);
+            continue;
+        }
+        const bool known = arg == "--data-dir" || arg == "--assets" || arg == "--lang" || arg == "--size" ||
+                           (accepted.clock && arg == "--clock") || (accepted.frames && arg == "--frames");
+        if (!known) return "unknown option '" + arg + "'";
+        const std::optional<std::string> taken = takeValue(args, i, word);
+        if (!taken) return arg + " needs a value";
+        const std::string& value = *taken;
+        if (value.empty()) return arg + " needs a non-empty value";
+        if (arg == "--data-dir") {
+            out.dataDir = value;
+        } else if (arg == "--assets") {
+            out.assetsDir = value;
+        } else if (arg == "--lang") {
+            out.lang = value;
+        } else if (arg == "--size") {
+            const auto size = parseSize(value);
+            if (!size) return "--size wants WxH in points, not '" + value + "'";
+            out.size = *size;
+        } else if (arg == "--clock") {
+            out.clock = sprig::parseLocalDate(value);
+            if (!out.clock) return "--clock wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+        } else {
+            out.frames = parsePositive(value);
+            if (!out.frames) return "--frames wants a positive number";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> resolve(GameOptions& options) {
+    if (options.dataDir.empty()) options.dataDir = sprig::defaultDataDirectory();
+    if (options.dataDir.empty()) return std::string(sprig::kNoDataDirectory);
+    if (!options.assetsDir.empty()) {
+        if (auto why = unusablePath(options.assetsDir, true)) return "--assets " + *why;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unusablePath(const std::string& path, bool folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return path + ": no such " + (folder ? "folder" : "file");
+    const bool isFolder = std::filesystem::is_directory(status);
+    if (folder && !isFolder) return path + ": is not a folder";
+    if (!folder && isFolder) return path + ": is a folder, not a file";
+    return std::nullopt;
 }
 
 }  // namespace kelvo::cmdline

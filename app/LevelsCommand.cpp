@@ -8,12 +8,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "LevelMapCheck.h"
+#include "CommandLine.h"
+#include "LevelMapReader.h"
+#include "LevelTable.h"
 #include "LevelsCommand.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"
+#include "sprig/TmxMap.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +101,19 @@ std::vector<MapFile> folderMaps(const fs::path& dir) {
     return files;
 }
 
-std::string summary(const LevelMapReport& r) {
+// What the game makes of a map, through the level layer's own reader; a map that does not parse is one problem.
+LevelMapBoard checkLevelMap(std::string_view document, const sprig::TmxMap::TilesetLoader& loader) {
+    std::string error;
+    const auto map = sprig::TmxMap::parse(document, error, loader);
+    if (!map) {
+        LevelMapBoard refused;
+        refused.problems.push_back("does not parse: " + error);
+        return refused;
+    }
+    return readLevelMap(*map, LevelTable::firstCandyGid(LevelTable::kFirstLevel));
+}
+
+std::string summary(const LevelMapBoard& r) {
     std::string line = std::to_string(r.width) + "x" + std::to_string(r.height) + ", " + std::to_string(r.playable) +
                        " playable, " + std::to_string(r.holes) + " holes, ";
     if (r.specials == 0 && r.plainPlaced == 0) return line + "no pre-placed candies";
@@ -107,7 +123,7 @@ std::string summary(const LevelMapReport& r) {
     return line;
 }
 
-std::optional<LevelMapReport> checkFile(const MapFile& file, std::string& why) {
+std::optional<LevelMapBoard> checkFile(const MapFile& file, std::string& why) {
     if (!file.path) {
         why = "missing";
         return std::nullopt;
@@ -153,11 +169,11 @@ int runCheck(const std::vector<std::string>& args) {
             ++errors;
             continue;
         }
-        if (report->counted) {
+        if (report->read) {
             std::printf("%s: %s\n", file.label.c_str(), summary(*report).c_str());
         }
-        for (const auto& e : report->errors) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
-        errors += static_cast<int>(report->errors.size());
+        for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+        errors += static_cast<int>(report->problems.size());
     }
     if (errors) {
         std::printf("%zu maps checked, %d errors\n", files.size(), errors);
@@ -168,14 +184,15 @@ int runCheck(const std::vector<std::string>& args) {
 }
 
 // Two characters per cell: a colour letter (r o y g b p in colour index order) and a kind mark.
-std::string cellText(const LevelMapReport& r, int x, int y) {
-    if (!r.cell[x][y]) return " .";
-    const int gid = r.candy[x][y];
+std::string cellText(const LevelMapBoard& r, int x, int y) {
+    const auto cx = static_cast<std::size_t>(x), cy = static_cast<std::size_t>(y);
+    if (!r.board.cell[cx][cy]) return " .";
+    const int gid = r.board.candy[cx][cy];
     if (gid == 0) return " #";
-    if (gid == kColourBombGid) return " @";
+    if (gid == board::kColourBomb) return " @";
     static const char kColours[] = "roygbp";
     static const char kKinds[] = " -|*";
-    const int offset = gid - kFirstCandyGid;
+    const int offset = gid - r.board.firstGid;
     std::string text;
     text += kColours[offset % 6];
     text += kKinds[offset / 6];
@@ -199,6 +216,10 @@ int runShow(const std::vector<std::string>& args) {
     const std::string name = std::to_string(level) + ".tmx";
     MapFile file{"map/" + name, std::nullopt};
     if (args.size() == 2) {
+        if (auto why = cmdline::unusablePath(args[1], true)) {
+            std::fprintf(stderr, "kelvo levels show: %s\n", why->c_str());
+            return 2;
+        }
         file.label = (fs::path(args[1]) / name).string();
         if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
@@ -210,20 +231,21 @@ int runShow(const std::vector<std::string>& args) {
         std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
         return 1;
     }
-    if (report->counted) {
+    if (report->read) {
         std::printf("level %d (%s): %s\n", level, file.label.c_str(), summary(*report).c_str());
         std::printf("   ");
-        for (int x = 0; x < report->width; ++x) std::printf(" %d", x);
+        const int width = std::min(report->width, board::kSize), height = std::min(report->height, board::kSize);
+        for (int x = 0; x < width; ++x) std::printf(" %d", x);
         std::printf("\n");
-        for (int y = 0; y < report->height; ++y) {
+        for (int y = 0; y < height; ++y) {
             std::printf("%2d ", y);
-            for (int x = 0; x < report->width; ++x) std::printf("%s", cellText(*report, x, y).c_str());
+            for (int x = 0; x < width; ++x) std::printf("%s", cellText(*report, x, y).c_str());
             std::printf("\n");
         }
         std::printf("# random candy  . hole  @ colour bomb  r o y g b p pre-placed candy (red orange yellow green"
                     " blue purple), - horizontal line  | vertical line  * bomb\n");
     }
-    for (const auto& e : report->errors) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+    for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
     return report->ok() ? 0 : 1;
 }
 

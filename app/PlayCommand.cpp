@@ -19,41 +19,28 @@ int bad(const std::string& message) {
     return 2;
 }
 
+// A path or a folder the command line names that the machine does not have: one line, no usage.
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kelvo play: %s\n", message.c_str());
+    return 2;
+}
+
 int runPlay(const std::vector<std::string>& args) {
-    sprig::sdl::WindowOptions options;
-    std::string lang;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const cmdline::OptionWord word = cmdline::splitOption(args[i]);
-        const std::string& arg = word.name;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", kUsage);
-            return 0;
-        }
-        if (arg != "--data-dir" && arg != "--assets" && arg != "--lang" && arg != "--size" && arg != "--frames") {
-            return bad("unknown option '" + arg + "'");
-        }
-        const auto taken = cmdline::takeValue(args, i, word);
-        if (!taken) return bad(arg + " needs a value");
-        const std::string& value = *taken;
-        if (value.empty()) return bad(arg + " needs a non-empty value");
-        if (arg == "--data-dir") {
-            options.dataDir = value;
-        } else if (arg == "--assets") {
-            options.assetsDir = value;
-        } else if (arg == "--lang") {
-            lang = value;
-        } else if (arg == "--size") {
-            const auto size = cmdline::parseSize(value);
-            if (!size) return bad("--size wants WxH in points, not '" + value + "'");
-            options.size = *size;
-        } else {
-            // Runs this many frames and closes (for smoke tests of the window).
-            const auto n = cmdline::parsePositive(value);
-            if (!n) return bad("--frames wants a positive number");
-            options.maxFrames = *n;
-        }
+    cmdline::GameOptions parsed;
+    if (auto why = cmdline::parseGameOptions(args, {.frames = true}, parsed)) return bad(*why);
+    if (parsed.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
     }
-    sprig::setLanguageOverride(lang);
+    if (!parsed.operands.empty()) return bad("unknown option '" + parsed.operands[0] + "'");
+    if (auto why = cmdline::resolve(parsed)) return fail(*why);
+    sprig::sdl::WindowOptions options;
+    options.dataDir = parsed.dataDir;
+    options.assetsDir = parsed.assetsDir;
+    options.size = parsed.size;
+    // Runs this many frames and closes (for smoke tests of the window).
+    if (parsed.frames) options.maxFrames = *parsed.frames;
+    sprig::setLanguageOverride(parsed.lang);
     return sprig::sdl::runWindow(options, [] { return std::make_unique<AppDelegate>(); });
 }
 

@@ -24,63 +24,44 @@ int bad(const std::string& message) {
     return 2;
 }
 
+// A path or a folder the command line names that the machine does not have: one line, no usage.
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kelvo script: %s\n", message.c_str());
+    return 2;
+}
+
 int runScript(const std::vector<std::string>& args) {
-    sprig::headless::Options options;
-    options.dataDir = sprig::defaultDataDirectory();
-    std::optional<sprig::LocalDate> clockStart;
-    std::string lang;
-    std::string file;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const cmdline::OptionWord word = cmdline::splitOption(args[i]);
-        const std::string& arg = word.name;
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", kUsage);
-            return 0;
-        }
-        if (arg == "--data-dir" || arg == "--assets" || arg == "--clock" || arg == "--lang" || arg == "--size") {
-            const std::optional<std::string> taken = cmdline::takeValue(args, i, word);
-            if (!taken) return bad(arg + " needs a value");
-            const std::string& value = *taken;
-            if (value.empty()) return bad(arg + " needs a non-empty value");
-            if (arg == "--data-dir") {
-                options.dataDir = value;
-            } else if (arg == "--assets") {
-                options.assetsDir = value;
-            } else if (arg == "--clock") {
-                clockStart = sprig::parseLocalDate(value);
-                if (!clockStart) return bad("--clock wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'");
-            } else if (arg == "--lang") {
-                lang = value;
-            } else {
-                auto size = cmdline::parseSize(value);
-                if (!size) return bad("--size wants WxH in points, not '" + value + "'");
-                options.visibleSize = *size;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return bad("unknown option '" + arg + "'");
-        } else if (!haveFile) {
-            file = arg;
-            haveFile = true;
-        } else {
-            return bad("only one script file, got '" + file + "' and '" + arg + "'");
-        }
+    cmdline::GameOptions parsed;
+    if (auto why = cmdline::parseGameOptions(args, {.clock = true}, parsed)) return bad(*why);
+    if (parsed.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
     }
+    if (parsed.operands.size() > 1) {
+        return bad("only one script file, got '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'");
+    }
+    if (auto why = cmdline::resolve(parsed)) return fail(*why);
+    const std::string file = parsed.operands.empty() ? "-" : parsed.operands[0];
 
     std::ifstream fileStream;
     std::istream* in = &std::cin;
     std::string source = "stdin";
-    if (haveFile && file != "-") {
+    if (file != "-") {
         // A folder opens like a file on Linux and then reads as empty, which would pass for a script that asks
         // for nothing.
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) return bad("cannot read script '" + file + "': it is a folder");
+        if (auto why = cmdline::unusablePath(file, false)) return fail(*why);
         fileStream.open(file);
-        if (!fileStream) return bad("cannot read script '" + file + "'");
+        if (!fileStream) return fail(file + ": cannot be read");
         in = &fileStream;
         source = file;
     }
 
+    sprig::headless::Options options;
+    options.dataDir = parsed.dataDir;
+    options.assetsDir = parsed.assetsDir;
+    options.visibleSize = parsed.size;
+    const std::optional<sprig::LocalDate> clockStart = parsed.clock;
+    const std::string lang = parsed.lang;
     sprig::clock().reset();
     if (clockStart) sprig::clock().setWallClock(*clockStart);
     sprig::setLanguageOverride(lang);

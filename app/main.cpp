@@ -26,7 +26,7 @@ RegisterSubcommand::RegisterSubcommand(std::string name, std::string summary, Su
 
 namespace {
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: kelvo COMMAND [options]\ncommands:\n");
+    std::fprintf(out, "usage: kelvo COMMAND [options]   (kelvo --version prints the version)\ncommands:\n");
     for (const kelvo::Subcommand& c : kelvo::subcommands())
         std::fprintf(out, "  %-8s %s\n", c.name.c_str(), c.summary.c_str());
 }
@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         usage(stdout);
+        return 0;
+    }
+    if (name == "--version" || name == "-V") {
+        std::printf("kelvo %s\n", KELVO_VERSION);
         return 0;
     }
     const kelvo::Subcommand* command = kelvo::findSubcommand(name);

@@ -1,7 +1,9 @@
-// base64 decoding and zlib/gzip inflation for the map and property-list readers.
+// base64 decoding and zlib/gzip/zstd decompression for the map and property-list readers.
 #include "Codec.h"
 
 #include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
 
 #include <array>
 
@@ -116,6 +118,53 @@ std::optional<Bytes> inflate(const std::uint8_t* data, std::size_t size, Wrapper
     }
     inflateEnd(&zs);
     return out;
+}
+
+std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::size_t maxOutput, std::string& error) {
+    if (size == 0) {
+        error = "empty compressed stream";
+        return std::nullopt;
+    }
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    if (stream == nullptr) {
+        error = "zstd could not start";
+        return std::nullopt;
+    }
+    // A frame names the window its decoder must hold; past 16 MiB (more than any layer holds) it is refused, so a
+    // small hostile stream cannot make us allocate the library's 128 MiB default.
+    ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 24);
+    Bytes out;
+    std::array<std::uint8_t, 16384> chunk{};
+    ZSTD_inBuffer in{data, size, 0};
+    std::size_t hint = 1;  // non-zero while a frame is still open
+    std::optional<Bytes> result;
+    while (true) {
+        ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
+        hint = ZSTD_decompressStream(stream, &o, &in);
+        if (ZSTD_isError(hint)) {
+            error = ZSTD_getErrorCode(hint) == ZSTD_error_frameParameter_windowTooLarge
+                        ? std::string("compressed stream asks for more memory than any layer needs")
+                        : std::string("compressed stream is damaged (") + ZSTD_getErrorName(hint) + ")";
+            break;
+        }
+        if (out.size() + o.pos > maxOutput) {
+            error = "compressed stream holds more data than expected";
+            break;
+        }
+        out.insert(out.end(), chunk.data(), chunk.data() + o.pos);
+        // Done once every input byte is taken and the last frame is closed; output still pending fills the
+        // next chunk first.
+        if (in.pos == in.size && o.pos < o.size) {
+            if (hint != 0) {
+                error = "compressed stream ends early";
+            } else {
+                result = std::move(out);
+            }
+            break;
+        }
+    }
+    ZSTD_freeDStream(stream);
+    return result;
 }
 
 }  // namespace sprig::codec

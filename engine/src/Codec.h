@@ -1,4 +1,4 @@
-// Text and byte codecs shared by the map and property-list readers: numbers, base64, zlib/gzip with a size cap.
+// Text and byte codecs shared by the map and property-list readers: numbers, base64, zlib/gzip/zstd with a size cap.
 #pragma once
 
 #include <charconv>
@@ -44,5 +44,8 @@ enum class Wrapper { Zlib, Gzip, Sniff };
 // asking for gigabytes.
 std::optional<Bytes> inflate(const std::uint8_t* data, std::size_t size, Wrapper wrapper, std::size_t maxOutput,
                              std::string& error);
+
+// Decompresses a Zstandard stream (one or more frames), with the same failures and the same output cap as inflate.
+std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::size_t maxOutput, std::string& error);
 
 }  // namespace sprig::codec

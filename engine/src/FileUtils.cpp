@@ -9,6 +9,9 @@
 #ifndef SPRIG_BUILTIN_ASSETS
 #define SPRIG_BUILTIN_ASSETS ""
 #endif
+#ifndef SPRIG_INSTALLED_ASSETS
+#define SPRIG_INSTALLED_ASSETS ""
+#endif
 
 namespace fs = std::filesystem;
 
@@ -23,11 +26,18 @@ FileUtils::FileUtils() { resetSearchPaths(); }
 
 std::string FileUtils::builtinAssetsDirectory() {
     std::error_code ec;
+    // An installed program takes the assets installed with it, wherever its prefix is, even on a machine that
+    // also holds the source tree it was built from.
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path installed(SPRIG_INSTALLED_ASSETS);
+    if (!ec && !installed.empty()) {
+        const fs::path beside = (exe.parent_path() / installed).lexically_normal();
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
     const fs::path compiled(SPRIG_BUILTIN_ASSETS);
     if (!compiled.empty() && fs::is_directory(compiled, ec)) return compiled.string();
-    // An installed or moved program finds its assets beside itself or one or two levels up.
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    // A moved program finds its assets beside itself or one or two levels up.
+    if (!exe.empty()) {
         fs::path dir = exe.parent_path();
         for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
             if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();

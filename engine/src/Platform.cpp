@@ -142,7 +142,7 @@ std::string defaultDataDirectory() {
     } else if (const char* home = envValue("HOME")) {
         base = std::string(home) + "/.local/share";
     } else {
-        base = "/tmp";
+        return std::string();  // no folder of the user's own: the caller says so rather than share one
     }
     return base + "/kelvo";
 }

@@ -1,4 +1,4 @@
-// Parses TMX documents (XML, csv and base64 layer data, zlib/gzip) into tile sets and layers, rejecting bad input.
+// Parses TMX documents (XML, csv and base64 layer data, zlib/gzip/zstd) into tile sets and layers, rejecting bad input.
 #include "sprig/TmxMap.h"
 
 #include <pugixml.hpp>
@@ -93,6 +93,22 @@ bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, TmxTil
         if (!intAttr(image, "width", 0, 0, kBig, out.imageWidth, error)) return false;
         if (!intAttr(image, "height", 0, 0, kBig, out.imageHeight, error)) return false;
     }
+    for (const pugi::xml_node tile : ts.children("tile")) {
+        std::uint32_t id = 0;
+        const pugi::xml_attribute idAttr = tile.attribute("id");
+        if (!idAttr || !parseNumber(std::string_view(idAttr.value()), id) || id > kTmxGidMask) {
+            error = std::string("<tile> in tile set \"") + out.name + "\" has a missing or bad id \"" +
+                    idAttr.value() + "\"";
+            return false;
+        }
+        auto& properties = out.tileProperties[id];
+        for (const pugi::xml_node property : tile.child("properties").children("property")) {
+            // A multi-line string property keeps its text in the element instead of a value attribute.
+            const pugi::xml_attribute value = property.attribute("value");
+            properties[property.attribute("name").value()] = value ? value.value() : property.child_value();
+        }
+        if (properties.empty()) out.tileProperties.erase(id);
+    }
     return true;
 }
 
@@ -180,7 +196,16 @@ bool readBase64(std::string_view text, const std::string& compression, std::size
     const std::size_t bytesNeeded = expected * 4;
     codec::Bytes inflated;
     const codec::Bytes* bytes = &*raw;
-    if (compression == "zlib" || compression == "gzip") {
+    if (compression == "zstd") {
+        std::string why;
+        auto out = codec::unzstd(raw->data(), raw->size(), bytesNeeded, why);
+        if (!out) {
+            error = compression + " data: " + why;
+            return false;
+        }
+        inflated = std::move(*out);
+        bytes = &inflated;
+    } else if (compression == "zlib" || compression == "gzip") {
         std::string why;
         auto out =
             codec::inflate(raw->data(), raw->size(),
@@ -239,6 +264,13 @@ bool readXmlTiles(const pugi::xml_node& data, std::size_t expected, std::vector<
 std::uint32_t TmxLayer::rawGidAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+}
+
+const std::string* TmxTileset::tileProperty(std::uint32_t localId, std::string_view property) const {
+    const auto tile = tileProperties.find(localId);
+    if (tile == tileProperties.end()) return nullptr;
+    const auto found = tile->second.find(property);
+    return found == tile->second.end() ? nullptr : &found->second;
 }
 
 const TmxLayer* TmxMap::layer(std::string_view name) const {

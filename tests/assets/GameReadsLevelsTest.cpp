@@ -1,38 +1,20 @@
 // The level layer builds each of the 100 boards exactly as its map says: playable cells, holes, pre-placed candies.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <string>
 
 #include "GameLayer.h"
-#include "sprig/Director.h"
-#include "sprig/Dump.h"
-#include "sprig/Headless.h"
-#include "sprig/Json.h"
-#include "sprig/Node.h"
+#include "InProcess.h"
 #include "sprig/TmxMap.h"
 
 namespace {
-
-const nlohmann::json* findBoard(const nlohmann::json& node) {
-    if (node.contains("board")) return &node["board"];
-    if (node.contains("children")) {
-        for (const auto& child : node["children"]) {
-            if (const auto* found = findBoard(child)) return found;
-        }
-    }
-    return nullptr;
-}
 
 TEST(GameReadsLevels, EveryBoardIsBuiltAsItsMapSays) {
     const auto data = std::filesystem::path(testing::TempDir()) / "kelvo_game_reads_levels";
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
-    sprig::headless::Options options;
-    options.dataDir = data.string();  // a fresh store: no pre-level boosters held
-    sprig::headless::start(options);
+    kelvo::test::InProcess engine({480, 800}, data.string());  // a fresh store: no pre-level boosters held
     for (int level = 1; level <= 100; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const auto map = sprig::TmxMap::load("map/" + std::to_string(level) + ".tmx");
@@ -43,16 +25,14 @@ TEST(GameReadsLevels, EveryBoardIsBuiltAsItsMapSays) {
 
         sprig::Scene* scene = kelvo::GameLayer::scene(level);
         // Read the board as built, before the first frame lets the cascade loop touch it.
-        sprig::JsonWriter out;
-        sprig::writeNode(out, *scene);
-        const auto dump = nlohmann::json::parse(out.str());
-        const nlohmann::json* board = findBoard(dump);
-        ASSERT_NE(board, nullptr) << "no level layer was built";
+        const kelvo::test::Json dump = kelvo::test::InProcess::dump(scene);
+        const kelvo::test::Json& board = kelvo::test::boardOf(dump);
+        ASSERT_FALSE(board.is_null()) << "no level layer was built";
         for (int x = 0; x < 9; ++x) {
             for (int y = 0; y < 9; ++y) {
                 const bool playable = x < title->width() && y < title->height() && title->gidAt(x, y) != 0;
-                const int cell = (*board)["cells"][x][y];
-                const int gid = (*board)["candies"][x][y];
+                const int cell = board["cells"][x][y];
+                const int gid = board["candies"][x][y];
                 ASSERT_EQ(cell, playable ? 1 : 0) << "cell (" << x << ", " << y << ")";
                 const int placed = playable && candy ? static_cast<int>(candy->gidAt(x, y)) : 0;
                 if (!playable) {
@@ -64,10 +44,9 @@ TEST(GameReadsLevels, EveryBoardIsBuiltAsItsMapSays) {
                 }
             }
         }
-        sprig::Director::getInstance().runWithScene(scene);
-        sprig::headless::runFrames(1);
+        engine.run(scene);
+        engine.frames(1);
     }
-    sprig::headless::stop();
 }
 
 }  // namespace

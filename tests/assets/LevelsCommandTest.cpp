@@ -1,11 +1,12 @@
 // Drives the real `kelvo levels` command: the 100 maps pass the check, broken maps fail it with a clear error.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "Script.h"
 
 namespace {
 
@@ -14,19 +15,16 @@ struct CommandResult {
     std::string output;  // standard output and standard error together
 };
 
-CommandResult kelvo(const std::string& args) {
-    CommandResult run;
-    const std::string command = std::string("'") + KELVO_TEST_PROGRAM + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+// `kelvo WORDS...`, the words split at spaces (no path here holds one).
+CommandResult kelvo(const std::string& words) {
+    std::vector<std::string> args;
+    std::istringstream split(words);
+    for (std::string w; split >> w;) args.push_back(w);
+    const kelvo::test::ScriptResult r = kelvo::test::runKelvo(args);
+    return {r.status, r.out + r.err};
 }
 
-std::string broken(const char* name) { return std::string("'") + KELVO_TEST_BROKEN_MAPS + "/" + name + "'"; }
+std::string broken(const char* name) { return std::string(KELVO_TEST_BROKEN_MAPS) + "/" + name; }
 
 TEST(LevelsCheck, TheGamesHundredMapsPass) {
     // Without a folder the command checks map/1.tmx .. map/100.tmx where the game finds them.
@@ -38,7 +36,7 @@ TEST(LevelsCheck, TheGamesHundredMapsPass) {
     EXPECT_NE(run.output.find("100 maps checked, all good"), std::string::npos);
     EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
 
-    const CommandResult folder = kelvo(std::string("levels check '") + KELVO_TEST_ASSETS_DIR + "/map'");
+    const CommandResult folder = kelvo(std::string("levels check ") + KELVO_TEST_ASSETS_DIR + "/map");
     EXPECT_EQ(folder.status, 0) << folder.output;
 }
 
@@ -63,7 +61,7 @@ TEST(LevelsCheck, EachBrokenMapFailsWithItsError) {
         EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
     }
     // A folder holding them reports every one and fails.
-    const CommandResult all = kelvo(std::string("levels check '") + KELVO_TEST_BROKEN_MAPS + "'");
+    const CommandResult all = kelvo(std::string("levels check ") + KELVO_TEST_BROKEN_MAPS);
     EXPECT_EQ(all.status, 1);
     EXPECT_NE(all.output.find("8 maps checked, 8 errors"), std::string::npos) << all.output;
 }
@@ -73,7 +71,7 @@ TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {
     ASSERT_EQ(
         std::system(("mkdir -p '" + dir + "' && cp '" + KELVO_TEST_ASSETS_DIR + "/map/1.tmx' '" + dir + "/'").c_str()),
         0);
-    const CommandResult run = kelvo("levels check '" + dir + "'");
+    const CommandResult run = kelvo("levels check " + dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("/2.tmx: error: missing"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/100.tmx: error: missing"), std::string::npos);

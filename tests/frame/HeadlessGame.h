@@ -3,19 +3,16 @@
 
 #include <string>
 
+#include "InProcess.h"
+
 namespace frame_test {
 
-// A fresh data folder, the clock pinned to 2026-03-05 10:00:00, English, and `assetsDir` (if any) searched
-// before the built-in assets; the engine stops and the folder goes with the object.
-class HeadlessGame {
+// The shared in-process fixture as the frame tests and benchmarks start it: a fresh data folder, the clock pinned
+// to 2026-03-05 10:00:00, English, and `assetsDir` (if any) searched before the built-in assets; the engine stops
+// and the folder goes with the object.
+class HeadlessGame : public kelvo::test::InProcess {
 public:
-    explicit HeadlessGame(const std::string& assetsDir = "");
-    ~HeadlessGame();
-    HeadlessGame(const HeadlessGame&) = delete;
-    HeadlessGame& operator=(const HeadlessGame&) = delete;
-
-private:
-    std::string dataDir_;
+    explicit HeadlessGame(const std::string& assetsDir = "") : InProcess({480, 800}, "", assetsDir) {}
 };
 
 }  // namespace frame_test

@@ -1,41 +1,51 @@
 // Shared pieces of the front-end tests: finding screens and dialogs in a dump, and the taps a player makes.
 #pragma once
 
-#include "Runner.h"
+#include "Script.h"
 
 #include <string>
+#include <vector>
 
 namespace fe {
+
+using kelvo::test::childByTag;
+using kelvo::test::Device;
+using kelvo::test::findAll;
+using kelvo::test::findFirst;
+using kelvo::test::flag;
+using kelvo::test::integer;
+using kelvo::test::Json;
+using kelvo::test::num;
+using kelvo::test::ScriptResult;
+using kelvo::test::str;
+using kelvo::test::withTexture;
 
 // The first node of a class in a dump's scene, or null.
 inline const Json* byClass(const Json& dump, const std::string& cls)
 {
-    return findFirst(dump["scene"], [&](const Json& n) { return n["class"].str() == cls; });
+    return kelvo::test::byClass(kelvo::test::field(dump, "scene"), cls);
 }
 
 inline bool shows(const Json& dump, const std::string& cls) { return byClass(dump, cls) != nullptr; }
 
 // A child of `node` with the tag, searched depth first.
-inline const Json* byTag(const Json& node, int tag)
-{
-    return findFirst(node, [&](const Json& n) { return n["tag"].integer() == tag; });
-}
+using kelvo::test::byTag;
 
 // The enabled flag of the menu under `tag` directly on the layer of class `cls`.
 inline bool menuEnabled(const Json& dump, const std::string& cls, int tag)
 {
     const Json* layer = byClass(dump, cls);
     const Json* menu = layer ? childByTag(*layer, tag) : nullptr;
-    return menu && (*menu)["enabled"].kind == Json::Bool && (*menu)["enabled"].b;
+    return menu && (*menu)["enabled"].is_boolean() && flag((*menu)["enabled"]);
 }
 
 // Value of a `get` answer as an int (null reads as `fallback`).
-inline int asInt(const Json& v, int fallback = 0) { return v.kind == Json::Number ? v.integer() : (v.kind == Json::Bool ? v.b : fallback); }
+inline int asInt(const Json& v, int fallback = 0) { return v.is_number() ? integer(v) : (v.is_boolean() ? flag(v) : fallback); }
 
 inline std::vector<std::string> effects(const Json& dump)
 {
     std::vector<std::string> out;
-    for (const Json& e : dump["audio"]["effects"].a) out.push_back(e.str());
+    for (const Json& e : dump["audio"]["effects"]) out.push_back(str(e));
     return out;
 }
 
@@ -86,8 +96,8 @@ inline std::string toTitle() { return tap(at::menuButton) + "wait 0.3\n" + tap(a
 inline std::vector<std::string> labelTexts(const Json& node)
 {
     std::vector<std::string> out;
-    for (const Json* l : findAll(node, [](const Json& n) { return n["class"].str() == "Label"; }))
-        out.push_back((*l)["text"].str());
+    for (const Json* l : findAll(node, [](const Json& n) { return str(n["class"]) == "Label"; }))
+        out.push_back(str((*l)["text"]));
     return out;
 }
 

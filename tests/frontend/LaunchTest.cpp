@@ -29,11 +29,11 @@ struct Day {
 
 Day launch(const Device& d, const std::string& clock)
 {
-    RunResult r = d.run(kLaunchAndRead, clock);
+    ScriptResult r = d.run(kLaunchAndRead, clock);
     EXPECT_EQ(r.status, 0) << r.err;
     auto g = r.gets();
     if (g.size() < 4) return {-1, -1};
-    EXPECT_TRUE(g[2].b) << clock << ": the reward is marked collected once the dialog closed";
+    EXPECT_TRUE(flag(g[2])) << clock << ": the reward is marked collected once the dialog closed";
     return {asInt(g[0]), asInt(g[1])};
 }
 
@@ -42,7 +42,7 @@ Day launch(const Device& d, const std::string& clock)
 TEST(Launch, FreshInstallGivesTheGiftAndShowsTheRewardThatPaysOnceAfterTwoSeconds)
 {
     Device d;
-    RunResult r = d.run("get ContinuousPlayDays\nget actorCoinNum\nget levelId1001\nget levelId1002\nget levelId1003\n"
+    ScriptResult r = d.run("get ContinuousPlayDays\nget actorCoinNum\nget levelId1001\nget levelId1002\nget levelId1003\n"
                         "get giveSomethingEveryDay\nget LastPlayDay\n"
                         "wait 0.05\ndump\n"  // before the 0.1 s check: no dialog yet
                         "wait 0.3\ndump\n"   // dropped in, start menu off
@@ -72,7 +72,7 @@ TEST(Launch, FreshInstallGivesTheGiftAndShowsTheRewardThatPaysOnceAfterTwoSecond
     EXPECT_FALSE(shows(dumps[3], "DailyRewardLayer"));
     EXPECT_TRUE(menuEnabled(dumps[3], "FengMianLayer", 50));
     EXPECT_EQ(asInt(g[8]), 142);
-    EXPECT_TRUE(g[9].b);
+    EXPECT_TRUE(flag(g[9]));
     EXPECT_EQ(asInt(g[10]), 142) << "paid exactly once";
 }
 
@@ -124,7 +124,7 @@ TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift)
     // Day 1 and day 2 with the reward taken; on day 3 the game is closed before the reward dialog appears.
     launch(d, "2026-03-04T10:00:00");
     launch(d, "2026-03-05T10:00:00");
-    RunResult quick = d.run("get ContinuousPlayDays\nget actorCoinNum\nquit\n", "2026-03-06T10:00:00");
+    ScriptResult quick = d.run("get ContinuousPlayDays\nget actorCoinNum\nquit\n", "2026-03-06T10:00:00");
     ASSERT_EQ(quick.gets().size(), 2u);
     EXPECT_EQ(asInt(quick.gets()[0]), 3);
     const int coins = asInt(quick.gets()[1]);
@@ -154,7 +154,7 @@ TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 1);
-    RunResult r = d.run(toMap() + "dump\nset actorCoinNum int 480\nget actorCoinNum\nget finishedLevel\nquit\n");
+    ScriptResult r = d.run(toMap() + "dump\nset actorCoinNum int 480\nget actorCoinNum\nget finishedLevel\nquit\n");
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ::close(ready[0]);
@@ -165,13 +165,13 @@ TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
     auto texts = labelTexts(map["scene"]);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "500"), texts.end()) << "the coin bar shows the stored coins";
     int told = 0;
-    for (const Json& line : map["log"].a) told += line.str().find("kept in memory only") != std::string::npos;
+    for (const Json& line : map["log"]) told += str(line).find("kept in memory only") != std::string::npos;
     EXPECT_EQ(told, 1);
     auto g = r.gets();
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(asInt(g[0]), 480) << "a new value is kept in memory meanwhile";
     EXPECT_EQ(asInt(g[1]), 7);
-    RunResult after = d.run("get finishedLevel\nget actorCoinNum\nquit\n");
+    ScriptResult after = d.run("get finishedLevel\nget actorCoinNum\nquit\n");
     ASSERT_EQ(after.gets().size(), 2u);
     EXPECT_EQ(asInt(after.gets()[0]), 7) << "nothing was lost or reset";
     EXPECT_EQ(asInt(after.gets()[1]), 500) << "the file was locked to the end of that run";
@@ -195,28 +195,28 @@ TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays)
     };
     for (const Case& c : cases) {
         Device d;
-        RunResult r = d.run("set ContinuousPlayDays int " + std::to_string(c.streak) +
+        ScriptResult r = d.run("set ContinuousPlayDays int " + std::to_string(c.streak) +
                                 "\nwait 0.6\ndump\nwait 2\nget actorCoinNum\nget RewardInCurrentDay\nquit\n",
                             "2026-03-05T10:00:00");
         ASSERT_EQ(r.status, 0) << r.err;
         const Json* dialog = byClass(r.lastDump(), "DailyRewardLayer");
         ASSERT_NE(dialog, nullptr) << c.streak;
         std::vector<std::string> slots;
-        for (const Json& child : (*dialog)["children"].a) {
-            const std::string t = child["texture"].str();
+        for (const Json& child : (*dialog)["children"]) {
+            const std::string t = str(child["texture"]);
             if (t.find("dailyreward_reward") != std::string::npos) slots.push_back(t);
         }
         EXPECT_EQ(slots, c.slots) << c.streak;
         ASSERT_EQ(r.gets().size(), 2u);
         EXPECT_EQ(asInt(r.gets()[0]) - 42, c.paid) << c.streak;
-        EXPECT_TRUE(r.gets()[1].b) << c.streak << ": marked collected even when nothing is paid";
+        EXPECT_TRUE(flag(r.gets()[1])) << c.streak << ": marked collected even when nothing is paid";
     }
 }
 
 TEST(DailyReward, CloseButtonPaysOnceAndTheTimerDoesNotPayAgain)
 {
     Device d;
-    RunResult r = d.run("wait 1.1\n" + tap(at::rewardClose) + "dump\nget actorCoinNum\nwait 2\nget actorCoinNum\n"
+    ScriptResult r = d.run("wait 1.1\n" + tap(at::rewardClose) + "dump\nget actorCoinNum\nwait 2\nget actorCoinNum\n"
                         "quit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(shows(r.lastDump(), "DailyRewardLayer"));
@@ -229,7 +229,7 @@ TEST(DailyReward, AHandEditedBalanceAtTheIntLimitStaysThere)
 {
     Device d;
     d.run("set actorCoinNum int 2147483600\nquit\n", "2026-03-04T10:00:00");
-    RunResult r = d.run("wait 2.6\nget actorCoinNum\nquit\n", "2026-03-05T10:00:00");
+    ScriptResult r = d.run("wait 2.6\nget actorCoinNum\nquit\n", "2026-03-05T10:00:00");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.gets().size(), 1u);
     EXPECT_EQ(asInt(r.gets()[0]), 2147483647);
@@ -240,7 +240,7 @@ TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward)
     Device d;
     // The menu button opens the side menu while the reward shows; the reward then closes itself. The side
     // menu stays, and the reward is paid once. Closing the side menu before the reward leaves the start menu off.
-    RunResult r = d.run("wait 0.5\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::menuButton) +
+    ScriptResult r = d.run("wait 0.5\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::menuButton) +
                         "dump\nwait 0.2\n" + tap(at::menuButton) + "wait 2\ndump\nget actorCoinNum\n" +
                         tap(at::menuButton) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -261,22 +261,22 @@ TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward)
 TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes)
 {
     Device d;
-    RunResult r = d.run("wait 2.5\ndump\nbackground\ndump\nforeground\nwait 0.5\ndump\nquit\n");
+    ScriptResult r = d.run("wait 2.5\ndump\nbackground\ndump\nforeground\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
-    EXPECT_EQ(dumps[0]["audio"]["music"].str(), "sounds/1001.mp3");
-    EXPECT_FALSE(dumps[0]["audio"]["music_paused"].b);
-    EXPECT_TRUE(dumps[1]["audio"]["music_paused"].b);
-    EXPECT_FALSE(dumps[2]["audio"]["music_paused"].b);
-    EXPECT_NEAR(dumps[2]["t"].num() - dumps[1]["t"].num(), 0.5, 0.02);
+    EXPECT_EQ(str(dumps[0]["audio"]["music"]), "sounds/1001.mp3");
+    EXPECT_FALSE(flag(dumps[0]["audio"]["music_paused"]));
+    EXPECT_TRUE(flag(dumps[1]["audio"]["music_paused"]));
+    EXPECT_FALSE(flag(dumps[2]["audio"]["music_paused"]));
+    EXPECT_NEAR(num(dumps[2]["t"]) - num(dumps[1]["t"]), 0.5, 0.02);
 }
 
 TEST(Title, LogoBouncesTenPointsEveryTwoSecondsOverTheStillFruit)
 {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
-    RunResult r = d.run("wait 1\ndump\nwait 1\ndump\nwait 1\ndump\nquit\n");
+    ScriptResult r = d.run("wait 1\ndump\nwait 1\ndump\nwait 1\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -284,7 +284,7 @@ TEST(Title, LogoBouncesTenPointsEveryTwoSecondsOverTheStillFruit)
     for (std::size_t i = 0; i < dumps.size(); ++i) {
         auto logo = withTexture(dumps[i]["scene"], "images/fengmian_logo.png");
         ASSERT_EQ(logo.size(), 1u);
-        EXPECT_NEAR((*logo[0])["y"].num(), expected[i], 0.5) << i;
+        EXPECT_NEAR(num((*logo[0])["y"]), expected[i], 0.5) << i;
         EXPECT_EQ(withTexture(dumps[i]["scene"], "images/f_xigua.png").size(), 1u);
     }
     EXPECT_TRUE(menuEnabled(dumps[0], "FengMianLayer", 50)) << "no reward due: both menus on";

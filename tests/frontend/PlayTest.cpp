@@ -19,7 +19,7 @@ struct Swap {
 int colourAt(const Json& candies, int x, int y)
 {
     if (x < 0 || y < 0 || x > 8 || y > 8) return -1;
-    const int gid = candies[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].integer();
+    const int gid = integer(candies[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
     return gid <= 0 ? -1 : gid % 6;
 }
 
@@ -30,7 +30,7 @@ std::optional<Swap> findSwap(const Json& board)
     std::vector<std::vector<int>> c(9, std::vector<int>(9, -1));
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
-            if (cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].integer() != 0)
+            if (integer(cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]) != 0)
                 c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = colourAt(board["candies"], x, y);
     auto at = [&](int x, int y) { return x < 0 || y < 0 || x > 8 || y > 8 ? -1 : c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; };
     auto runThrough = [&](int x, int y) {
@@ -61,16 +61,16 @@ std::pair<float, float> cellCentre(const Json& level, int x, int y)
 {
     const Json& board = level["board"];
     float minX = 1e9f, maxY = -1e9f, size = 50;
-    for (const Json& n : level["children"].a)
-        if (n["z"].integer() == 1 && n["class"].str() == "Sprite") {
-            minX = std::min(minX, static_cast<float>(n["bbox"][0].num()));
-            maxY = std::max(maxY, static_cast<float>(n["bbox"][1].num()));
-            size = static_cast<float>(n["bbox"][2].num());
+    for (const Json& n : level["children"])
+        if (integer(n["z"]) == 1 && str(n["class"]) == "Sprite") {
+            minX = std::min(minX, static_cast<float>(num(n["bbox"][0])));
+            maxY = std::max(maxY, static_cast<float>(num(n["bbox"][1])));
+            size = static_cast<float>(num(n["bbox"][2]));
         }
     int firstCol = 9, firstRow = 9;
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j)
-            if (board["cells"][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].integer() != 0) {
+            if (integer(board["cells"][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) != 0) {
                 firstCol = std::min(firstCol, i);
                 firstRow = std::min(firstRow, j);
             }
@@ -86,7 +86,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
     std::string script = "wait 2.5\n" + toMap() + "tap 135 207\nwait 0.5\n" + tap(at::startStart) + "wait 3\n";
     bool passed = false;
     for (int step = 0, move = 0; step < 60 && !passed; ++step) {
-        RunResult r = d.run(script + "dump\nquit\n");
+        ScriptResult r = d.run(script + "dump\nquit\n");
         // Every replay starts from a fresh install.
         for (const auto& e : std::filesystem::directory_iterator(d.dataDir()))
             if (e.path().extension() != ".in" && e.path().extension() != ".out" && e.path().extension() != ".err")
@@ -94,11 +94,11 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
         ASSERT_EQ(r.status, 0) << r.err;
         const Json* level = byClass(r.lastDump(), "GameLayer");
         ASSERT_NE(level, nullptr) << "move " << move;
-        if ((*level)["board"]["moves"].integer() <= 0) {
+        if (integer((*level)["board"]["moves"]) <= 0) {
             passed = true;
             break;
         }
-        if ((*level)["board"]["busy"].b) { // the board still clears: look again a second later
+        if (flag((*level)["board"]["busy"])) { // the board still clears: look again a second later
             script += "wait 1\n";
             continue;
         }
@@ -113,7 +113,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
     ASSERT_TRUE(passed);
     // The last cascade ends, the banner runs 1.44 s, and the passed dialog drops in: look until it is there.
     for (int i = 0; i < 20; ++i) {
-        RunResult r = d.run(script + "dump\nquit\n");
+        ScriptResult r = d.run(script + "dump\nquit\n");
         for (const auto& e : std::filesystem::directory_iterator(d.dataDir()))
             if (e.path().extension() != ".in" && e.path().extension() != ".out" && e.path().extension() != ".err")
                 std::filesystem::remove_all(e.path());
@@ -121,7 +121,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
         script += "wait 1\n";
     }
     // At rest, its next button (340, 170) leads back to the world map.
-    RunResult r = d.run(script + "wait 1\ndump\ntap 340 170\nwait 0.2\ndump\nget finishedLevel\nget curLevel\n"
+    ScriptResult r = d.run(script + "wait 1\ndump\ntap 340 170\nwait 0.2\ndump\nget finishedLevel\nget curLevel\n"
                         "get levelStar1\nget levelScore1\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
@@ -136,8 +136,8 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
     const int stars = asInt(g[2]);
     EXPECT_GE(stars, 1);
     EXPECT_GE(asInt(g[3]), 300);
-    auto icons = findAll(*map, [](const Json& n) { return n["class"].str() == "MenuItemImage"; });
+    auto icons = findAll(*map, [](const Json& n) { return str(n["class"]) == "MenuItemImage"; });
     ASSERT_EQ(icons.size(), 2u) << "level 2's icon is there";
-    EXPECT_EQ((*icons[1])["tag"].integer(), 2);
+    EXPECT_EQ(integer((*icons[1])["tag"]), 2);
     EXPECT_EQ(withTexture(*map, "images/x" + std::to_string(stars) + ".png").size(), 1u) << "level 1's stars";
 }

@@ -30,7 +30,7 @@ TEST(QuitLevel, TextShowsTheStoredScoreOverTheOneStarTarget)
     };
     for (const Case& c : cases) {
         Device d;
-        RunResult r = d.run(std::string(kRewardTaken) + "set finishedLevel int " + std::to_string(c.finished) +
+        ScriptResult r = d.run(std::string(kRewardTaken) + "set finishedLevel int " + std::to_string(c.finished) +
                             "\nset curLevel int " + std::to_string(c.cur) + "\n" + intoLevel(c.icon) + "dump\n" +
                             openQuit() + "dump\nget levelScore" + std::to_string(c.level) + "\nquit\n");
         ASSERT_EQ(r.status, 0) << r.err;
@@ -40,11 +40,11 @@ TEST(QuitLevel, TextShowsTheStoredScoreOverTheOneStarTarget)
         const auto dumps = r.dumps();
         const Json* level = byClass(dumps[0], "GameLayer");
         ASSERT_NE(level, nullptr);
-        const int score = (*level)["board"]["score"].integer();
+        const int score = integer((*level)["board"]["score"]);
         EXPECT_EQ(labelTexts(*dlg), (std::vector<std::string>{std::to_string(score) + c.target}));
         EXPECT_EQ(asInt(r.gets()[0]), score);
         EXPECT_EQ(withTexture(*dlg, "images/bt8.png").size(), 1u);
-        EXPECT_FALSE(byClass(r.lastDump(), "GameLayer")->operator[]("touch").b) << "the board takes no touches";
+        EXPECT_FALSE(flag(kelvo::test::field(*byClass(r.lastDump(), "GameLayer"), "touch"))) << "the board takes no touches";
         EXPECT_FALSE(shows(r.lastDump(), "LeftMenuLayer"));
     }
 }
@@ -52,7 +52,7 @@ TEST(QuitLevel, TextShowsTheStoredScoreOverTheOneStarTarget)
 TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + openQuit() + tap(at::exitContinue) + "dump\n" +
+    ScriptResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + openQuit() + tap(at::exitContinue) + "dump\n" +
                         openQuit() + "dump\n" + tap(at::exitEnd) + "wait 0.39\ndump\nwait 0.05\ndump\nget actorCurrentSMNum\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
@@ -60,15 +60,15 @@ TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
     EXPECT_FALSE(shows(dumps[0], "ExitGameLayer"));
     const Json* level = byClass(dumps[0], "GameLayer");
     ASSERT_NE(level, nullptr);
-    EXPECT_TRUE((*level)["touch"].b);
+    EXPECT_TRUE(flag((*level)["touch"]));
     EXPECT_TRUE(menuEnabled(dumps[0], "GameLayer", 50));
     EXPECT_TRUE(shows(dumps[1], "ExitGameLayer"));
     EXPECT_FALSE(shows(dumps[2], "ExitGameLayer"));
     EXPECT_TRUE(shows(dumps[2], "GamePassErrorLayer"));
     EXPECT_EQ(effects(dumps[2]), (std::vector<std::string>{"sounds/chuangguan_shibai.mp3"}));
-    const Json* failed = findFirst(dumps[3]["scene"], [](const Json& n) { return n["tag"].integer() == 700; });
+    const Json* failed = findFirst(dumps[3]["scene"], [](const Json& n) { return integer(n["tag"]) == 700; });
     ASSERT_NE(failed, nullptr);
-    EXPECT_NEAR((*failed)["y"].num(), -710, 0.5) << "dropped 710 points in 0.4 s";
+    EXPECT_NEAR(num((*failed)["y"]), -710, 0.5) << "dropped 710 points in 0.4 s";
     EXPECT_EQ(asInt(r.gets()[0], 5), 5) << "ending writes nothing; the life goes only when the failed dialog closes";
 }
 
@@ -77,14 +77,14 @@ TEST(QuitLevel, ContinueResumesAndEndHandsOverToTheFailedDialog)
 TEST(QuitLevel, AfterASwitchTheMenuButtonCannotStackASecondConfirmation)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + tap(at::levelMenuButton) + "wait 0.4\n" +
+    ScriptResult r = d.run(std::string(kRewardTaken) + intoLevel("135 207") + tap(at::levelMenuButton) + "wait 0.4\n" +
                         tap(at::sideEffect) + tap(at::sideExit) + "wait 0.5\ndump\n" + openQuit() + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_TRUE(shows(dumps[0], "ExitGameLayer"));
     EXPECT_FALSE(menuEnabled(dumps[0], "GameLayer", 50));
-    EXPECT_EQ(findAll(dumps[1]["scene"], [](const Json& n) { return n["class"].str() == "ExitGameLayer"; }).size(),
+    EXPECT_EQ(findAll(dumps[1]["scene"], [](const Json& n) { return str(n["class"]) == "ExitGameLayer"; }).size(),
               1u);
     EXPECT_FALSE(shows(dumps[1], "LeftMenuLayer"));
 }

@@ -36,7 +36,7 @@ TEST(Shop, PricesCeilingAndCoinNotice)
         Device d;
         const std::string setup = std::string(kRewardTaken) + "set actorCoinNum int " + std::to_string(c.coins) +
                                   "\nset " + c.item + " int " + std::to_string(c.held) + "\n";
-        RunResult r = d.run(setup + openShop() + "dump\n" + tap(c.button) + "wait 0.3\ndump\nwait 1.2\ndump\nget actorCoinNum\n" +
+        ScriptResult r = d.run(setup + openShop() + "dump\n" + tap(c.button) + "wait 0.3\ndump\nwait 1.2\ndump\nget actorCoinNum\n" +
                             "get " + c.item + "\nquit\n");
         ASSERT_EQ(r.status, 0) << r.err;
         auto dumps = r.dumps();
@@ -74,7 +74,7 @@ TEST(Shop, PricesCeilingAndCoinNotice)
 TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\nset actorCurrentSMNum int 2\n" + openShop() +
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\nset actorCurrentSMNum int 2\n" + openShop() +
                         "dump\n" + tap(at::shopRefill) + "dump\nget actorCurrentSMNum\nget actorCoinNum\n" +
                         tap(at::shopClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -86,7 +86,7 @@ TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
     auto prices = labelTexts(*before);
     EXPECT_EQ(std::count(prices.begin(), prices.end(), "20"), 3);
     EXPECT_EQ(std::count(prices.begin(), prices.end(), "40"), 1);
-    EXPECT_FALSE(byClass(dumps[0], "MapSprite")->operator[]("touch").b) << "no scrolling under the shop";
+    EXPECT_FALSE(flag(kelvo::test::field(*byClass(dumps[0], "MapSprite"), "touch"))) << "no scrolling under the shop";
 
     const Json* after = byClass(dumps[1], "ShopLayer");
     ASSERT_NE(after, nullptr);
@@ -99,14 +99,14 @@ TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
     EXPECT_EQ(asInt(r.gets()[1]), 0);
     const Json* map = byClass(dumps[1], "MapLayer");
     const Json* digit = findFirst(*map, [](const Json& n) {
-        return n["texture"].str() == "images/font2.png" && n["class"].str() == "Sprite";
+        return str(n["texture"]) == "images/font2.png" && str(n["class"]) == "Sprite";
     });
     ASSERT_NE(digit, nullptr);
-    EXPECT_EQ((*digit)["rect"][0].num(), 5 * 32) << "the top bar shows 5 while the shop is still open";
+    EXPECT_EQ(num((*digit)["rect"][0]), 5 * 32) << "the top bar shows 5 while the shop is still open";
 
     EXPECT_FALSE(shows(dumps[2], "ShopLayer"));
     EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
-    EXPECT_TRUE(byClass(dumps[2], "MapSprite")->operator[]("touch").b);
+    EXPECT_TRUE(flag(kelvo::test::field(*byClass(dumps[2], "MapSprite"), "touch")));
 }
 
 TEST(Shop, FullLivesShowTheRowWithoutAButton)
@@ -114,7 +114,7 @@ TEST(Shop, FullLivesShowTheRowWithoutAButton)
     // 9 is a hand-edited count above the limit: no refill that would charge coins to lower it.
     for (int lives : {5, 9}) {
         Device d;
-        RunResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int " + std::to_string(lives) + "\n" +
+        ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int " + std::to_string(lives) + "\n" +
                             openShop() + "dump\nquit\n");
         const Json* shop = byClass(r.lastDump(), "ShopLayer");
         ASSERT_NE(shop, nullptr) << lives;
@@ -127,7 +127,7 @@ TEST(Shop, FullLivesShowTheRowWithoutAButton)
 TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 5\nset levelId1002 int 0\n" + openShop() + tap(at::shopBrush) +
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 5\nset levelId1002 int 0\n" + openShop() + tap(at::shopBrush) +
                         tap(at::shopBrush) + "wait 0.5\ndump\n" + tap(at::coinNoticeClose) + "dump\n" +
                         tap(at::coinNoticeClose) + "dump\nset actorCoinNum int 20\n" + tap(at::shopBrush) +
                         "get levelId1002\nquit\n");
@@ -135,7 +135,7 @@ TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking)
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
     auto notices = [](const Json& dump) {
-        return findAll(dump["scene"], [](const Json& n) { return n["class"].str() == "BuyCoinLayer"; }).size();
+        return findAll(dump["scene"], [](const Json& n) { return str(n["class"]) == "BuyCoinLayer"; }).size();
     };
     EXPECT_EQ(notices(dumps[0]), 2u);
     EXPECT_EQ(notices(dumps[1]), 1u);
@@ -163,7 +163,7 @@ TEST(LivesDialog, RefillFaceFullFaceAndTheNotice)
     };
     for (const Case& c : cases) {
         Device d;
-        RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int " + std::to_string(c.coins) +
+        ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int " + std::to_string(c.coins) +
                             "\nset actorCurrentSMNum int " + std::to_string(c.lives) + "\n" + toMap() +
                             tap(at::mapLivesBar) + "wait 0.5\ndump\n" + tap(c.press) + "wait 0.5\ndump\n" +
                             "get actorCurrentSMNum\nget actorCoinNum\nquit\n");
@@ -173,12 +173,12 @@ TEST(LivesDialog, RefillFaceFullFaceAndTheNotice)
         const Json* dialog = byClass(dumps[0], "BuySMLayer");
         ASSERT_NE(dialog, nullptr) << c.what;
         EXPECT_EQ(withTexture(*dialog, c.background).size(), 1u) << c.what;
-        EXPECT_FALSE(byClass(dumps[0], "MapSprite")->operator[]("touch").b) << c.what;
+        EXPECT_FALSE(flag(kelvo::test::field(*byClass(dumps[0], "MapSprite"), "touch"))) << c.what;
         EXPECT_EQ(shows(dumps[1], "BuySMLayer"), !c.closed) << c.what;
         EXPECT_EQ(shows(dumps[1], "BuyCoinLayer"), c.notice) << c.what;
         if (c.closed) {
             EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50)) << c.what;
-            EXPECT_TRUE(byClass(dumps[1], "MapSprite")->operator[]("touch").b) << c.what;
+            EXPECT_TRUE(flag(kelvo::test::field(*byClass(dumps[1], "MapSprite"), "touch"))) << c.what;
         }
         EXPECT_EQ(asInt(r.gets()[0]), c.livesAfter) << c.what;
         EXPECT_EQ(asInt(r.gets()[1]), c.coinsAfter) << c.what;

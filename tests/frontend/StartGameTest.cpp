@@ -23,12 +23,12 @@ Shown read(const Json& dump)
     Shown s;
     const Json* dlg = byClass(dump, "StartGameLayer");
     if (!dlg) return s;
-    for (const Json& c : (*dlg)["children"].a) {
-        if (c["class"].str() == "Sprite" && c["texture"].str() == "images/font2.png") {
-            s.digitXs.push_back(static_cast<float>(c["x"].num()));
-            s.digitCells.push_back(static_cast<float>(c["rect"][0].num() / 32));
+    for (const Json& c : (*dlg)["children"]) {
+        if (str(c["class"]) == "Sprite" && str(c["texture"]) == "images/font2.png") {
+            s.digitXs.push_back(static_cast<float>(num(c["x"])));
+            s.digitCells.push_back(static_cast<float>(num(c["rect"][0]) / 32));
         }
-        const std::string t = c["texture"].str();
+        const std::string t = str(c["texture"]);
         if (t == "images/dxx1.png" || t == "images/dxx2.png") s.stars.push_back(t);
     }
     s.labels = labelTexts(*dlg);
@@ -40,7 +40,7 @@ Shown read(const Json& dump)
 TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + "set levelId1005 int 2\nset levelId1006 int 7\n" + toMap() +
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set levelId1005 int 2\nset levelId1006 int 7\n" + toMap() +
                         "tap " + kIcon1 + "\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Shown s = read(r.lastDump());
@@ -49,9 +49,9 @@ TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters)
     EXPECT_EQ(s.stars, (std::vector<std::string>(3, "images/dxx1.png")));
     EXPECT_EQ(s.labels, (std::vector<std::string>{"300", "2", "7"}));
     const Json* dlg = byClass(r.lastDump(), "StartGameLayer");
-    const Json* node = findFirst(r.lastDump()["scene"], [](const Json& n) { return n["tag"].integer() == 500; });
+    const Json* node = findFirst(r.lastDump()["scene"], [](const Json& n) { return integer(n["tag"]) == 500; });
     ASSERT_NE(node, nullptr);
-    EXPECT_NEAR((*node)["y"].num(), -680, 0.01) << "dropped 680 points";
+    EXPECT_NEAR(num((*node)["y"]), -680, 0.01) << "dropped 680 points";
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(menuEnabled(r.lastDump(), "MapLayer", 50));
 }
@@ -59,7 +59,7 @@ TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters)
 TEST(StartGame, StarsAndShownScoreFollowTheStore)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) +
+    ScriptResult r = d.run(std::string(kRewardTaken) +
                         "set finishedLevel int 11\nset curLevel int 11\nset levelScore12 int 17500\nset levelStar12 int 2\n" +
                         toMap() + "tap " + kIcon12 + "\nwait 0.5\ndump\n" + tap(at::startClose) +
                         "set levelScore12 int 9000\ntap " + kIcon12 + "\n" + "tap " + kIcon12 + "\nwait 0.5\ndump\nquit\n");
@@ -80,7 +80,7 @@ TEST(StartGame, StarsAndShownScoreFollowTheStore)
 TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
                         "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\ndump\n" + tap(at::buyItemBuy) +
                         "dump\nwait 1.2\ndump\n" + tap(at::startClose) + "dump\nget levelId1005\nget actorCoinNum\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -94,7 +94,7 @@ TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
     EXPECT_TRUE(menuEnabled(dumps[3], "MapLayer", 50));
     const Json* map = byClass(dumps[3], "MapSprite");
     ASSERT_NE(map, nullptr);
-    EXPECT_TRUE((*byTag(*childByTag(*map, 1), 50))["enabled"].b);
+    EXPECT_TRUE(flag((*byTag(*childByTag(*map, 1), 50))["enabled"]));
     EXPECT_EQ(asInt(r.gets()[0]), 1);
     EXPECT_EQ(asInt(r.gets()[1]), 0);
 }
@@ -104,7 +104,7 @@ TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
 TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
                         "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) +
                         "wait 0.1\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) +
                         "wait 1.2\ndump\n" + tap(at::mapShop) + "wait 0.5\ndump\n" + tap(at::startClose) +
@@ -124,18 +124,18 @@ TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
 TEST(StartGame, ASecondBoosterPressOpensNoSecondItemDialog)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
+    ScriptResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
                         tap(at::startBooster1005) + "tap 290 302\nwait 0.3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto offers =
-        findAll(r.lastDump()["scene"], [](const Json& n) { return n["class"].str() == "BuyItemLayer"; });
+        findAll(r.lastDump()["scene"], [](const Json& n) { return str(n["class"]) == "BuyItemLayer"; });
     EXPECT_EQ(offers.size(), 1u);
 }
 
 TEST(StartGame, StartOpensTheLevel)
 {
     Device d;
-    RunResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\ndump\n" +
+    ScriptResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\ndump\n" +
                         tap(at::startStart) + "wait 0.1\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows(r.lastDump(), "GameLayer"));

@@ -19,11 +19,11 @@ std::string walkScript()
     return ss.str();
 }
 
-std::set<std::string> classesSeen(const RunResult& r)
+std::set<std::string> classesSeen(const ScriptResult& r)
 {
     std::set<std::string> seen;
     for (const Json& d : r.dumps())
-        for (const Json* n : findAll(d["scene"], [](const Json&) { return true; })) seen.insert((*n)["class"].str());
+        for (const Json* n : findAll(d["scene"], [](const Json&) { return true; })) seen.insert(str((*n)["class"]));
     return seen;
 }
 
@@ -36,9 +36,9 @@ TEST_P(Walk, EveryScreenAndDialogWithNoMissingFile)
     const std::string script = walkScript();
     ASSERT_FALSE(script.empty());
     Device d;
-    RunResult r = d.run(script, "2026-03-05T10:00:00", std::string("--lang ") + GetParam());
+    ScriptResult r = d.run(script, "2026-03-05T10:00:00", std::string("--lang ") + GetParam());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(missingFileLines(r), std::vector<std::string>{});
+    EXPECT_EQ(r.missingFileLines(), std::vector<std::string>{});
     const std::set<std::string> seen = classesSeen(r);
     for (const char* cls : {"FengMianLayer", "DailyRewardLayer", "LeftMenuLayer", "LeftDownMenuLayer", "HelpLayer",
                             "MapLayer", "MapSprite", "ShopLayer", "BuyCoinLayer", "BuySMLayer", "StartGameLayer",

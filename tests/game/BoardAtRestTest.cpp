@@ -34,8 +34,8 @@ bool hasMove(const json& b)
 TEST(BoardAtRest, RecordedLevel57PlayEndsWithAMoveOnTheBoard)
 {
     const ScriptResult r =
-        runScript(readAll(std::string(KELVO_SCENARIOS_DIR) + "/level57_rest_without_move.script"), "2026-03-05T10:00:00");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+        runScript(kelvo::test::readFile(std::string(KELVO_SCENARIOS_DIR) + "/level57_rest_without_move.script"), "2026-03-05T10:00:00");
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.answers.empty());
     const json last = boardOf(r.answers.back());
     ASSERT_EQ(last["level"], 57);
@@ -55,7 +55,7 @@ TEST(BoardAtRest, CascadeThatOutlastsTheOneSecondCheckEndsInANoticeAndAReshuffle
                                          frames(81) + "dump\n" + frames(1) + "dump\n" + frames(143) + "dump\n" +
                                          frames(1) + "dump\n" + "wait 3\ndump\nquit\n",
                                      "2026-01-01T12:03:30");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 7u);
     const json swapped = boardOf(r.answers[0]);
     ASSERT_EQ(swapped["busy"], true);

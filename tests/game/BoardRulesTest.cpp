@@ -340,36 +340,3 @@ TEST(Geometry, ExtentsOriginAndConversions)
     EXPECT_EQ(computeGeometry(shifted).width, 4);
 }
 
-TEST(MapReading, LayersHolesUnknownGidsAndLimits)
-{
-    auto layer = [](int w, int h, std::function<int(int, int)> f) { return MapLayer{w, h, std::move(f)}; };
-    std::vector<std::string> warnings;
-    auto warn = [&](const std::string& m) { warnings.push_back(m); };
-
-    // No candy layer: random plain candies row by row, holes stay empty.
-    const MapLayer title = layer(3, 2, [](int x, int y) { return (x == 1 && y == 0) ? 0 : 1; });
-    Board b = boardFromMap(title, std::nullopt, 29, replay({0, 1, 2, 3, 4}), warn);
-    EXPECT_EQ(b.candy[0][0], 29);
-    EXPECT_EQ(b.candy[1][0], 0);
-    EXPECT_EQ(b.cell[1][0], 0);
-    EXPECT_EQ(b.candy[2][0], 30);
-    EXPECT_EQ(b.candy[0][1], 31);
-    EXPECT_EQ(b.candy[2][1], 33);
-    EXPECT_EQ(b.cell[3][0], 0);  // beyond the map
-    EXPECT_TRUE(warnings.empty());
-
-    // Candy layer: pre-placed colour bomb, unknown GID replaced, GIDs on holes ignored.
-    const MapLayer candy = layer(3, 2, [](int x, int y) { return y == 0 ? (x == 0 ? 28 : 47) : (x == 0 ? 99 : 0); });
-    b = boardFromMap(title, candy, 29, replay({5, 5}), warn);
-    EXPECT_EQ(b.candy[0][0], 28);
-    EXPECT_EQ(b.candy[1][0], 0);
-    EXPECT_EQ(b.candy[2][0], 47);
-    EXPECT_EQ(b.candy[0][1], 34);
-    ASSERT_EQ(warnings.size(), 1u);
-
-    // Oversized map: only 9 x 9 read, with a warning.
-    warnings.clear();
-    b = boardFromMap(layer(12, 10, [](int, int) { return 1; }), std::nullopt, 29, replay({}), warn);
-    EXPECT_EQ(b.cell[8][8], 1);
-    EXPECT_EQ(warnings.size(), 1u);
-}

@@ -43,8 +43,8 @@ int countKind(const json& board, int lo, int hi)
 // Level 1: (5,5) slid up onto (5,4) completes row 4 at columns 3-5.
 TEST(SwapScenario, PlainSwapScoresAndIsBusyFor144Seconds)
 {
-    const ScriptResult r = runScript(readAll(std::string(KELVO_SCENARIOS_DIR) + "/board-swap.script"));
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const ScriptResult r = runScript(kelvo::test::readFile(std::string(KELVO_SCENARIOS_DIR) + "/board-swap.script"));
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
     const json& swapped = r.answers[0];
     const long f = frameOf(swapped);
@@ -79,7 +79,7 @@ TEST(SwapScenario, InvalidSwapsCostNothingAndSwapBack)
     // (0,0)-(1,0) makes nothing; (3,4)-(4,4) are of one colour and make nothing either.
     const ScriptResult r = runScript("level 1\nwait 1\ndump\n" + slide(0, 0, 1, 0) + "dump\n" + frames(45) + "dump\n" +
                                      slide(3, 4, 4, 4) + frames(45) + "dump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const json before = boardOf(r.answers[0]);
     for (std::size_t i = 1; i < r.answers.size(); ++i) {
@@ -110,7 +110,7 @@ TEST(SwapScenario, GesturesThatSwapNothing)
                                "dump\nup " + at(5, 4) + "\n" +
                                slide(0, 0, 1, 0) + frames(120) + "dump\nquit\n";
     const ScriptResult r = runScript(script);
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
     EXPECT_EQ(boardOf(r.answers[0])["moves"], 6);  // edge touches
     EXPECT_EQ(boardOf(r.answers[1])["moves"], 6);  // left the board and came back
@@ -128,9 +128,9 @@ TEST(SwapScenario, SameClockSameGame)
     const ScriptResult a = runScript(script, "2026-02-03T04:05:06");
     const ScriptResult b = runScript(script, "2026-02-03T04:05:06");
     const ScriptResult c = runScript(script, "2026-02-03T04:05:07");
-    ASSERT_EQ(a.status, 0) << a.stderrText;
+    ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.answers.size(), 2u);
-    EXPECT_EQ(a.stdoutText, b.stdoutText);
+    EXPECT_EQ(a.out, b.out);
     EXPECT_NE(boardOf(a.answers[0])["candies"], boardOf(c.answers[0])["candies"]);
 }
 
@@ -139,7 +139,7 @@ TEST(CascadeScenario, ReadyMadeMatchClearsBeforeThePlayerCanSwap)
 {
     const ScriptResult r = runScript("level 2\ndump\n" + slide(4, 4, 4, 5) + frames(24) + "dump\n" + frames(1) +
                                      "dump\nwait 2\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const long built = frameOf(r.answers[0]) - 1;
     EXPECT_EQ(boardOf(r.answers[0])["busy"], true);
@@ -157,7 +157,7 @@ TEST(CascadeScenario, LineOfColourBombsDoesNotLockTheBoard)
 {
     const ScriptResult r = runScript("level 3\ndump\n" + frames(27) + "dump\n" + frames(1) + "dump\n" +
                                      slide(1, 0, 1, 1) + "wait 3\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const long built = frameOf(r.answers[0]) - 1;
     ASSERT_EQ(frameOf(r.answers[2]), built + 29);
@@ -175,7 +175,7 @@ TEST(CascadeScenario, LineOfColourBombsDoesNotLockTheBoard)
 TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent)
 {
     const ScriptResult r = runScript("level 4\n" + frames(29) + "dump\n" + frames(60) + "dump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 2u);
     const json cleared = boardOf(r.answers[0]);
     EXPECT_EQ(candyAt(cleared, 0, 0), 28);  // the bomb stays, and no special is written over it
@@ -194,7 +194,7 @@ TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent)
 TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway)
 {
     const ScriptResult r = runScript("level 10\ndump\n" + frames(28) + "dump\n" + frames(25) + "dump\nwait 3\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const json b = boardOf(r.answers[1]);
     for (int x = 0; x < 9; ++x) {
@@ -223,7 +223,7 @@ TEST(SpecialsScenario, BombChainKeepsTheBoardBusyUntilItEnds)
                                      "dump\n" + frames(42) + "dump\n" + frames(1) + "dump\n" + frames(15) + "dump\n" +
                                      frames(42) + "dump\n" + frames(1) + "dump\nquit\n",
                                      "2026-01-01T12:00:01");  // a clock whose refills make no further run
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 9u);
     const long f = frameOf(r.answers[0]);
     auto b = [&](std::size_t i) { return boardOf(r.answers[i]); };
@@ -261,7 +261,7 @@ TEST(SpecialsScenario, ColourBombSweepsItsTargetColour)
 {
     const ScriptResult r = runScript("level 6\nwait 1\ndump\ndown " + at(4, 4) + "\nmove " + at(5, 4) + "\ndump\nup " +
                                      at(5, 4) + "\n" + frames(13) + "dump\n" + frames(1) + "dump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const json before = boardOf(r.answers[0]);
     EXPECT_EQ(boardOf(r.answers[1])["moves"], 18);
@@ -291,7 +291,7 @@ TEST(SpecialsScenario, ColourBombSweepsItsTargetColour)
 TEST(SpecialsScenario, ColourBombWithColourBomb)
 {
     const ScriptResult r = runScript("level 7\nwait 1\n" + slide(4, 4, 5, 4) + frames(14) + "dump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     const json b = boardOf(r.answers.at(0));
     EXPECT_EQ(b["score"], 180);
     EXPECT_EQ(countKind(b, -1, -1), 3);
@@ -305,7 +305,7 @@ TEST(HintScenario, HintAfterTenSecondsIdleAndKeptByAnInvalidSwap)
 {
     const ScriptResult r = runScript("level 8\ndump\n" + frames(598) + "dump\n" + frames(1) + "dump\n" +
                                      slide(0, 0, 1, 0) + "wait 1\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const long built = frameOf(r.answers[0]) - 1;
     ASSERT_EQ(frameOf(r.answers[2]), built + 600);
@@ -321,7 +321,7 @@ TEST(HintScenario, NoMoveNoticeThenReshuffleKeepsTheSpecials)
 {
     const ScriptResult r = runScript("level 9\ndump\n" + frames(58) + "dump\n" + frames(1) + "dump\n" + frames(143) +
                                      "dump\n" + frames(1) + "dump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
     const long built = frameOf(r.answers[0]) - 1;
     ASSERT_EQ(frameOf(r.answers[2]), built + 60);
@@ -351,7 +351,7 @@ TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge)
                                      "tap 400 105\ntap 290 625\ntap 465 400\ndump\n"
                                      "tap " + at(0, 0) + "\ndump\nwait 2\n"
                                      "tap 310 105\ntap " + at(8, 8) + "\ndump\nget levelId1003\nget levelId1002\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
     const json edge = boardOf(r.answers[0]);
     EXPECT_EQ(edge["selected_item"], 1003);  // still selected, nothing cut
@@ -374,7 +374,7 @@ TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp)
 {
     const ScriptResult r = runScript("set levelId1005 int 2\nset levelId1006 int 1\nlevel 1\ndump\n"
                                      "get levelId1005\nget levelId1006\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 3u);
     const json b = boardOf(r.answers[0]);  // the level's own map holds no specials
     EXPECT_EQ(countKind(b, 35, 52), 2);
@@ -390,7 +390,7 @@ TEST(BuildScenario, HugeBoosterCountsStillOpenTheLevel)
 {
     const ScriptResult r = runScript("set levelId1005 int 2000000000\nset levelId1006 int 2000000000\nlevel 1\n"
                                      "dump\nget levelId1005\nget levelId1006\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 3u);
     const json b = boardOf(r.answers[0]);
     EXPECT_EQ(countKind(b, 29, 34), 0);  // no plain candy is left
@@ -410,7 +410,7 @@ TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
     const Case cases[] = {{12, "map/12.tmx"}, {13, "no \"title\" layer"}, {14, "larger than 9x9"}};
     for (const Case& c : cases) {
         const ScriptResult r = runScript("level " + std::to_string(c.level) + "\ndump\nwait 3\ndump\nquit\n");
-        ASSERT_EQ(r.status, 0) << c.level << r.stderrText;
+        ASSERT_EQ(r.status, 0) << c.level << r.err;
         ASSERT_EQ(r.answers.size(), 2u) << c.level;
         const auto lines = r.answers[0]["log"].get<std::vector<std::string>>();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
@@ -426,7 +426,7 @@ TEST(SwapScenario, SwapDuringASwapBackEndsConsistent)
 {
     const ScriptResult r = runScript("level 1\nwait 1\n" + slide(5, 4, 6, 4) + slide(5, 5, 5, 4) +
                                      "wait 2\ndump\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 1u);
     EXPECT_EQ(boardOf(r.answers[0])["moves"], 5);
     expectSpritesMatchGrid(r.answers[0]);

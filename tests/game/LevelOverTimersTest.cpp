@@ -2,17 +2,15 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 
+#include "InProcess.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Json.h"
 #include "sprig/Platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -20,23 +18,14 @@ class LevelOverTimers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sprig::clock().reset();
-        sprig::clock().setWallClock(sprig::LocalDate{2026, 1, 1, 12, 0, 0});
-        sprig::setLanguageOverride("en");
-        dataDir_ = std::filesystem::path(::testing::TempDir()) / ("kelvo-level-over-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        sprig::headless::Options options;
-        options.assetsDir = std::string(KELVO_FIXTURES_DIR) + "/maps";
-        options.dataDir = dataDir_.string();
-        sprig::headless::start(options);
+        kelvo::test::InProcessOptions options;
+        options.clock = sprig::LocalDate{2026, 1, 1, 12, 0, 0};
+        options.assets = std::string(KELVO_FIXTURES_DIR) + "/maps";
+        engine_ = std::make_unique<kelvo::test::InProcess>(options);
     }
     void TearDown() override
     {
-        sprig::headless::stop();
-        sprig::setLanguageOverride("");
-        sprig::clock().reset();
-        std::filesystem::remove_all(dataDir_);
+        engine_.reset();
     }
     kelvo::GameLayer* openLevel(int level)
     {
@@ -55,7 +44,7 @@ protected:
         out.endObject();
         return nlohmann::json::parse(out.str())["board"];
     }
-    std::filesystem::path dataDir_;
+    std::unique_ptr<kelvo::test::InProcess> engine_;
 };
 
 // Level 9 has no move but a colour bomb. Its no-move notice is up when the last move swaps the colour bomb; the

@@ -1,20 +1,14 @@
-// Scenario: runs the real `kelvo script` on the test maps with a fixed clock and reads back its JSON answers.
+// Scenario: the board tests' script pieces (frames, cells, slides) and their reading of the level layer in a dump;
+// scripts run through the shared runner on the test maps with a fixed clock.
 #pragma once
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Script.h"
 
 namespace kelvo::testing {
 
@@ -52,75 +46,24 @@ inline std::string slide(int x0, int y0, int x1, int y1)
     return "down " + at(x0, y0) + "\nmove " + at(x1, y1) + "\nup " + at(x1, y1) + "\n";
 }
 
-struct ScriptResult {
-    int status = -1;
-    std::vector<json> answers;
-    std::string stdoutText;
-    std::string stderrText;
-};
-
-inline std::string readAll(const std::filesystem::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kelvo::test::ScriptResult;
 
 // Runs a script against the test maps (tests/game/fixtures/maps) from a fresh data directory.
 inline ScriptResult runScript(const std::string& script, const std::string& clock = "2026-01-01T12:00:00",
                               const std::string& assets = std::string(KELVO_FIXTURES_DIR) + "/maps")
 {
-    namespace fs = std::filesystem;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    static int counter = 0;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("kelvo-game-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    {
-        std::ofstream(dir / "script.txt") << script;
-    }
-    const std::string cmd = std::string("'") + KELVO_BINARY + "' script --assets '" + assets + "' --clock " + clock +
-                            " --data-dir '" + (dir / "data").string() + "' '" + (dir / "script.txt").string() +
-                            "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-    ScriptResult r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.stdoutText = readAll(dir / "out.txt");
-    r.stderrText = readAll(dir / "err.txt");
-    std::istringstream lines(r.stdoutText);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) {
-            r.answers.push_back(json::parse(line, nullptr, false));
-        }
-    }
-    fs::remove_all(dir);
-    return r;
+    kelvo::test::ScriptOptions options;
+    options.clock = clock;
+    options.assets = assets;
+    return kelvo::test::runScript(script, options);
 }
 
-// The level layer's node in a dump, or null.
+using kelvo::test::boardOf;
+
+// The level layer's node in a scene, or null.
 inline const json* findLayer(const json& node)
 {
-    if (node.value("class", "") == "GameLayer") {
-        return &node;
-    }
-    if (!node.contains("children")) {
-        return nullptr;
-    }
-    for (const json& child : node.at("children")) {
-        if (const json* found = findLayer(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-inline json boardOf(const json& dump)
-{
-    const json* layer = findLayer(dump.at("scene"));
-    return layer ? layer->at("board") : json();
+    return kelvo::test::levelLayer(node);
 }
 
 inline int candyAt(const json& board, int x, int y)

@@ -210,7 +210,7 @@ std::vector<std::string> play(const PlayPlan& plan, const std::string& binary, s
                 continue;
             }
             idled = false;
-            const auto legal = legalSwaps(board);
+            const auto legal = golden::legalSwaps(board);  // this file's own, not board::legalSwaps found by ADL
             if (legal.empty()) {
                 proc.send("wait 0.5");
                 continue;

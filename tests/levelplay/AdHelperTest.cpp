@@ -123,7 +123,7 @@ TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails)
     } cases[] = {{false, false}, {true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hostFails);
-        levelplay_test::InProcess engine;
+        levelplay_test::InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         sprig::settings().setBool("isShowInterstitial_next", true);
         setInterstitialFails(c.hostFails);
         engine.run(kelvo::MapLayer::scene());

@@ -50,7 +50,7 @@ TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
     } cases[] = {{240, 0}, {300, 1}, {360, 1}, {420, 2}, {540, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
-        InProcess engine;
+        InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
         finishWith(layer, c.score);
@@ -85,7 +85,7 @@ TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
 
 TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     finishWith(layer, 360);
@@ -103,7 +103,7 @@ TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
 // with the outcome, and its exit cannot lay a quit confirmation and a failed dialog over the passed dialog.
 TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(playOneMove(engine, layer));
@@ -123,7 +123,7 @@ TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
 // outcome comes, so its end button cannot lay a failed dialog (and a lost life) over a passed level.
 TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
     kelvo::TilePostion a, b;
@@ -143,7 +143,7 @@ TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
 
 TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     layer->updateCurScore(600);
@@ -158,7 +158,7 @@ TEST(EndOfLevel, AReplayOverwritesScoreAndStarsAndTheFinishedLevelOnlyGrows)
     const int scores[3] = {540, 300, 240};
     const int stars[3] = {3, 1, 1}; // a failed replay keeps the stars
     for (int i = 0; i < 3; ++i) {
-        InProcess engine({480, 800}, data);
+        InProcess engine({480, 800}, data, LEVELPLAY_FIXTURES);
         if (i == 0) sprig::settings().setInt("finishedLevel", 12);
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
@@ -172,7 +172,7 @@ TEST(EndOfLevel, AReplayOverwritesScoreAndStarsAndTheFinishedLevelOnlyGrows)
 
 TEST(EndOfLevel, PassedDialogShowsLevelStarsAndScoreAndRetryStartsAFreshLevel)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     finishWith(layer, 420);
@@ -216,7 +216,7 @@ TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap)
 {
     for (const char* button : {"images/gb.png", "images/an_xyg.png"}) {
         SCOPED_TRACE(button);
-        InProcess engine;
+        InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
         finishWith(layer, 300);
@@ -233,7 +233,7 @@ TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap)
 
 TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::takeLogLines();
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);

@@ -29,7 +29,7 @@ TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife)
     const struct { int lives, after; } cases[] = {{3, 2}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lives);
-        InProcess engine;
+        InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         sprig::settings().setInt("actorCurrentSMNum", c.lives);
         kelvo::GameLayer* layer = failLevelOne(engine);
         ASSERT_NE(layer, nullptr);
@@ -54,7 +54,7 @@ TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife)
 
 TEST(FailedDialog, ContinueSpendsOneExtraMovesItemForFiveMoreMovesAndTheLevelCanEndAgain)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 2);
     kelvo::GameLayer* layer = failLevelOne(engine);
     ASSERT_NE(layer, nullptr);
@@ -76,7 +76,7 @@ TEST(FailedDialog, ContinueSpendsOneExtraMovesItemForFiveMoreMovesAndTheLevelCan
 
 TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = failLevelOne(engine);
     ASSERT_NE(layer, nullptr);
     const Json dialog = InProcess::dump(layer->getChildByTag(700));
@@ -120,7 +120,7 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
 // from opening a second side menu, quit confirmation and failed dialog over this one.
 TEST(FailedDialog, AfterAQuitTheItemOfferLeavesTheHudMenuOffUntilContinue)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 20);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);

@@ -41,7 +41,7 @@ std::string labelAt(const Json& d, float x, float y)
 
 TEST(Hud, LevelOneShowsTargetScoreMovesMarkersAndButtonsWhereTheLayoutPutsThem)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getCurScore(), 0); // the fixed clock's level 1 starts without ready-made runs
@@ -90,7 +90,7 @@ TEST(Hud, LevelOneShowsTargetScoreMovesMarkersAndButtonsWhereTheLayoutPutsThem)
 
 TEST(Hud, ScoreFillsTheStarBarInWholePercentsAndLightsOneStarAtATime)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     const int percents[5] = {12, 24, 36, 48, 60};
@@ -113,7 +113,7 @@ TEST(Hud, ScoreFillsTheStarBarInWholePercentsAndLightsOneStarAtATime)
 
 TEST(Hud, AJumpOverEveryThresholdPlaysOnlyTheHighestStarsEffect)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     layer->updateCurScore(240);
@@ -133,7 +133,7 @@ TEST(Hud, AJumpOverEveryThresholdPlaysOnlyTheHighestStarsEffect)
 
 TEST(Hud, ScorePulseSwellsOnlyTheHeight)
 {
-    InProcess engine({720, 1280});
+    InProcess engine({720, 1280}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     layer->updateCurScore(60);
@@ -150,7 +150,7 @@ TEST(Hud, ScorePulseSwellsOnlyTheHeight)
 
 TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(particles(InProcess::dump(layer), "effects/lastCanMoveCount.plist").empty());
@@ -177,7 +177,7 @@ TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative)
 
 TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 3);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -213,7 +213,7 @@ TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu)
 
 TEST(Hud, PicturesWithWordsComeFromTheChineseTreeOnAChineseDevice)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::setLanguageOverride("zh");
     sprig::takeLogLines();
     kelvo::GameLayer* layer = openLevel(engine, 1);

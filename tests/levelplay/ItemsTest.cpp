@@ -32,7 +32,7 @@ float tipX(const kelvo::GameLayer* layer)
 
 TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 3);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -51,7 +51,7 @@ TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame)
 
 TEST(Items, ToolButtonsSelectDeselectAndSwapTheSelection)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     sprig::settings().setInt("levelId1003", 1);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
@@ -71,7 +71,7 @@ TEST(Items, ToolButtonsSelectDeselectAndSwapTheSelection)
 
 TEST(Items, ScissorsRefuseASpecialCandyAndCutAPlainOneWithoutUsingAMove)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1003", 2);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
     ASSERT_NE(layer, nullptr);
@@ -97,7 +97,7 @@ TEST(Items, ScissorsRefuseASpecialCandyAndCutAPlainOneWithoutUsingAMove)
 
 TEST(Items, BrushTurnsAPlainCandyIntoASpecialOfItsColour)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
     ASSERT_NE(layer, nullptr);
@@ -114,7 +114,7 @@ TEST(Items, BrushTurnsAPlainCandyIntoASpecialOfItsColour)
 
 TEST(Items, AToolWhoseUnitsWereSpentMeanwhileSpendsNothing)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
     ASSERT_NE(layer, nullptr);
@@ -131,7 +131,7 @@ TEST(Items, ANoneHeldButtonOffersThePurchaseDialogRisingOverTheLevel)
 {
     for (int id : {1001, 1002, 1003}) {
         SCOPED_TRACE(id);
-        InProcess engine;
+        InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
         tapHudItem(engine, layer, id);
@@ -156,7 +156,7 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        InProcess engine;
+        InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
         sprig::settings().setInt("actorCoinNum", c.coins);
         const std::string key = "levelId" + std::to_string(c.id);
         kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -180,7 +180,7 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
 
 TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 40);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -195,7 +195,7 @@ TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere)
 
 TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 39);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);

@@ -30,58 +30,10 @@ bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit)
     return false;
 }
 
-static void walk(const Json& node, const std::function<bool(const Json&)>& pred, std::vector<const Json*>& out)
-{
-    if (pred(node)) out.push_back(&node);
-    if (node.contains("children") && node["children"].is_array())
-        for (const auto& c : node["children"]) walk(c, pred, out);
-}
-
-std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred)
-{
-    std::vector<const Json*> out;
-    walk(node, pred, out);
-    return out;
-}
-
-const Json* find(const Json& node, const std::function<bool(const Json&)>& pred)
-{
-    std::vector<const Json*> all = findAll(node, pred);
-    return all.empty() ? nullptr : all.front();
-}
-
-static bool isString(const Json& n, const char* key, const std::string& value)
-{
-    return n.contains(key) && n[key].is_string() && n[key].get<std::string>() == value;
-}
-
-const Json* byClass(const Json& node, const std::string& cls)
-{
-    return find(node, [&](const Json& n) { return isString(n, "class", cls); });
-}
-
-const Json* byTexture(const Json& node, const std::string& texture)
-{
-    return find(node, [&](const Json& n) { return isString(n, "texture", texture); });
-}
-
-const Json* byText(const Json& node, const std::string& text)
-{
-    return find(node, [&](const Json& n) { return isString(n, "text", text); });
-}
-
-const Json* childByTag(const Json& node, int tag)
-{
-    if (!node.contains("children")) return nullptr;
-    for (const auto& c : node["children"])
-        if (c.value("tag", -1) == tag) return &c;
-    return nullptr;
-}
-
 std::vector<const Json*> particles(const Json& node, const std::string& file)
 {
     return findAll(node, [&](const Json& n) {
-        if (!isString(n, "class", "ParticleSystem")) return false;
+        if (kelvo::test::text(n, "class") != "ParticleSystem") return false;
         const std::string dumped = n.dump();
         return dumped.find(file) != std::string::npos;
     });

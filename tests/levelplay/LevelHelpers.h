@@ -3,6 +3,7 @@
 
 #include "GameLayer.h"
 #include "InProcess.h"
+#include "Script.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,19 +14,23 @@
 namespace levelplay_test {
 
 using Json = nlohmann::json;
+using kelvo::test::InProcess;
 
 // Opens the level layer of `level` as the running scene and runs its start until the board is still.
 kelvo::GameLayer* openLevel(InProcess& engine, int level);
 // Runs frames until the board is still (no chain running); false after `limit` seconds.
 bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit = 30.0);
 
-// Depth-first search of a dump.
-const Json* find(const Json& node, const std::function<bool(const Json&)>& pred);
-std::vector<const Json*> findAll(const Json& node, const std::function<bool(const Json&)>& pred);
-const Json* byClass(const Json& node, const std::string& cls);
-const Json* byTexture(const Json& node, const std::string& texture);
-const Json* byText(const Json& node, const std::string& text);
-const Json* childByTag(const Json& node, int tag);
+// Depth-first search of a dump: the shared tree queries.
+using kelvo::test::byClass;
+using kelvo::test::byText;
+using kelvo::test::byTexture;
+using kelvo::test::childByTag;
+using kelvo::test::findAll;
+inline const Json* find(const Json& node, const std::function<bool(const Json&)>& pred)
+{
+    return kelvo::test::findFirst(node, pred);
+}
 // The first image menu item under `dialog` showing this picture; a null Json when there is none.
 const Json& buttonWith(const Json& dialog, const std::string& picture);
 std::vector<const Json*> particles(const Json& node, const std::string& file);

@@ -10,7 +10,7 @@
 #include "sprig/Sprite.h"
 
 using namespace kelvo;
-using levelplay_test::InProcess;
+using kelvo::test::InProcess;
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Opener {
 
 TEST(Recipe, DialogFactoryStoresArgumentsBeforeBuildingAndFailsToAnEmptyScene)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
     sprig::Scene* ok = ProbeDialog::scene(o.layer, 42, false);
@@ -75,7 +75,7 @@ TEST(Recipe, DialogFactoryStoresArgumentsBeforeBuildingAndFailsToAnEmptyScene)
 
 TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce)
 {
-    InProcess engine({720, 1280});
+    InProcess engine({720, 1280}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
     const Layout l = Layout::fromVisibleSize();
@@ -105,7 +105,7 @@ TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce)
 
 TEST(Recipe, ClosingDuringTheEntranceRemovesTheDialogAtOnceAndSwitchesMenusBackOn)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
     const Layout l = Layout::fromVisibleSize();
@@ -136,7 +136,7 @@ TEST(Recipe, ClosingDuringTheEntranceRemovesTheDialogAtOnceAndSwitchesMenusBackO
 
 TEST(Recipe, DigitsAreCutFromTheStripAndCentred)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
     const Layout l = Layout::fromVisibleSize();
@@ -169,7 +169,7 @@ TEST(Recipe, DigitsAreCutFromTheStripAndCentred)
 
 TEST(Recipe, LevelIconMenuIsFoundThroughTheLevelMapPath)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
     EXPECT_EQ(DialogLayer::levelIconMenu(o.layer), nullptr);

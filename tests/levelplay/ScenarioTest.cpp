@@ -1,7 +1,7 @@
 // Level 1 played through `kelvo script` from its start to the passed dialog and back through retry, as the
 // shared scenario tests/scenarios/level1_pass_and_retry.script does (on the fixture board of this folder).
 #include "LevelHelpers.h"
-#include "ScriptRun.h"
+#include "Script.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string fmt(float v)
 // (--gtest_also_run_disabled_tests) after a change of the board's rules or randomness makes the scenario stale.
 TEST(Scenario, DISABLED_WriteLevelOneScenario)
 {
-    InProcess engine;
+    InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     std::ostringstream s;
     s << "# Level 1 from its start to the passed dialog and back through retry, a dump after every step.\n"
       << "# Run: kelvo script --assets tests/levelplay/fixtures --clock 2026-03-05T10:00:00 --lang en "
@@ -81,7 +81,10 @@ TEST(Scenario, LevelOneScriptPlaysToThePassedDialogAndBackThroughRetry)
     ASSERT_TRUE(in.good()) << kScenario;
     std::stringstream script;
     script << in.rdbuf();
-    const ScriptResult r = runScript(script.str());
+    kelvo::test::ScriptOptions options;
+    options.assets = LEVELPLAY_FIXTURES;
+    options.lang = "en";
+    const kelvo::test::ScriptResult r = kelvo::test::runScript(script.str(), options);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Json> dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 9u) << r.err;

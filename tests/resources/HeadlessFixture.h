@@ -1,11 +1,13 @@
-// Test fixture: a headless engine run over the resource fixtures, with a fresh data folder and a running scene.
+// Test fixture: the shared in-process engine over the resource fixtures, with a fresh data folder and a running scene.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "InProcess.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Log.h"
@@ -14,31 +16,26 @@
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-res-XXXXXX").string();
-        dataDir_ = ::mkdtemp(pattern.data());
-        sprig::headless::Options options;
-        options.dataDir = dataDir_;
-        options.assetsDir = RESOURCES_FIXTURES;
-        sprig::headless::start(options);
+        kelvo::test::InProcessOptions options;
+        options.assets = RESOURCES_FIXTURES;
+        engine_ = std::make_unique<kelvo::test::InProcess>(options);
+        dataDir_ = engine_->dataDir();
         scene_ = sprig::Scene::create();
-        sprig::Director::getInstance().runWithScene(scene_);
+        engine_->run(scene_);
         frames(1);
-        sprig::takeLogLines();
+        kelvo::test::InProcess::takeLog();
     }
     void TearDown() override {
-        sprig::headless::stop();
+        engine_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
     // Game time on the fixed 1/60 s clock.
     static void frames(long long n) { sprig::headless::runFrames(n); }
     static void seconds(double s) { sprig::headless::runFrames(static_cast<long long>(s * 60.0 + 0.5)); }
-    static bool logged(const std::string& part) {
-        for (const std::string& line : sprig::takeLogLines()) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
+    static bool logged(const std::string& part) { return kelvo::test::InProcess::logged(part); }
+
+    std::unique_ptr<kelvo::test::InProcess> engine_;
     bool inScene(const sprig::Node* node) const {
         for (const sprig::Node* child : scene_->getChildren()) {
             if (child == node) return true;

@@ -8,6 +8,8 @@
 
 #include <SDL_image.h>
 
+#include "Script.h"
+
 namespace {
 
 TEST(ScriptShot, WritesAPictureOfTheVisibleSize) {
@@ -17,9 +19,9 @@ TEST(ScriptShot, WritesAPictureOfTheVisibleSize) {
     const std::string png = dir + "/frame.png";
     const std::string script = dir + "/shot.txt";
     std::ofstream(script) << "wait 0.5\nshot " << png << "\nquit\n";
-    const std::string command = std::string(KELVO_BINARY) + " script --data-dir " + dir + "/data --size 240x400 " +
-                                script + " > " + dir + "/out.txt 2> " + dir + "/err.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const kelvo::test::ScriptResult run =
+        kelvo::test::runKelvo({"script", "--data-dir", dir + "/data", "--size", "240x400", script});
+    ASSERT_EQ(run.status, 0) << run.err;
 
     std::ifstream in(png, std::ios::binary);
     ASSERT_TRUE(in) << "no picture written";

@@ -63,11 +63,18 @@ TEST_P(TmxEncodings, GiveTheSameGridWithFlipBitsMasked) {
     EXPECT_EQ(map->tilesets()[1].imageSource, "img/extra.png");  // relative to the map, via the .tsx folder
     EXPECT_EQ(map->tilesetForGid(8)->name, "extra");
     EXPECT_EQ(map->tilesetForGid(6 | H)->name, "cells");
+    // Tile properties come from the external tile set, keyed by local id; a multi-line one keeps its text.
+    const sprig::TmxTileset& extra = map->tilesets()[1];
+    ASSERT_NE(extra.tileProperty(1, "kind"), nullptr);
+    EXPECT_EQ(*extra.tileProperty(1, "kind"), "red");
+    EXPECT_EQ(*extra.tileProperty(1, "note"), "two\nlines");
+    EXPECT_EQ(extra.tileProperty(0, "kind"), nullptr);
+    EXPECT_EQ(extra.tileProperty(1, "colour"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEncodings, TmxEncodings,
                          ::testing::Values("grid_xml.tmx", "grid_csv.tmx", "grid_base64.tmx", "grid_zlib.tmx",
-                                           "grid_gzip.tmx"));
+                                           "grid_gzip.tmx", "grid_zstd.tmx"));
 
 TEST(TmxMap, LoadsThroughTheSearchPathsWithTheSecondLayer) {
     sprig::FileUtils::instance().addSearchPathFront(kFixtures);
@@ -152,8 +159,22 @@ TEST(TmxMap, RejectsMalformedDocumentsWithAReason) {
         {"gzip not gzip",
          mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="gzip">AQAAAAIAAAA=</data>)"), "gzip"},
         {"unknown encoding", mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="hex">0102</data>)"), "encoding"},
-        {"zstd", mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">AQAAAAIAAAA=</data>)"),
-         "compression"},
+        {"zstd not zstd",
+         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">AQAAAAIAAAA=</data>)"), "zstd"},
+        // zstd of the cells 1, 2 with its last bytes cut off.
+        {"zstd truncated",
+         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">KLUv/QRYQQAAAQAAAAIA</data>)"),
+         "ends early"},
+        // The cells 1, 2 in a frame that asks for a 128 MiB window: refused before anything that large is made.
+        {"zstd window too large",
+         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">KLUv/QSIQQAAAQAAAAIAAAA6GOQe</data>)"),
+         "zstd data: compressed stream asks for more memory"},
+        {"unknown compression",
+         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="lz4">AQAAAAIAAAA=</data>)"),
+         "unsupported compression"},
+        {"tile without id",
+         "<map " + kMapAttrs + R"(><tileset firstgid="1" tilewidth="16" tileheight="16"><tile/></tileset></map>)",
+         "bad id"},
         {"gid without tileset",
          "<map " + kMapAttrs + R"(><layer name="L" width="2" height="1">)" +
              R"(<data encoding="csv">1,0</data></layer></map>)",
@@ -174,7 +195,7 @@ TEST(TmxMap, RejectsMalformedDocumentsWithAReason) {
 // Every prefix of a valid file is either refused or (for a cut inside trailing whitespace) read whole;
 // none may crash or read past the text (the sanitizer build watches for that).
 TEST(TmxMap, TruncatedFilesAreRefusedAtEveryLength) {
-    for (const char* name : {"grid_csv.tmx", "grid_zlib.tmx", "grid_gzip.tmx", "grid_xml.tmx"}) {
+    for (const char* name : {"grid_csv.tmx", "grid_zlib.tmx", "grid_gzip.tmx", "grid_zstd.tmx", "grid_xml.tmx"}) {
         const std::string whole = readFixture(name);
         const std::size_t closing = whole.rfind("</map>");
         for (std::size_t n = 0; n < closing; ++n) {

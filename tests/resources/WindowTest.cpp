@@ -11,6 +11,8 @@
 #include "sprig/Layer.h"
 #include "sprig/SdlWindow.h"
 
+#include "Script.h"
+
 namespace {
 
 using namespace sprig;
@@ -136,15 +138,12 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
 
 // Runs `kelvo play ARGS` with no display; gives the exit status and what it wrote to both streams.
 std::pair<int, std::string> playWithoutDisplay(const std::string& args) {
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVO_BINARY + " play " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "popen failed"};
-    std::string output;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) output += buf;
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), output};
+    std::vector<std::string> words{"play"};
+    std::istringstream split(args);
+    for (std::string w; split >> w;) words.push_back(w);
+    const kelvo::test::ScriptResult r =
+        kelvo::test::runKelvo(words, "", {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+    return {r.status, r.out + r.err};
 }
 
 TEST(Window, WithoutADisplayPlaySaysSoAndFails) {

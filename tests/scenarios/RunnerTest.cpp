@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "ScriptHarness.h"
+#include "Script.h"
 
 namespace kelvo::test {
 namespace {
+
+std::string scenarioPath(const std::string& name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -20,9 +22,9 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(Runner, BasicScenarioAnswersDumpsOnTheFixedClock) {
-    const RunResult r = runScript({}, readFile(scenarioPath("basic.script")));
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const auto a = r.answers();
+    const ScriptResult r = runScriptStdin({}, readFile(scenarioPath("basic.script")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = r.answers;
     ASSERT_EQ(a.size(), 2u);  // stdout carries nothing but the two answers
     EXPECT_EQ(a[0]["t"], 0);
     EXPECT_EQ(a[0]["frame"], 0);
@@ -45,10 +47,10 @@ TEST(Runner, BasicScenarioAnswersDumpsOnTheFixedClock) {
 }
 
 TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
-    const RunResult r = runScript({"--size", "320x480", "--lang", "zh", "--clock", "2026-03-04T05:06:07"},
+    const ScriptResult r = runScriptStdin({"--size", "320x480", "--lang", "zh", "--clock", "2026-03-04T05:06:07"},
                                   "wait 0.5\nbackground\nwait 10\ndump\nforeground\nwait 0.5\ndump\n");
-    ASSERT_EQ(r.status, 0) << r.errors;  // the end of the input ends the run normally
-    const auto a = r.answers();
+    ASSERT_EQ(r.status, 0) << r.err;  // the end of the input ends the run normally
+    const auto a = r.answers;
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0]["frame"], 30);  // no frame ran in the background
     EXPECT_EQ(a[1]["frame"], 60);
@@ -58,10 +60,10 @@ TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
 }
 
 TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
-    const RunResult r = runScript({}, "get never\nset coins int -12\nset music bool false\n"
+    const ScriptResult r = runScriptStdin({}, "get never\nset coins int -12\nset music bool false\n"
                                       "set name text two  words # a comment\nget coins\nget music\nget name\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const auto a = r.answers();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = r.answers;
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a[0], nlohmann::json::parse(R"({"key": "never", "value": null})"));
     EXPECT_EQ(a[1]["value"], -12);
@@ -91,16 +93,16 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
-        const RunResult r = runScript(c.args, c.script);
+        const ScriptResult r = runScriptStdin(c.args, c.script);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.errors.find(c.mentions), std::string::npos) << r.errors;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_EQ(r.lines.size(), c.script.rfind("dump", 0) == 0 ? 1u : 0u);
     }
 }
 
 TEST(Runner, QuitEndsTheRunAndIgnoresTheRest) {
-    const RunResult r = runScript({}, "# nothing yet\n\n   \nquit\ndump\nnonsense\n");
-    EXPECT_EQ(r.status, 0) << r.errors;
+    const ScriptResult r = runScriptStdin({}, "# nothing yet\n\n   \nquit\ndump\nnonsense\n");
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.lines.empty());
 }
 
@@ -113,11 +115,11 @@ namespace {
 // What one run writes, the next run with the same data directory reads.
 TEST(Runner, SettingsSurviveIntoTheNextRun) {
     const std::string dir = ::testing::TempDir() + "kelvo-runner-keep-" + std::to_string(::getpid());
-    RunResult first = runScript({"--data-dir", dir}, "set level int 7\nset name text ada\nquit\n");
-    ASSERT_EQ(first.status, 0) << first.errors;
-    RunResult second = runScript({"--data-dir", dir}, "get level\nget name\n");
-    ASSERT_EQ(second.status, 0) << second.errors;
-    const auto a = second.answers();
+    ScriptResult first = runScriptStdin({"--data-dir", dir}, "set level int 7\nset name text ada\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ScriptResult second = runScriptStdin({"--data-dir", dir}, "get level\nget name\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto a = second.answers;
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0]["value"], 7);
     EXPECT_EQ(a[1]["value"], "ada");
@@ -132,14 +134,14 @@ namespace {
 
 // A log line goes to standard error and into the next dump only.
 TEST(Runner, LogLinesReachStderrAndTheNextDumpOnce) {
-    const RunResult r = runScript({}, "shot /no/such/dir/frame.png\ndump\ndump\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const auto a = r.answers();
+    const ScriptResult r = runScriptStdin({}, "shot /no/such/dir/frame.png\ndump\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = r.answers;
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(a[0]["log"].size(), 1u) << a[0]["log"];
     const std::string line = a[0]["log"][0];
     EXPECT_NE(line.find("frame.png"), std::string::npos);
-    EXPECT_NE(r.errors.find(line), std::string::npos);
+    EXPECT_NE(r.err.find(line), std::string::npos);
     EXPECT_TRUE(a[1]["log"].empty());
 }
 

@@ -21,6 +21,8 @@ step "pictures"
 if [ -f "$here/pictures/check_pictures.py" ]; then
   "$py" "$here/pictures/check_pictures.py" "$out"
 fi
+step "desktop icon"
+"$py" "$repo/packaging/make_icon.py" "$out" "$repo/packaging/org.kelvo.Kelvo.png"
 step "level maps"
 "$py" "$here/levels/make_levels.py" "$out" >/dev/null
 step "particle effects"

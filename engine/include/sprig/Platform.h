@@ -63,7 +63,11 @@ std::string deviceLanguage();
 // An empty code removes the override.
 void setLanguageOverride(const std::string& code);
 
-// The user's data directory for saves: $XDG_DATA_HOME/kelvo (absolute only) or ~/.local/share/kelvo.
+// The user's data directory for saves: $XDG_DATA_HOME/kelvo (absolute only) or ~/.local/share/kelvo; empty when
+// neither XDG_DATA_HOME nor HOME is set (see kNoDataDirectory).
 std::string defaultDataDirectory();
+// What a program says when defaultDataDirectory() is empty and no folder was given.
+inline constexpr const char* kNoDataDirectory =
+    "no folder for saves: XDG_DATA_HOME is not an absolute path and HOME is not set (set one, or give --data-dir DIR)";
 
 }  // namespace sprig

@@ -1,8 +1,10 @@
-// Reader for orthogonal Tiled (TMX) maps: tile sets, and tile layers by name with the GID at each cell.
+// Reader for orthogonal Tiled (TMX) maps: tile sets with their tiles' properties, and tile layers by name with the
+// GID at each cell.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,11 @@ struct TmxTileset {
     std::string imageSource;  // relative to the map's folder (external tile sets are resolved for you)
     int imageWidth = 0;
     int imageHeight = 0;
+    // The custom properties of the tiles that have any, by local tile id (GID minus firstGid), then by name.
+    std::map<std::uint32_t, std::map<std::string, std::string, std::less<>>> tileProperties;
+
+    // A tile's property by name, or null when the tile or the property is absent.
+    const std::string* tileProperty(std::uint32_t localId, std::string_view property) const;
 };
 
 class TmxLayer {

@@ -9,6 +9,7 @@ Every map is an orthogonal Tiled map of 50 x 50 tiles, at most 9 x 9, with two e
 The "title" layer holds the board's shape; a "candy" layer is written only for levels with pre-placed candies.
 """
 import os
+import shutil
 import random
 import re
 import sys
@@ -337,7 +338,18 @@ def main(argv):
         print(f"make_levels: levels missing {missing} or out of range {extra}", file=sys.stderr)
         return 1
     failed = False
+    committed_dir = os.path.join(repo, "assets", "map")
     for n in range(1, 101):
+        if entries[n]["shape"] == ["tiled"]:
+            # Edited in Tiled: the committed map is the source, kept byte for byte (checked by `kelvo levels check`).
+            committed = os.path.join(committed_dir, f"{n}.tmx")
+            if not os.path.exists(committed):
+                print(f"make_levels: level {n} is marked tiled but {committed} does not exist", file=sys.stderr)
+                failed = True
+            elif os.path.realpath(map_dir) != os.path.realpath(committed_dir):
+                shutil.copyfile(committed, os.path.join(map_dir, f"{n}.tmx"))
+            print(f"level {n:3d}: kept as edited in Tiled")
+            continue
         try:
             rows = build_rows(entries[n])
             cells = check_board(rows)

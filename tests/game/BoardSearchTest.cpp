@@ -1,0 +1,202 @@
+// The fast run, swap and move searches and the fall against plain re-statements of the rules, over many
+// random boards.
+#include "BoardRules.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+
+namespace kelvo {
+void PrintTo(const TilePostion& p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ")";
+}
+namespace board {
+void PrintTo(const FallMove& m, std::ostream* out)
+{
+    *out << "(" << m.from.x << ", " << m.from.y << ")->(" << m.to.x << ", " << m.to.y << ")";
+}
+} // namespace board
+} // namespace kelvo
+
+using namespace kelvo;
+using namespace kelvo::board;
+
+namespace {
+
+std::size_t ix(int v)
+{
+    return static_cast<std::size_t>(v);
+}
+
+// One random cell: a hole, an emptied cell, a plain candy of the first `colours` colours, a line candy or bomb,
+// the colour bomb, or now and then a value no map holds (a hole's 0 on a playable cell, negative values),
+// which the searches must still read as the per-cell rules do.
+void drawCell(Board& b, int x, int y, std::mt19937& rng, int colours)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int roll = percent(rng);
+    int v = 29 + std::uniform_int_distribution<int>(0, colours - 1)(rng);
+    if (roll < 8) {
+        v = kHole;
+    } else if (roll < 12) {
+        v = kEmpty;
+    } else if (roll < 16) {
+        v = kColourBomb;
+    } else if (roll < 28) {
+        v += kColours * (1 + percent(rng) % 3);
+    } else if (roll < 30) {
+        const int odd[] = {0, -6, -7, -13};
+        v = odd[percent(rng) % 4];
+    }
+    b.cell[ix(x)][ix(y)] = roll < 8 ? 0 : 1;
+    b.candy[ix(x)][ix(y)] = v;
+}
+
+// A board of random cells, or (changes >= 0) one without runs or moves, colour (x + 2y) mod 6, with that many
+// cells redrawn: so boards with and without an answer to each search both come up.
+Board randomBoard(std::mt19937& rng, int colours, int changes)
+{
+    Board b;
+    std::uniform_int_distribution<int> anyCell(0, kSize * kSize - 1);
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (changes < 0) {
+                drawCell(b, x, y, rng, colours);
+            } else {
+                b.cell[ix(x)][ix(y)] = 1;
+                b.candy[ix(x)][ix(y)] = 29 + (x + 2 * y) % kColours;
+            }
+        }
+    }
+    for (int n = 0; n < changes; ++n) {
+        const int at = anyCell(rng);
+        drawCell(b, at / kSize, at % kSize, rng, colours);
+    }
+    return b;
+}
+
+bool matchByRuns(TilePostion p, const Grid& g)
+{
+    return isMatch(findSameContinuousTileInX(p, g), g) || isMatch(findSameContinuousTileInY(p, g), g);
+}
+
+// The swap as the level layer first judged it: on a swapped copy of the grid.
+bool validByTrial(const Board& b, TilePostion a, TilePostion c)
+{
+    const int ga = b.at(a);
+    const int gc = b.at(c);
+    if (ga == kHole || ga == kEmpty || gc == kHole || gc == kEmpty) {
+        return false;
+    }
+    Grid trial = b.candy;
+    std::swap(trial[ix(a.x)][ix(a.y)], trial[ix(c.x)][ix(c.y)]);
+    return matchByRuns(a, trial) || matchByRuns(c, trial) || ga == kColourBomb || gc == kColourBomb;
+}
+
+// The pattern search through the generic window function, anchored anywhere, even outside the grid.
+std::optional<Triple> patternsAt(const Board& b, TilePostion p)
+{
+    const int x = p.x;
+    const int y = p.y;
+    struct Shape {
+        bool fits;
+        int n, m, rows, columns;
+        bool line;  // entry (0, c) or (r, 0) steps along the line
+    };
+    const Shape shapes[] = {{x <= 6 && y <= 7, 2, 3, 3, 2, false},
+                            {x <= 7 && y <= 6, 3, 2, 2, 3, false},
+                            {x <= 5, 4, 1, 1, 4, true},
+                            {y <= 5, 1, 4, 4, 1, true}};
+    for (const Shape& s : shapes) {
+        if (!s.fits) {
+            continue;
+        }
+        Window win{};
+        for (int r = 0; r < s.rows; ++r) {
+            for (int c = 0; c < s.columns; ++c) {
+                win[ix(r)][ix(c)] = s.line ? TilePostion{x + c, y + r} : TilePostion{x + r, y + c};
+            }
+        }
+        if (auto t = comparePattern(b, s.n, s.m, win)) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+// Falls as the rule says them: each emptied cell, from the bottom up, searches upward for its candy.
+FallList fallCellByCell(Board& b)
+{
+    FallList moves;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = kSize - 1; y >= 1; --y) {
+            for (int yy = y - 1; yy >= 0 && b.candy[ix(x)][ix(y)] == kEmpty; --yy) {
+                const int v = b.candy[ix(x)][ix(yy)];
+                if (b.cell[ix(x)][ix(yy)] != 0 && v != kHole && v != kEmpty) {
+                    b.candy[ix(x)][ix(y)] = v;
+                    b.candy[ix(x)][ix(yy)] = kEmpty;
+                    moves.push_back({{x, yy}, {x, y}});
+                }
+            }
+        }
+    }
+    return moves;
+}
+
+} // namespace
+
+TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules)
+{
+    std::mt19937 rng(20260305);
+    int cleanFound = 0;
+    int movesFound = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const Board b = round % 2 == 0 ? randomBoard(rng, 2 + round % 5, -1) : randomBoard(rng, 6, round % 7);
+
+        std::optional<TilePostion> firstClean;
+        std::optional<Triple> firstMove;
+        SwapList expectedSwaps;
+        for (int x = 0; x < kSize; ++x) {
+            for (int y = 0; y < kSize; ++y) {
+                const TilePostion p{x, y};
+                ASSERT_EQ(checkIsCanMove(p, b.candy), matchByRuns(p, b.candy)) << round << " at " << x << "," << y;
+                if (!firstClean && b.playable(p) && matchByRuns(p, b.candy)) {
+                    firstClean = p;
+                }
+                if (!firstMove && b.playable(p)) {
+                    firstMove = patternsAt(b, p);
+                }
+                for (const TilePostion c : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
+                    if (isInMap(c)) {
+                        const bool valid = validByTrial(b, p, c);
+                        ASSERT_EQ(isValidSwap(b, p, c), valid) << round << " at " << x << "," << y;
+                        if (valid) {
+                            expectedSwaps.push_back({p, c});
+                        }
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(findCleanTile(b), firstClean) << round;
+        ASSERT_EQ(checkAllTileCanMove(b), firstMove) << round;
+        ASSERT_EQ(legalSwaps(b), expectedSwaps) << round;
+        for (int x = -2; x <= kSize + 1; ++x) {
+            for (int y = -2; y <= kSize + 1; ++y) {
+                ASSERT_EQ(checkTileCanMove(b, {x, y}), patternsAt(b, {x, y})) << round << " at " << x << "," << y;
+            }
+        }
+        Board fallen = b;
+        Board expectedFall = b;
+        ASSERT_EQ(fall(fallen), fallCellByCell(expectedFall)) << round;
+        ASSERT_EQ(fallen.candy, expectedFall.candy) << round;
+        cleanFound += firstClean ? 1 : 0;
+        movesFound += firstMove ? 1 : 0;
+    }
+    // The boards exercise both answers of each search.
+    EXPECT_GT(cleanFound, 300);
+    EXPECT_LT(cleanFound, 2700);
+    EXPECT_GT(movesFound, 300);
+    EXPECT_LT(movesFound, 2700);
+}
