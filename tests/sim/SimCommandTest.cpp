@@ -1,38 +1,27 @@
-// Drives the real `kelvo sim`: a bad command line is one clear line and status 2.
+// Drives the real `kelvo sim`: a bad command line is one clear line and status 2; the report does not depend on
+// the threads; a broken map is played as the game plays it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "Script.h"
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using kelvo::test::ScriptResult;
 
-CommandResult kelvoSim(const std::string& args) {
-    CommandResult run;
-    // Test cases run as processes of their own at once: each keeps its own file.
-    const std::string errFile = testing::TempDir() + "sim_stderr_" + std::to_string(getpid()) + ".txt";
-    const std::string command = std::string("'") + KELVO_BINARY + "' sim " + args + " 2>'" + errFile + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (FILE* f = std::fopen(errFile.c_str(), "r")) {
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) run.err.append(buffer, n);
-        std::fclose(f);
-    }
-    return run;
+// `kelvo sim` with these words (split at spaces; no word here holds one).
+ScriptResult kelvoSim(const std::string& args, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> words{"sim"};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    words.insert(words.end(), more.begin(), more.end());
+    return kelvo::test::runKelvo(words);
 }
 
 TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
@@ -62,13 +51,13 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const CommandResult run = kelvoSim(c.args);
+        const ScriptResult run = kelvoSim(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_EQ(run.err.rfind(std::string("kelvo sim: ") + c.says, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("usage: kelvo sim"), std::string::npos);
     }
-    const CommandResult help = kelvoSim("--help");
+    const ScriptResult help = kelvoSim("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: kelvo sim"), std::string::npos);
 }
@@ -77,22 +66,14 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
+using kelvo::test::readFile;
 
 TEST(SimCommand, TheReportIsTheSameWhateverTheJobs) {
-    const std::string one = testing::TempDir() + "sim_jobs1";
-    const std::string many = testing::TempDir() + "sim_jobs5";
+    const std::string one = kelvo::test::freshDir("sim_jobs1");
+    const std::string many = kelvo::test::freshDir("sim_jobs5");
     const std::string args = "--levels 1-3,57 --runs 6 --policy random,greedy --seed 11 ";
-    const CommandResult a = kelvoSim(args + "--jobs 1 --out '" + one + "'");
-    const CommandResult b = kelvoSim(args + "--jobs 5 --out '" + many + "'");
+    const ScriptResult a = kelvoSim(args + "--jobs 1", {"--out", one});
+    const ScriptResult b = kelvoSim(args + "--jobs 5", {"--out", many});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
@@ -109,9 +90,10 @@ TEST(SimCommand, TheReportIsTheSameWhateverTheJobs) {
 }
 
 TEST(SimCommand, ABrokenMapIsPlayedAsTheGamePlaysItAfterOneLine) {
-    const std::string assets = testing::TempDir() + "sim_broken_assets";
-    std::system(("mkdir -p '" + assets + "/map' && printf '<map><layer' > '" + assets + "/map/2.tmx'").c_str());
-    const CommandResult run = kelvoSim("--levels 2 --runs 3 --policy random --assets '" + assets + "'");
+    const std::string assets = kelvo::test::freshDir("sim_broken_assets");
+    std::filesystem::create_directories(assets + "/map");
+    std::ofstream(assets + "/map/2.tmx") << "<map><layer";
+    const ScriptResult run = kelvoSim("--levels 2 --runs 3 --policy random", {"--assets", assets});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("kelvo sim: map/2.tmx: the level is played on a full 9x9 board of random candies"),
               std::string::npos)
