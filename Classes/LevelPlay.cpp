@@ -346,6 +346,10 @@ double LevelPlay::settle(double most)
             break;
         }
         advance(next);
+        // Nothing was due before the bound: time has reached it and the board is still not at rest.
+        if (next >= until) {
+            break;
+        }
     }
     return _now;
 }

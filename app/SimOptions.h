@@ -1,0 +1,33 @@
+// The options of `kelvo sim`, read from its command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Policy.h"
+
+namespace kelvo {
+
+struct SimOptions {
+    std::vector<int> levels;  // in the order asked, each once
+    int runs = 100;
+    std::vector<sim::Policy> policies;  // each once
+    std::uint64_t seed = 1;
+    int jobs = 1;           // default: the machine's cores
+    std::string outDir;     // empty: no files
+    std::string chart;      // empty: no chart
+    std::string assetsDir;  // searched first for the level maps
+    bool help = false;
+};
+
+constexpr int kSimMostRuns = 100000;
+constexpr int kSimMostJobs = 1024;
+
+// nullopt with `error` set on a bad command line.
+std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kSimUsage;
+
+}  // namespace kelvo

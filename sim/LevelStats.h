@@ -1,0 +1,40 @@
+// What the runs of one level under one policy add up to.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "PlayRun.h"
+
+namespace kelvo::sim {
+
+struct LevelStats {
+    int level = 0;
+    Policy policy = Policy::Greedy;
+    int runs = 0;
+    int budget = 0;                // the level's moves
+    std::array<int, 3> targets{};  // one, two and three stars
+    int built = 0;                 // runs whose level could be built
+    int cells = 0;                 // playable cells of the board
+    double passRate = 0;           // share of runs with at least the one-star score
+    std::array<int, 4> stars{};    // runs ending with 0, 1, 2 and 3 stars
+    int scoreMedian = 0;
+    int scoreTop5 = 0;  // the score the best 5 % of runs reach
+    int scoreBest = 0;
+    double neededPerMove = 0;   // one-star target over the budget
+    double reachedPerMove = 0;  // median over the runs of score over moves used
+    double movesUsed = 0;       // mean
+    int preSwapMedian = 0;      // points before the first swap
+    int preSwapBest = 0;
+    long long reshuffles = 0;
+    long long hints = 0;
+    std::vector<const RunRecord*> stuck;
+};
+
+// records: the runs of this level and policy. The records must outlive the result.
+LevelStats levelStats(int level, Policy policy, const std::vector<const RunRecord*>& records);
+
+// The value at fraction q (0..1) of sorted values, by the nearest rank; 0 for none.
+int quantile(const std::vector<int>& sorted, double q);
+
+}  // namespace kelvo::sim
