@@ -6,21 +6,16 @@
 
 namespace kelvo {
 
-void AdHelper::showAd(bool flag)
-{
+void AdHelper::showAd(bool flag) {
     if (!GameManager::instance()->isShowAd()) return;
     showAd_jni(flag ? "true" : "false");
 }
 
-void AdHelper::hideAd()
-{
-    hideAd_jni();
-}
+void AdHelper::hideAd() { hideAd_jni(); }
 
-bool AdHelper::showInterstitial()
-{
+bool AdHelper::showInterstitial() {
     if (!GameManager::instance()->isShowAd()) return false;
     return showInterstitial_jni();
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -14,4 +14,4 @@ public:
     bool showInterstitial();
 };
 
-} // namespace kelvo
+}  // namespace kelvo

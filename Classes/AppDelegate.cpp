@@ -9,8 +9,7 @@
 
 namespace kelvo {
 
-bool AppDelegate::applicationDidFinishLaunching()
-{
+bool AppDelegate::applicationDidFinishLaunching() {
     sprig::Director& director = sprig::Director::getInstance();
     director.setAnimationInterval(1.0 / 60);
     updatePlayStreakAndGift();
@@ -18,8 +17,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
-void AppDelegate::updatePlayStreakAndGift()
-{
+void AppDelegate::updatePlayStreakAndGift() {
     GameManager* gm = GameManager::instance();
     const int today = gm->getCurrentDay();
     const StreakState stored{gm->getLastPlayDay(), gm->getContinuousPlayDays(), gm->isRewardInCurrentDay()};
@@ -31,16 +29,14 @@ void AppDelegate::updatePlayStreakAndGift()
     if (!gm->isGiveSomethingEveryDay()) gm->giveSomethingEveryDay();
 }
 
-void AppDelegate::applicationDidEnterBackground()
-{
+void AppDelegate::applicationDidEnterBackground() {
     sprig::Director::getInstance().stopAnimation();
     sprig::audio().pauseBackgroundMusic();
 }
 
-void AppDelegate::applicationWillEnterForeground()
-{
+void AppDelegate::applicationWillEnterForeground() {
     sprig::Director::getInstance().startAnimation();
     sprig::audio().resumeBackgroundMusic();
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -17,4 +17,4 @@ public:
     static void updatePlayStreakAndGift();
 };
 
-} // namespace kelvo
+}  // namespace kelvo

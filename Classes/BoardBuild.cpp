@@ -7,8 +7,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-Board fullRandomBoard(int firstGid, const RandomSource& rng)
-{
+Board fullRandomBoard(int firstGid, const RandomSource& rng) {
     Board b;
     b.firstGid = firstGid;
     for (int y = 0; y < kSize; ++y) {
@@ -20,8 +19,7 @@ Board fullRandomBoard(int firstGid, const RandomSource& rng)
     return b;
 }
 
-Board withRandomCandies(Board b, const RandomSource& rng)
-{
+Board withRandomCandies(Board b, const RandomSource& rng) {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             if (b.cell[ix(x)][ix(y)] != 0 && b.candy[ix(x)][ix(y)] == 0) {
@@ -32,4 +30,4 @@ Board withRandomCandies(Board b, const RandomSource& rng)
     return b;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -11,4 +11,4 @@ Board fullRandomBoard(int firstGid, const RandomSource& rng);
 // The board with a random plain candy on each playable cell that has none, drawn row by row from the top left.
 Board withRandomCandies(Board b, const RandomSource& rng);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -22,8 +22,8 @@ enum tagCandyTileType {
 namespace board {
 
 constexpr int kSize = 9;
-constexpr int kHole = 0;        // no cell
-constexpr int kEmpty = -1;      // playable cell cleared and waiting for a candy
+constexpr int kHole = 0;    // no cell
+constexpr int kEmpty = -1;  // playable cell cleared and waiting for a candy
 constexpr int kColourBomb = 28;
 constexpr int kColours = 6;
 constexpr int kCellPoints = 50;  // one cell in design points
@@ -46,8 +46,7 @@ struct Board {
 
     int& at(TilePostion p) { return candy[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)]; }
     int at(TilePostion p) const { return candy[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)]; }
-    bool playable(TilePostion p) const
-    {
+    bool playable(TilePostion p) const {
         return cell[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)] != 0;
     }
 };
@@ -64,5 +63,5 @@ bool isInMap(TilePostion p);
 bool tileIsNotNull(const Board& b, TilePostion p);
 bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3);
 
-} // namespace board
-} // namespace kelvo
+}  // namespace board
+}  // namespace kelvo

@@ -8,9 +8,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-
-CleanPlan planCleanTile(const Board& b, TilePostion p)
-{
+CleanPlan planCleanTile(const Board& b, TilePostion p) {
     CleanPlan plan;
     if (!isInMap(p)) {
         return plan;
@@ -29,10 +27,17 @@ CleanPlan planCleanTile(const Board& b, TilePostion p)
                 continue;  // no candy left there, or the colour bomb, which a run never removes
             }
             switch (candyTileType(v, b.firstGid)) {
-            case CandyTile_XLine: plan.xLines.push_back(c); break;
-            case CandyTile_YLine: plan.yLines.push_back(c); break;
-            case CandyTile_SingleBomb: plan.bombs.push_back(c); break;
-            default: break;
+            case CandyTile_XLine:
+                plan.xLines.push_back(c);
+                break;
+            case CandyTile_YLine:
+                plan.yLines.push_back(c);
+                break;
+            case CandyTile_SingleBomb:
+                plan.bombs.push_back(c);
+                break;
+            default:
+                break;
             }
             plan.removed.push_back(c);
         }
@@ -62,8 +67,7 @@ CleanPlan planCleanTile(const Board& b, TilePostion p)
     return plan;
 }
 
-bool isRemovableBySpecial(const Board& b, TilePostion p)
-{
+bool isRemovableBySpecial(const Board& b, TilePostion p) {
     if (!tileIsNotNull(b, p)) {
         return false;
     }
@@ -71,8 +75,7 @@ bool isRemovableBySpecial(const Board& b, TilePostion p)
     return v != kHole && v != kColourBomb;
 }
 
-RunList lineSweep(const Board& b, TilePostion p, int kind)
-{
+RunList lineSweep(const Board& b, TilePostion p, int kind) {
     RunList cells;
     if (!isInMap(p) || (kind != CandyTile_XLine && kind != CandyTile_YLine)) {
         return cells;
@@ -86,14 +89,12 @@ RunList lineSweep(const Board& b, TilePostion p, int kind)
     return cells;
 }
 
-BlastList singleBombFirstBlast(TilePostion c)
-{
-    return {{c.x - 1, c.y - 1}, {c.x, c.y - 1}, {c.x + 1, c.y - 1}, {c.x - 1, c.y},
-            {c.x + 1, c.y},     {c.x - 1, c.y + 1}, {c.x, c.y + 1}, {c.x + 1, c.y + 1}};
+BlastList singleBombFirstBlast(TilePostion c) {
+    return {{c.x - 1, c.y - 1}, {c.x, c.y - 1},     {c.x + 1, c.y - 1}, {c.x - 1, c.y},
+            {c.x + 1, c.y},     {c.x - 1, c.y + 1}, {c.x, c.y + 1},     {c.x + 1, c.y + 1}};
 }
 
-BlastList singleBombSecondBlast(TilePostion c)
-{
+BlastList singleBombSecondBlast(TilePostion c) {
     BlastList cells;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -103,8 +104,7 @@ BlastList singleBombSecondBlast(TilePostion c)
     return cells;
 }
 
-BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell)
-{
+BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell) {
     BoardList cells;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
@@ -121,19 +121,22 @@ BoardList colourBombSweep(const Board& b, int target, TilePostion bombCell)
     return cells;
 }
 
-std::optional<int> specialGid(int gid, int kind)
-{
+std::optional<int> specialGid(int gid, int kind) {
     switch (kind) {
-    case CandyTile_XLine: return gid + kColours;
-    case CandyTile_YLine: return gid + 2 * kColours;
-    case CandyTile_SingleBomb: return gid + 3 * kColours;
-    case CandyTile_AllBomb: return kColourBomb;
-    default: return std::nullopt;
+    case CandyTile_XLine:
+        return gid + kColours;
+    case CandyTile_YLine:
+        return gid + 2 * kColours;
+    case CandyTile_SingleBomb:
+        return gid + 3 * kColours;
+    case CandyTile_AllBomb:
+        return kColourBomb;
+    default:
+        return std::nullopt;
     }
 }
 
-std::optional<TilePostion> pickPlainCell(const Board& b, const RandomSource& rng)
-{
+std::optional<TilePostion> pickPlainCell(const Board& b, const RandomSource& rng) {
     auto plain = [&](TilePostion c) {
         const int v = b.at(c);
         return b.playable(c) && v != kHole && v != kEmpty && candyTileType(v, b.firstGid) == CandyTile_Normal;
@@ -155,8 +158,7 @@ std::optional<TilePostion> pickPlainCell(const Board& b, const RandomSource& rng
     return std::nullopt;
 }
 
-std::array<int, 5> specialCounts(const Board& b)
-{
+std::array<int, 5> specialCounts(const Board& b) {
     std::array<int, 5> counts{};
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
@@ -174,4 +176,4 @@ std::array<int, 5> specialCounts(const Board& b)
     return counts;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

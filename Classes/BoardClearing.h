@@ -39,4 +39,4 @@ std::optional<TilePostion> pickPlainCell(const Board& b, const RandomSource& rng
 // Special candies on the playable cells, indexed by kind (1-4; 4 counts colour bombs only).
 std::array<int, 5> specialCounts(const Board& b);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -9,8 +9,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-FallList fall(Board& b)
-{
+FallList fall(Board& b) {
     FallList moves;
     for (int x = 0; x < kSize; ++x) {
         auto& column = b.candy[ix(x)];
@@ -37,8 +36,7 @@ FallList fall(Board& b)
     return moves;
 }
 
-BoardList refillOrder(const Board& b)
-{
+BoardList refillOrder(const Board& b) {
     BoardList cells;
     for (int x = 0; x < kSize; ++x) {
         for (int y = kSize - 1; y >= 0; --y) {
@@ -50,4 +48,4 @@ BoardList refillOrder(const Board& b)
     return cells;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

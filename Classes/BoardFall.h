@@ -17,4 +17,4 @@ FallList fall(Board& b);
 // The emptied cells that still need a new candy, column by column from the bottom up.
 BoardList refillOrder(const Board& b);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -10,8 +10,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-Geometry computeGeometry(const Board& b)
-{
+Geometry computeGeometry(const Board& b) {
     Geometry g;
     int lowestRow = -1;
     bool anyColumn = false;
@@ -56,30 +55,26 @@ Geometry computeGeometry(const Board& b)
     return g;
 }
 
-std::array<float, 2> tilePoint(const Geometry& g, int x, int y, float sx, float sy)
-{
+std::array<float, 2> tilePoint(const Geometry& g, int x, int y, float sx, float sy) {
     const float px = (g.originX + static_cast<float>(kCellPoints * (x - g.firstColumn))) * sx;
     const float py = (g.originY + static_cast<float>(kCellPoints * ((kSize - 1 - y) - g.emptyBottomRows))) * sy;
     return {px, py};
 }
 
-TilePostion tilePostion(const Geometry& g, float px, float py, float sx, float sy)
-{
+TilePostion tilePostion(const Geometry& g, float px, float py, float sx, float sy) {
     const float cx = std::trunc((px - g.originX * sx) / (static_cast<float>(kCellPoints) * sx));
     const float cy = std::trunc((py - g.originY * sy) / (static_cast<float>(kCellPoints) * sy));
     return TilePostion(cx + static_cast<float>(g.firstColumn),
                        static_cast<float>(kSize - 1) - (cy + static_cast<float>(g.emptyBottomRows)));
 }
 
-bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy)
-{
+bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy) {
     const float right = (g.originX + static_cast<float>(kCellPoints * g.width)) * sx;
     const float top = (g.originY + static_cast<float>(kCellPoints * g.height)) * sy;
     return px >= g.originX * sx && px <= right && py >= g.originY * sy && py <= top;
 }
 
-std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy)
-{
+std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy) {
     const TilePostion c = tilePostion(g, px, py, sx, sy);
     if (!isInMap(c) || !b.playable(c)) {
         return std::nullopt;
@@ -87,4 +82,4 @@ std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px
     return c;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

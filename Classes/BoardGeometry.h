@@ -27,4 +27,4 @@ bool isOnBoard(const Geometry& g, float px, float py, float sx, float sy);
 // The cell under a point on the board, or none when it lies outside the grid or is a hole.
 std::optional<TilePostion> cellUnder(const Board& b, const Geometry& g, float px, float py, float sx, float sy);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

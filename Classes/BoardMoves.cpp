@@ -10,8 +10,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-bool isValidSwap(const Board& b, TilePostion a, TilePostion c)
-{
+bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
     if (!isInMap(a) || !isInMap(c)) {
         return false;
     }
@@ -46,8 +45,7 @@ constexpr int kAlongY = 1;        // index step to the next row
 struct RunKeys {
     std::array<std::uint8_t, kStride * kStride> keys;
 
-    explicit RunKeys(const Grid& values)
-    {
+    explicit RunKeys(const Grid& values) {
         keys.fill(kRunStop);
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
@@ -60,8 +58,7 @@ struct RunKeys {
 
 // Whether a run through the cell at index i of a candy of this colour, one that is not the colour bomb,
 // reaches three along the step: two on one side, or one on each. Longer runs need not be walked.
-bool makesThree(const RunKeys& k, std::size_t i, int colour, int step)
-{
+bool makesThree(const RunKeys& k, std::size_t i, int colour, int step) {
     auto same = [&](int offset) { return (k.keys[ix(static_cast<int>(i) + offset)] & kColourOf) == colour; };
     if (same(-step)) {
         return same(-2 * step) || same(step);
@@ -69,10 +66,9 @@ bool makesThree(const RunKeys& k, std::size_t i, int colour, int step)
     return same(step) && same(2 * step);
 }
 
-} // namespace
+}  // namespace
 
-SwapList legalSwaps(const Board& b)
-{
+SwapList legalSwaps(const Board& b) {
     RunKeys k(b.candy);
     SwapList swaps;
     auto consider = [&](TilePostion a, TilePostion c, int step) {
@@ -98,8 +94,8 @@ SwapList legalSwaps(const Board& b)
         k.keys[ia] = kc;
         k.keys[ic] = ka;
         const int other = step == kAlongX ? kAlongY : kAlongX;
-        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) ||
-                           makesThree(k, ic, ka, step) || makesThree(k, ic, ka, other);
+        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) || makesThree(k, ic, ka, step) ||
+                           makesThree(k, ic, ka, other);
         k.keys[ia] = ka;
         k.keys[ic] = kc;
         if (valid) {
@@ -122,8 +118,8 @@ SwapList legalSwaps(const Board& b)
 namespace {
 
 struct Pattern {
-    int dr, dc;                   // destination entry
-    std::array<int, 6> cells;     // three entries as (r, c) pairs
+    int dr, dc;                // destination entry
+    std::array<int, 6> cells;  // three entries as (r, c) pairs
 };
 
 // Window A (3 x 2): horizontal runs made by a vertical step.
@@ -156,8 +152,7 @@ constexpr std::array<Pattern, 2> kPatternsD = {{
 }};
 
 template <std::size_t N>
-std::optional<Triple> tryPatterns(const Board& b, const std::array<Pattern, N>& patterns, const Window& win)
-{
+std::optional<Triple> tryPatterns(const Board& b, const std::array<Pattern, N>& patterns, const Window& win) {
     auto entry = [&](int r, int c) { return win[ix(r)][ix(c)]; };
     for (const Pattern& pt : patterns) {
         const Triple cells{entry(pt.cells[0], pt.cells[1]), entry(pt.cells[2], pt.cells[3]),
@@ -169,10 +164,9 @@ std::optional<Triple> tryPatterns(const Board& b, const std::array<Pattern, N>& 
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win)
-{
+std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win) {
     if (n == 2 && m == 3) {
         return tryPatterns(b, kPatternsA, win);
     }
@@ -194,8 +188,7 @@ namespace {
 constexpr int kNoCandy = kColours;
 using Keys = std::array<std::array<int, kSize>, kSize>;
 
-Keys keysOf(const Board& b)
-{
+Keys keysOf(const Board& b) {
     Keys keys;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
@@ -216,11 +209,8 @@ struct Offsets {
 // In the windows of four in a line (C and D) entry (r, c) is the cell c to the right of the anchor and r below
 // it; in the others (A and B) it is the cell r to the right and c below.
 template <std::size_t N>
-constexpr std::array<Offsets, N> offsetsOf(const std::array<Pattern, N>& patterns, bool lineWindow)
-{
-    auto cell = [lineWindow](int r, int c) {
-        return lineWindow ? std::array<int, 2>{c, r} : std::array<int, 2>{r, c};
-    };
+constexpr std::array<Offsets, N> offsetsOf(const std::array<Pattern, N>& patterns, bool lineWindow) {
+    auto cell = [lineWindow](int r, int c) { return lineWindow ? std::array<int, 2>{c, r} : std::array<int, 2>{r, c}; };
     std::array<Offsets, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         const Pattern& pt = patterns[i];
@@ -242,8 +232,7 @@ constexpr auto kOffsetsD = offsetsOf(kPatternsD, true);
 // The first pattern of the set whose destination holds a candy and whose three cells share a colour. The
 // window lies inside the grid (the caller checks its anchor).
 template <std::size_t N>
-std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set)
-{
+std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set) {
     auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
     for (const Offsets& o : set) {
         const int k0 = key(o.cells[0], o.cells[1]);
@@ -259,8 +248,7 @@ std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::arra
 
 // The windows anchored at (x, y) in order: 3 x 2, 2 x 3, the row of four, the column of four. A window that
 // would reach past the grid is not tried.
-std::optional<Triple> searchAt(const Keys& keys, int x, int y)
-{
+std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
     if (x <= 6 && y <= 7) {
         if (auto t = tryOffsets(keys, x, y, kOffsetsA)) {
             return t;
@@ -284,10 +272,9 @@ std::optional<Triple> searchAt(const Keys& keys, int x, int y)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p)
-{
+std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
     // Every pattern of a window anchored outside the grid has a cell outside it, so none can match there.
     if (!isInMap(p)) {
         return std::nullopt;
@@ -295,8 +282,7 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p)
     return searchAt(keysOf(b), p.x, p.y);
 }
 
-std::optional<Triple> checkAllTileCanMove(const Board& b)
-{
+std::optional<Triple> checkAllTileCanMove(const Board& b) {
     const Keys keys = keysOf(b);
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
@@ -310,4 +296,4 @@ std::optional<Triple> checkAllTileCanMove(const Board& b)
     return std::nullopt;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -14,7 +14,7 @@ namespace kelvo::board {
 bool isValidSwap(const Board& b, TilePostion a, TilePostion c);
 // Two neighbouring cells, the first to the left of or above the second.
 using Swap = std::pair<TilePostion, TilePostion>;
-using SwapList = FixedList<Swap, 2 * kSize * (kSize - 1)>;
+using SwapList = FixedList<Swap, 2 * kSize*(kSize - 1)>;
 // Every valid swap (as isValidSwap decides), cell by cell (columns 0..8, rows 0..8 within each), the swap with
 // the right neighbour before the one with the neighbour below.
 SwapList legalSwaps(const Board& b);
@@ -25,4 +25,4 @@ std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window&
 std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p);
 std::optional<Triple> checkAllTileCanMove(const Board& b);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -10,27 +10,17 @@
 
 namespace kelvo::board::detail {
 
-constexpr std::size_t ix(int v)
-{
-    return static_cast<std::size_t>(v);
-}
+constexpr std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
-inline int valueAt(const Grid& g, int x, int y)
-{
-    return g[ix(x)][ix(y)];
-}
+inline int valueAt(const Grid& g, int x, int y) { return g[ix(x)][ix(y)]; }
 
 // A neighbour joins a run when it has the base's colour and holds a candy.
-inline bool joinsRun(int base, int v)
-{
-    return v != kHole && v != kEmpty && isEqual(base, v);
-}
+inline bool joinsRun(int base, int v) { return v != kHole && v != kEmpty && isEqual(base, v); }
 
 // Whether the run through p along (dx, dy) is a match: the cells findSameContinuousTileIn* would list, tested
 // as isMatch tests them, reading each value through value(x, y) and stopping as soon as the answer is known.
 template <class Value>
-bool runIsMatch(TilePostion p, int dx, int dy, const Value& value)
-{
+bool runIsMatch(TilePostion p, int dx, int dy, const Value& value) {
     const int base = value(p.x, p.y);
     int length = 1;
     bool removable = base != kColourBomb;
@@ -57,8 +47,7 @@ bool runIsMatch(TilePostion p, int dx, int dy, const Value& value)
 }
 
 template <class Value>
-bool runsMatch(TilePostion p, const Value& value)
-{
+bool runsMatch(TilePostion p, const Value& value) {
     return runIsMatch(p, 1, 0, value) || runIsMatch(p, 0, 1, value);
 }
 
@@ -72,8 +61,7 @@ constexpr std::uint8_t kColourOf = 7;  // mask of the colour part
 
 // A value's key. Negative values other than the emptied cell join no run of a non-negative value, so they stop
 // scans too; a search that starts from one leaves it to the per-cell functions.
-constexpr std::uint8_t runKey(int v)
-{
+constexpr std::uint8_t runKey(int v) {
     const int colour = v % kColours;
     if (v == kHole || v == kEmpty || colour < 0) {
         return kRunStop;
@@ -99,9 +87,6 @@ constexpr auto kColourOfValue = [] {
     return colours;
 }();
 
-inline std::uint8_t runKeyOf(int v)
-{
-    return v >= -1 && v < kKeyedValues ? kRunKeyOf[ix(v + 1)] : runKey(v);
-}
+inline std::uint8_t runKeyOf(int v) { return v >= -1 && v < kKeyedValues ? kRunKeyOf[ix(v + 1)] : runKey(v); }
 
-} // namespace kelvo::board::detail
+}  // namespace kelvo::board::detail

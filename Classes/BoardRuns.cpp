@@ -12,8 +12,7 @@ namespace kelvo::board {
 
 using namespace detail;
 
-RunList findSameContinuousTileInX(TilePostion p, const Grid& values)
-{
+RunList findSameContinuousTileInX(TilePostion p, const Grid& values) {
     RunList run{p};
     if (!isInMap(p)) {
         return run;
@@ -28,8 +27,7 @@ RunList findSameContinuousTileInX(TilePostion p, const Grid& values)
     return run;
 }
 
-RunList findSameContinuousTileInY(TilePostion p, const Grid& values)
-{
+RunList findSameContinuousTileInY(TilePostion p, const Grid& values) {
     RunList run{p};
     if (!isInMap(p)) {
         return run;
@@ -44,18 +42,15 @@ RunList findSameContinuousTileInY(TilePostion p, const Grid& values)
     return run;
 }
 
-bool isMatch(std::span<const TilePostion> run, const Grid& values)
-{
+bool isMatch(std::span<const TilePostion> run, const Grid& values) {
     if (run.size() <= 2) {
         return false;
     }
-    return std::any_of(run.begin(), run.end(), [&](TilePostion c) {
-        return isInMap(c) && valueAt(values, c.x, c.y) != kColourBomb;
-    });
+    return std::any_of(run.begin(), run.end(),
+                       [&](TilePostion c) { return isInMap(c) && valueAt(values, c.x, c.y) != kColourBomb; });
 }
 
-bool checkIsCanMove(TilePostion p, const Grid& values)
-{
+bool checkIsCanMove(TilePostion p, const Grid& values) {
     if (!isInMap(p)) {
         return false;  // its runs are p alone
     }
@@ -68,26 +63,19 @@ namespace {
 // run key, or kRunStop), the rest of the word kRunStop, and finds every cell in a line of three at once.
 constexpr std::uint64_t kLow3 = 0x7777777777777777ULL;
 constexpr std::uint64_t kHigh = 0x8888888888888888ULL;
-constexpr std::uint64_t kRowsHigh = 0x888888888ULL;                 // the high bit of rows 0-8
-constexpr std::uint64_t kAllStop = 0x7777777777777777ULL;           // kRunStop in every nibble
-constexpr std::uint64_t kPadding = 0x7777777ULL << (4 * kSize);     // kRunStop past row 8
+constexpr std::uint64_t kRowsHigh = 0x888888888ULL;              // the high bit of rows 0-8
+constexpr std::uint64_t kAllStop = 0x7777777777777777ULL;        // kRunStop in every nibble
+constexpr std::uint64_t kPadding = 0x7777777ULL << (4 * kSize);  // kRunStop past row 8
 
 // The high bit of each nibble of d that is zero.
-constexpr std::uint64_t zeroNibbles(std::uint64_t d)
-{
-    return ~(((d & kLow3) + kLow3) | d) & kHigh;
-}
+constexpr std::uint64_t zeroNibbles(std::uint64_t d) { return ~(((d & kLow3) + kLow3) | d) & kHigh; }
 
 // The high bit of each row holding a candy key (not kRunStop).
-constexpr std::uint64_t notStop(std::uint64_t column)
-{
-    return ~zeroNibbles(column ^ kAllStop) & kHigh;
-}
+constexpr std::uint64_t notStop(std::uint64_t column) { return ~zeroNibbles(column ^ kAllStop) & kHigh; }
 
-} // namespace
+}  // namespace
 
-std::optional<TilePostion> findCleanTile(const Board& b)
-{
+std::optional<TilePostion> findCleanTile(const Board& b) {
     std::array<std::uint64_t, kSize> keys{};
     std::array<std::uint64_t, kSize> playable{};  // high bits of the playable rows
     std::array<std::uint64_t, kSize> recheck{};   // rows in a line that the per-cell test decides (below)
@@ -144,4 +132,4 @@ std::optional<TilePostion> findCleanTile(const Board& b)
     return std::nullopt;
 }
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

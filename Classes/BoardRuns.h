@@ -22,4 +22,4 @@ bool checkIsCanMove(TilePostion p, const Grid& values);
 // First playable cell (columns 0..8, rows 0..8 within each) whose runs make a match.
 std::optional<TilePostion> findCleanTile(const Board& b);
 
-} // namespace kelvo::board
+}  // namespace kelvo::board

@@ -16,51 +16,40 @@ namespace {
 
 constexpr float kCell = static_cast<float>(board::kCellPoints);
 
-std::size_t ix(int v)
-{
-    return static_cast<std::size_t>(v);
-}
+std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 // Removes a node from its parent once the actions before it in a sequence have run.
-sprig::Action* removeSelf()
-{
+sprig::Action* removeSelf() {
     return sprig::CallFuncN::create([](sprig::Node* node) { node->removeFromParent(); });
 }
 
-} // namespace
+}  // namespace
 
 BoardView::BoardView(sprig::Layer* layer, float sx, float sy, float stepTime)
-    : _layer(layer), _sx(sx), _sy(sy), _stepTime(stepTime)
-{
-}
+    : _layer(layer), _sx(sx), _sy(sy), _stepTime(stepTime) {}
 
-void BoardView::addBatches()
-{
+void BoardView::addBatches() {
     _tileBatch = sprig::SpriteBatch::create("map/dx.png");
     _candyBatch = sprig::SpriteBatch::create("map/candy.png");
     _layer->addChild(_tileBatch, 0);
     _layer->addChild(_candyBatch, 0);
 }
 
-sprig::Vec2 BoardView::tilePoint(int x, int y) const
-{
+sprig::Vec2 BoardView::tilePoint(int x, int y) const {
     const auto p = board::tilePoint(_geometry, x, y, _sx, _sy);
     return {p[0], p[1]};
 }
 
-sprig::Vec2 BoardView::tileCentre(TilePostion p) const
-{
+sprig::Vec2 BoardView::tileCentre(TilePostion p) const {
     const sprig::Vec2 corner = tilePoint(p.x, p.y);
     return {corner.x + 25 * _sx, corner.y + 25 * _sy};
 }
 
-TilePostion BoardView::tilePostion(sprig::Vec2 point) const
-{
+TilePostion BoardView::tilePostion(sprig::Vec2 point) const {
     return board::tilePostion(_geometry, point.x, point.y, _sx, _sy);
 }
 
-void BoardView::drawCells(const board::Board& b)
-{
+void BoardView::drawCells(const board::Board& b) {
     for (int y = 0; y < board::kSize; ++y) {
         for (int x = 0; x < board::kSize; ++x) {
             if (b.cell[ix(x)][ix(y)] == 0) {
@@ -78,11 +67,14 @@ void BoardView::drawCells(const board::Board& b)
     }
 }
 
-void BoardView::apply(const LevelEvent& e)
-{
+void BoardView::apply(const LevelEvent& e) {
     switch (e.kind) {
-    case LevelEventKind::Placed: placeCandy(e.cell, e.gid); break;
-    case LevelEventKind::Cleared: removeCandy(e.cell); break;
+    case LevelEventKind::Placed:
+        placeCandy(e.cell, e.gid);
+        break;
+    case LevelEventKind::Cleared:
+        removeCandy(e.cell);
+        break;
     case LevelEventKind::Fell: {
         sprig::Sprite*& from = _candySprites[ix(e.cell.x)][ix(e.cell.y)];
         if (from != nullptr) {
@@ -93,26 +85,40 @@ void BoardView::apply(const LevelEvent& e)
         from = nullptr;
         break;
     }
-    case LevelEventKind::Swapped: slide(e.cell, e.to, false); break;
-    case LevelEventKind::SwapRefused: slide(e.cell, e.to, true); break;
-    case LevelEventKind::ScorePicture: showScorePicture(e.cell, e.value); break;
+    case LevelEventKind::Swapped:
+        slide(e.cell, e.to, false);
+        break;
+    case LevelEventKind::SwapRefused:
+        slide(e.cell, e.to, true);
+        break;
+    case LevelEventKind::ScorePicture:
+        showScorePicture(e.cell, e.value);
+        break;
     case LevelEventKind::Effect: {
         const sprig::Vec2 corner = tilePoint(e.cell.x, e.cell.y);
-        const sprig::Vec2 at = e.place == EffectPlace::Top ? sprig::Vec2{corner.x + 25 * _sx, corner.y + 50 * _sy}
-                                                           : tileCentre(e.cell);
+        const sprig::Vec2 at =
+            e.place == EffectPlace::Top ? sprig::Vec2{corner.x + 25 * _sx, corner.y + 50 * _sy} : tileCentre(e.cell);
         addParticleEffect(e.file, at, e.scale, e.duration);
         break;
     }
-    case LevelEventKind::Hint: showHint(e.cells); break;
-    case LevelEventKind::HintCleared: clearHint(); break;
-    case LevelEventKind::NoMoveNotice: showNoMoveNotice(); break;
-    case LevelEventKind::NoMoveNoticeGone: clearNoMoveNotice(); break;
-    default: break;
+    case LevelEventKind::Hint:
+        showHint(e.cells);
+        break;
+    case LevelEventKind::HintCleared:
+        clearHint();
+        break;
+    case LevelEventKind::NoMoveNotice:
+        showNoMoveNotice();
+        break;
+    case LevelEventKind::NoMoveNoticeGone:
+        clearNoMoveNotice();
+        break;
+    default:
+        break;
     }
 }
 
-void BoardView::placeCandy(TilePostion c, int gid)
-{
+void BoardView::placeCandy(TilePostion c, int gid) {
     if (sprig::Sprite*& old = _candySprites[ix(c.x)][ix(c.y)]; old != nullptr) {
         old->removeFromParentAndCleanup(true);
         old = nullptr;
@@ -139,16 +145,14 @@ void BoardView::placeCandy(TilePostion c, int gid)
     _candySprites[ix(c.x)][ix(c.y)] = sprite;
 }
 
-void BoardView::removeCandy(TilePostion c)
-{
+void BoardView::removeCandy(TilePostion c) {
     if (sprig::Sprite*& s = _candySprites[ix(c.x)][ix(c.y)]; s != nullptr) {
         s->removeFromParentAndCleanup(true);
         s = nullptr;
     }
 }
 
-void BoardView::addParticleEffect(std::string_view file, sprig::Vec2 position, float scale, float duration)
-{
+void BoardView::addParticleEffect(std::string_view file, sprig::Vec2 position, float scale, float duration) {
     // Nobody keeps a pointer to it: the effect takes itself off the layer once its particles have died.
     sprig::ParticleSystem* effect = sprig::ParticleSystem::create(std::string(file));
     if (effect == nullptr) {
@@ -162,8 +166,7 @@ void BoardView::addParticleEffect(std::string_view file, sprig::Vec2 position, f
     _layer->addChild(effect, kZEffect);
 }
 
-void BoardView::showScorePicture(TilePostion c, int picture)
-{
+void BoardView::showScorePicture(TilePostion c, int picture) {
     // The score picture fades in and out, then takes itself off the layer.
     const sprig::Vec2 corner = tilePoint(c.x, c.y);
     sprig::Sprite* score = sprig::Sprite::create("images/tile_score_" + std::to_string(picture) + ".png");
@@ -172,11 +175,11 @@ void BoardView::showScorePicture(TilePostion c, int picture)
     score->setScaleX(_sx);
     score->setScaleY(_sy);
     _layer->addChild(score, kZEffect);
-    score->runAction(sprig::Sequence::create({sprig::FadeIn::create(0.3f), sprig::FadeOut::create(0.1f), removeSelf()}));
+    score->runAction(
+        sprig::Sequence::create({sprig::FadeIn::create(0.3f), sprig::FadeOut::create(0.1f), removeSelf()}));
 }
 
-void BoardView::slide(TilePostion a, TilePostion b, bool andBack)
-{
+void BoardView::slide(TilePostion a, TilePostion b, bool andBack) {
     sprig::Sprite* spriteA = _candySprites[ix(a.x)][ix(a.y)];
     sprig::Sprite* spriteB = _candySprites[ix(b.x)][ix(b.y)];
     const sprig::Vec2 pa = tilePoint(a.x, a.y);
@@ -211,8 +214,7 @@ void BoardView::slide(TilePostion a, TilePostion b, bool andBack)
     _candySprites[ix(b.x)][ix(b.y)] = spriteA;
 }
 
-void BoardView::showHint(const std::array<TilePostion, 3>& cells)
-{
+void BoardView::showHint(const std::array<TilePostion, 3>& cells) {
     clearHint();  // a second hint replaces the first rather than leaving it behind
     for (std::size_t i = 0; i < cells.size(); ++i) {
         sprig::Sprite* tip = sprig::Sprite::create("images/tiletips.png");
@@ -227,8 +229,7 @@ void BoardView::showHint(const std::array<TilePostion, 3>& cells)
     }
 }
 
-void BoardView::clearHint()
-{
+void BoardView::clearHint() {
     for (sprig::Sprite*& tip : _hintSprites) {
         if (tip != nullptr) {
             tip->removeFromParentAndCleanup(true);
@@ -237,8 +238,7 @@ void BoardView::clearHint()
     }
 }
 
-void BoardView::showNoMoveNotice()
-{
+void BoardView::showNoMoveNotice() {
     // Comes down to the middle, jumps once and waits; the level reshuffles the board when its 10T are over.
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     const float T = _stepTime;
@@ -253,12 +253,11 @@ void BoardView::showNoMoveNotice()
          sprig::JumpBy::create(2 * T, {0, 0}, 10, 1), sprig::DelayTime::create(5 * T)}));
 }
 
-void BoardView::clearNoMoveNotice()
-{
+void BoardView::clearNoMoveNotice() {
     if (_noMoveNotice != nullptr) {
         _noMoveNotice->removeFromParentAndCleanup(true);
         _noMoveNotice = nullptr;
     }
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -15,7 +15,7 @@ namespace sprig {
 class Layer;
 class Sprite;
 class SpriteBatch;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -69,4 +69,4 @@ private:
     sprig::Sprite* _noMoveNotice = nullptr;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

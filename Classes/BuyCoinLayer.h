@@ -20,4 +20,4 @@ private:
     bool flag = false;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -13,18 +13,15 @@
 
 namespace kelvo {
 
-sprig::Scene* BuyItemLayer::scene(sprig::Layer* opener, int itemId)
-{
+sprig::Scene* BuyItemLayer::scene(sprig::Layer* opener, int itemId) {
     return dialogScene<BuyItemLayer>(opener, [&](BuyItemLayer& d) { d.itemId = itemId; });
 }
 
-bool BuyItemLayer::isOpenOn(const sprig::Node* opener)
-{
+bool BuyItemLayer::isOpenOn(const sprig::Node* opener) {
     return opener != nullptr && opener->getChildByTag(tags::kBuyItem) != nullptr;
 }
 
-bool BuyItemLayer::init()
-{
+bool BuyItemLayer::init() {
     if (!initDialog()) return false;
     const Layout l = layout();
     const std::string id = std::to_string(itemId);
@@ -41,8 +38,7 @@ bool BuyItemLayer::init()
     return true;
 }
 
-void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
-{
+void BuyItemLayer::menuBuyItemCallback(sprig::Ref*) {
     if (GameManager::instance()->buy(itemDialogOffer(itemId)) == BuyOutcome::ShortOfCoins) {
         // Nothing is charged; the notice lies over this dialog's opener and this dialog stays open.
         BuyCoinLayer::openOn(opener);
@@ -63,8 +59,7 @@ void BuyItemLayer::menuBuyItemCallback(sprig::Ref*)
     }));
 }
 
-void BuyItemLayer::cleanTstTipAndDoEffect()
-{
+void BuyItemLayer::cleanTstTipAndDoEffect() {
     if (tip != nullptr) {
         // The call-back runs inside the tip's own action: let it finish before the tip goes.
         tip->retain();
@@ -75,15 +70,13 @@ void BuyItemLayer::cleanTstTipAndDoEffect()
     closeSelf(tags::kBuyItem);
 }
 
-void BuyItemLayer::menuCloseCallback(sprig::Ref*)
-{
+void BuyItemLayer::menuCloseCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
     switchOpenerMenuOn();
     closeSelf(tags::kBuyItem);
 }
 
-void BuyItemLayer::switchOpenerMenuOn() const
-{
+void BuyItemLayer::switchOpenerMenuOn() const {
     // Opened from the pre-level dialog or the level failed dialog, this dialog sits over one that keeps the
     // opener's menu off: switched on, the world map's shop or lives button, or the level's menu button, would
     // open a second dialog over it (a shop under which the pre-level dialog still takes taps, a second quit
@@ -95,4 +88,4 @@ void BuyItemLayer::switchOpenerMenuOn() const
     setMenuEnabled(opener, tags::kMainMenu, true);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -29,7 +29,7 @@ private:
     void switchOpenerMenuOn() const;
 
     int itemId = 0;
-    sprig::Sprite* tip = nullptr; // the confirmation picture while it runs; not owned
+    sprig::Sprite* tip = nullptr;  // the confirmation picture while it runs; not owned
 };
 
-} // namespace kelvo
+}  // namespace kelvo

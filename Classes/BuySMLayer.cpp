@@ -9,13 +9,11 @@
 
 namespace kelvo {
 
-sprig::Scene* BuySMLayer::scene(sprig::Layer* opener, bool canBuy)
-{
+sprig::Scene* BuySMLayer::scene(sprig::Layer* opener, bool canBuy) {
     return dialogScene<BuySMLayer>(opener, [&](BuySMLayer& d) { d.canBuy = canBuy; });
 }
 
-bool BuySMLayer::init()
-{
+bool BuySMLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     L.addLocalisedSprite(this, canBuy ? "images/uibg10_needbuy.png" : "images/uibg10.png", L.at(240, 1205),
@@ -30,8 +28,7 @@ bool BuySMLayer::init()
     return true;
 }
 
-void BuySMLayer::leave(int sound)
-{
+void BuySMLayer::leave(int sound) {
     setLevelMapTouchEnabled(opener, true);
     if (sound) MusicHelper::instance()->playEffect(sound);
     setLevelIconMenuEnabled(opener, true);
@@ -39,8 +36,7 @@ void BuySMLayer::leave(int sound)
     close(opener, tags::kBuyLives);
 }
 
-void BuySMLayer::menuBuyCallback(sprig::Ref*)
-{
+void BuySMLayer::menuBuyCallback(sprig::Ref*) {
     if (!canBuy) {
         leave(1);
         return;
@@ -56,4 +52,4 @@ void BuySMLayer::menuBuyCallback(sprig::Ref*)
 
 void BuySMLayer::menuCloseCallback(sprig::Ref*) { leave(1); }
 
-} // namespace kelvo
+}  // namespace kelvo

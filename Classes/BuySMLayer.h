@@ -27,4 +27,4 @@ private:
     void leave(int sound);
 };
 
-} // namespace kelvo
+}  // namespace kelvo

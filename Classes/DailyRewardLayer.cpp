@@ -10,17 +10,15 @@
 namespace kelvo {
 
 namespace {
-constexpr float kRaise = 763; // the content is built this far above the screen and dropped in by the opener
+constexpr float kRaise = 763;  // the content is built this far above the screen and dropped in by the opener
 }
 
-sprig::Scene* DailyRewardLayer::scene(sprig::Layer* opener)
-{
+sprig::Scene* DailyRewardLayer::scene(sprig::Layer* opener) {
     return dialogScene<DailyRewardLayer>(
         opener, [](DailyRewardLayer& d) { d.streakDays = GameManager::instance()->getContinuousPlayDays(); });
 }
 
-bool DailyRewardLayer::init()
-{
+bool DailyRewardLayer::init() {
     if (!initDialog()) return false;
     const Layout L = Layout::fromVisibleSize(640, 960);
     sx = L.sx;
@@ -45,8 +43,8 @@ bool DailyRewardLayer::init()
     for (const Slot& s : slots)
         L.addSprite(this, streak >= s.day ? s.reached : s.notYet, {s.x * sx, s.y * sy + raise}, {s.ax, 0.5f}, 0, 0);
 
-    sprig::Menu* menu = sprig::Menu::createWithItems(
-        {L.closeItem({510 * sx, 700 * sy + raise}, {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCallback_backbutton(s); })});
+    sprig::Menu* menu = sprig::Menu::createWithItems({L.closeItem(
+        {510 * sx, 700 * sy + raise}, {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCallback_backbutton(s); })});
     menu->setPosition(0, 0);
     addChild(menu, 1);
 
@@ -58,20 +56,18 @@ void DailyRewardLayer::menuCallback_backbutton(sprig::Ref*) { closeDialog(); }
 
 void DailyRewardLayer::close_Schedule(float) { closeDialog(); }
 
-void DailyRewardLayer::closeDialog()
-{
-    if (paid) return; // the button and the timer in one frame still pay once
+void DailyRewardLayer::closeDialog() {
+    if (paid) return;  // the button and the timer in one frame still pay once
     paid = true;
     GameManager::instance()->collectDailyReward(dailyRewardCoins(streakDays));
-    sprig::Node* node = getParent(); // this dialog's scene node, a child of the opener
+    sprig::Node* node = getParent();  // this dialog's scene node, a child of the opener
     DialogLayer::setMenuEnabled(opener, tags::kMainMenu, true);
     unscheduleAllCallbacks();
     // The dialog has its own tag, so this removes this dialog and never the side menu opened meanwhile.
     if (node && node->getParent() == opener) opener->removeChild(node, true);
 }
 
-bool DailyRewardLayer::isShownOn(const sprig::Node* opener)
-{
+bool DailyRewardLayer::isShownOn(const sprig::Node* opener) {
     if (!opener) return false;
     for (sprig::Node* child : opener->getChildren()) {
         if (child->getTag() != tags::kDailyReward) continue;
@@ -81,9 +77,8 @@ bool DailyRewardLayer::isShownOn(const sprig::Node* opener)
     return false;
 }
 
-void DailyRewardLayer::switchOpenerMenuOn(sprig::Node* opener)
-{
+void DailyRewardLayer::switchOpenerMenuOn(sprig::Node* opener) {
     if (!isShownOn(opener)) DialogLayer::setMenuEnabled(opener, tags::kMainMenu, true);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

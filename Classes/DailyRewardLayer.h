@@ -27,4 +27,4 @@ private:
     bool paid = false;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -8,7 +8,7 @@
 namespace sprig {
 class Action;
 class Menu;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -53,7 +53,7 @@ protected:
 
     float sx = 0;
     float sy = 0;
-    sprig::Layer* opener = nullptr; // not owned
+    sprig::Layer* opener = nullptr;  // not owned
 
     template <class T, class Setup>
     friend sprig::Scene* dialogScene(sprig::Layer*, Setup&&);
@@ -62,12 +62,11 @@ protected:
 // The dialog factory: a scene node holding the dialog, whose opener and arguments are stored before the build step
 // runs; the node is empty when the build step fails.
 template <class T, class Setup>
-sprig::Scene* dialogScene(sprig::Layer* opener, Setup&& setup)
-{
+sprig::Scene* dialogScene(sprig::Layer* opener, Setup&& setup) {
     return sceneWithLayer<T>([&](T& dialog) {
         static_cast<DialogLayer&>(dialog).opener = opener;
         setup(dialog);
     });
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -16,15 +16,13 @@ namespace {
 constexpr float kRaise = 530;
 }
 
-sprig::Scene* ExitGameLayer::scene(sprig::Layer* opener, int level)
-{
+sprig::Scene* ExitGameLayer::scene(sprig::Layer* opener, int level) {
     return dialogScene<ExitGameLayer>(opener, [&](ExitGameLayer& d) { d.level = level; });
 }
 
-bool ExitGameLayer::init()
-{
+bool ExitGameLayer::init() {
     if (!initDialog()) return false;
-    if (opener) opener->setTouchEnabled(false); // the board takes no touches while the dialog is shown
+    if (opener) opener->setTouchEnabled(false);  // the board takes no touches while the dialog is shown
     const Layout L = layout();
     L.addSprite(this, "images/uibg2.png", {L.W / 2, L.H / 2 + kRaise * sy}, {0.5f, 0.5f}, 0);
     L.addLocalisedSprite(this, "images/bt8.png", {L.W / 2, 1095 * sy}, {0.5f, 0.5f}, 1);
@@ -45,19 +43,17 @@ bool ExitGameLayer::init()
     return true;
 }
 
-void ExitGameLayer::menuContinueGameCallback(sprig::Ref*)
-{
+void ExitGameLayer::menuContinueGameCallback(sprig::Ref*) {
     opener->setTouchEnabled(true);
     setMenuEnabled(opener, tags::kMainMenu, true);
     close(opener, tags::kExitGame);
 }
 
-void ExitGameLayer::menuEndGameCallback(sprig::Ref*)
-{
+void ExitGameLayer::menuEndGameCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(5);
     sprig::Layer* o = opener;
     open(o, GamePassErrorLayer::scene(o, level), tags::kPassError, layout().drop(710));
     close(o, tags::kExitGame);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,4 +19,4 @@ protected:
     int level = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -29,19 +29,18 @@ constexpr Fruit kFruit[] = {
     {"images/f_pingguo2.png", 220, 350}, {"images/f_pingguo1.png", 310, 332}, {"images/f_xigua.png", 240, 260},
 };
 
-} // namespace
+}  // namespace
 
 sprig::Scene* FengMianLayer::scene() { return sceneWithLayer<FengMianLayer>(); }
 
 FengMianLayer* FengMianLayer::create() { return createLayer<FengMianLayer>(); }
 
-void FengMianLayer::createSubSprite(sprig::Node* target, const std::string& file, float x, float y, float ax, float ay)
-{
+void FengMianLayer::createSubSprite(sprig::Node* target, const std::string& file, float x, float y, float ax,
+                                    float ay) {
     Layout(sx, sy, 0, 0).createSubSprite(target, file, x, y, ax, ay);
 }
 
-bool FengMianLayer::init()
-{
+bool FengMianLayer::init() {
     if (!sprig::Layer::init()) return false;
     const Layout L = Layout::fromVisibleSize();
     sx = L.sx;
@@ -76,22 +75,19 @@ bool FengMianLayer::init()
     return true;
 }
 
-void FengMianLayer::showDailyReward_Schedule(float)
-{
+void FengMianLayer::showDailyReward_Schedule(float) {
     if (GameManager::instance()->isRewardInCurrentDay()) return;
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     const Layout L = Layout::fromVisibleSize();
     DialogLayer::open(this, DailyRewardLayer::scene(this), tags::kDailyReward, L.dropBy(613));
 }
 
-void FengMianLayer::menuStartCallback(sprig::Ref*)
-{
+void FengMianLayer::menuStartCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(6);
     sprig::Director::getInstance().replaceScene(MapLayer::scene());
 }
 
-void FengMianLayer::menuMenuCallback(sprig::Ref* sender)
-{
+void FengMianLayer::menuMenuCallback(sprig::Ref* sender) {
     // The corner menu stays on while the side menu shows and is served before the side menu's own corner
     // button (it was signed up first), so a second press lands here: it closes the side menu, as the corner
     // button over it would, instead of stacking a second one.
@@ -106,4 +102,4 @@ void FengMianLayer::menuMenuCallback(sprig::Ref* sender)
     DialogLayer::open(this, LeftDownMenuLayer::scene(this, 1), tags::kCornerMenu, nullptr);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

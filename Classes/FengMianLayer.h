@@ -29,4 +29,4 @@ protected:
     float sx = 0, sy = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,22 +19,19 @@ public:
     using size_type = std::size_t;
 
     FixedList() = default;
-    FixedList(std::initializer_list<T> items)
-    {
+    FixedList(std::initializer_list<T> items) {
         for (const T& item : items) {
             push_back(item);
         }
     }
 
-    void push_back(const T& item)
-    {
+    void push_back(const T& item) {
         if (_size < Capacity) {
             _items[_size++] = item;
         }
     }
     template <class... Args>
-    void emplace_back(Args&&... args)
-    {
+    void emplace_back(Args&&... args) {
         push_back(T(static_cast<Args&&>(args)...));
     }
     void clear() { _size = 0; }
@@ -57,8 +54,7 @@ public:
     friend bool operator==(const FixedList& a, const std::vector<T>& b) { return equal(a, b.data(), b.size()); }
 
 private:
-    static bool equal(const FixedList& a, const T* b, std::size_t n)
-    {
+    static bool equal(const FixedList& a, const T* b, std::size_t n) {
         if (a._size != n) {
             return false;
         }
@@ -74,4 +70,4 @@ private:
     std::size_t _size = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

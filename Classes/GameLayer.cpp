@@ -33,13 +33,12 @@ constexpr const char* kRefreshItemKey = "refreshItem";
 constexpr const char* kStepsKey = "boardSteps";
 constexpr float kStepTime = static_cast<float>(LevelPlay::kStepTime);  // T
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Factory and build step
 
-sprig::Scene* GameLayer::scene(int level)
-{
+sprig::Scene* GameLayer::scene(int level) {
     sprig::Scene* scene = sprig::Scene::create();
     if (!LevelTable::isValidLevel(level)) {
         sprig::log("GameLayer: level %d is not a level (1-%d); level %d is opened", level, LevelTable::kLastLevel,
@@ -57,8 +56,7 @@ sprig::Scene* GameLayer::scene(int level)
     return scene;
 }
 
-bool GameLayer::init()
-{
+bool GameLayer::init() {
     // All board randomness of the level follows from this seed, so a fixed clock replays the same level.
     LevelSetup setup = tableSetup(_level, static_cast<long>(sprig::clock().now()));
     if (!sprig::Layer::init()) {
@@ -74,7 +72,8 @@ bool GameLayer::init()
 
     _hud = std::make_unique<LevelHud>(this, _sx, _sy, kStepTime);
     _hud->build(setup.targets, 0, setup.moves,
-                {[this](sprig::Ref* s) { menuMenuCallback(s); }, [this](sprig::Ref* s) { menuMenu_jiawubu_Callback(s); },
+                {[this](sprig::Ref* s) { menuMenuCallback(s); },
+                 [this](sprig::Ref* s) { menuMenu_jiawubu_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_shuazi_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_jiandao_Callback(s); }});
     _view = std::make_unique<BoardView>(this, _sx, _sy, kStepTime);
@@ -106,25 +105,30 @@ bool GameLayer::init()
     return true;
 }
 
-void GameLayer::registerWithTouchDispatcher()
-{
+void GameLayer::registerWithTouchDispatcher() {
     sprig::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, 0, false);
 }
 
-double GameLayer::now() const
-{
-    return sprig::clock().gameTime();
-}
+double GameLayer::now() const { return sprig::clock().gameTime(); }
 
-void GameLayer::apply(const std::vector<LevelEvent>& events)
-{
+void GameLayer::apply(const std::vector<LevelEvent>& events) {
     for (const LevelEvent& e : events) {
         switch (e.kind) {
-        case LevelEventKind::Score: _hud->scoreChanged(e.total); break;
-        case LevelEventKind::Moves: _hud->movesChanged(e.total); break;
-        case LevelEventKind::Sound: MusicHelper::instance()->playEffect(e.value); break;
-        case LevelEventKind::Outcome: storeOutcome(e.value); break;
-        default: _view->apply(e); break;
+        case LevelEventKind::Score:
+            _hud->scoreChanged(e.total);
+            break;
+        case LevelEventKind::Moves:
+            _hud->movesChanged(e.total);
+            break;
+        case LevelEventKind::Sound:
+            MusicHelper::instance()->playEffect(e.value);
+            break;
+        case LevelEventKind::Outcome:
+            storeOutcome(e.value);
+            break;
+        default:
+            _view->apply(e);
+            break;
         }
     }
     _hud->flushScore();
@@ -133,18 +137,11 @@ void GameLayer::apply(const std::vector<LevelEvent>& events)
 // ---------------------------------------------------------------------------------------------------------------
 // Coordinates and touches
 
-sprig::Vec2 GameLayer::getTilePoint(int x, int y) const
-{
-    return _view->tilePoint(x, y);
-}
+sprig::Vec2 GameLayer::getTilePoint(int x, int y) const { return _view->tilePoint(x, y); }
 
-TilePostion GameLayer::getTilePostion(sprig::Vec2 point) const
-{
-    return _view->tilePostion(point);
-}
+TilePostion GameLayer::getTilePostion(sprig::Vec2 point) const { return _view->tilePostion(point); }
 
-bool GameLayer::onTouchBegan(sprig::Touch* touch)
-{
+bool GameLayer::onTouchBegan(sprig::Touch* touch) {
     const sprig::Vec2 point = convertToNodeSpace(touch->getLocation());
     if (_play->busy() || !board::isOnBoard(_view->geometry(), point.x, point.y, _sx, _sy)) {
         _touchDone = 1;
@@ -160,8 +157,7 @@ bool GameLayer::onTouchBegan(sprig::Touch* touch)
     return true;
 }
 
-void GameLayer::onTouchMoved(sprig::Touch* touch)
-{
+void GameLayer::onTouchMoved(sprig::Touch* touch) {
     if (_touchDone == 1) {
         return;
     }
@@ -181,21 +177,14 @@ void GameLayer::onTouchMoved(sprig::Touch* touch)
 
 void GameLayer::onTouchEnded(sprig::Touch* /*touch*/) {}
 
-void GameLayer::moveTile(TilePostion a, TilePostion b)
-{
-    apply(_play->swap(now(), a, b));
-}
+void GameLayer::moveTile(TilePostion a, TilePostion b) { apply(_play->swap(now(), a, b)); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Items
 
-void GameLayer::setSelectedItem(int id)
-{
-    _play->setSelectedItem(id);
-}
+void GameLayer::setSelectedItem(int id) { _play->setSelectedItem(id); }
 
-void GameLayer::useSelectedItem(sprig::Vec2 point)
-{
+void GameLayer::useSelectedItem(sprig::Vec2 point) {
     // A point on the board rectangle's right or top edge lies outside the grid: a hole, which takes no tool.
     const board::Board& b = _play->board();
     const std::optional<TilePostion> cell = board::cellUnder(b, _view->geometry(), point.x, point.y, _sx, _sy);
@@ -221,15 +210,13 @@ void GameLayer::useSelectedItem(sprig::Vec2 point)
     }
 }
 
-void GameLayer::openItemPurchase(int id)
-{
+void GameLayer::openItemPurchase(int id) {
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     DialogLayer::open(this, BuyItemLayer::scene(this, id), tags::kBuyItem,
                       sprig::Sequence::create({sprig::MoveBy::create(2 * kStepTime, {0, 380 * _sy})}));
 }
 
-void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/)
-{
+void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
     if (isInEffect() || isGameOver()) {
         return;
     }
@@ -244,8 +231,7 @@ void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/)
     }
 }
 
-void GameLayer::toolButtonPressed(int own, int other)
-{
+void GameLayer::toolButtonPressed(int own, int other) {
     if (isInEffect() || isGameOver()) {
         return;
     }
@@ -268,23 +254,13 @@ void GameLayer::toolButtonPressed(int own, int other)
     }
 }
 
-void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/)
-{
-    toolButtonPressed(kItemBrush, kItemScissors);
-}
+void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemBrush, kItemScissors); }
 
-void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/)
-{
-    toolButtonPressed(kItemScissors, kItemBrush);
-}
+void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemScissors, kItemBrush); }
 
-void GameLayer::refreshItem(float /*dt*/)
-{
-    _hud->refreshItemCounts();
-}
+void GameLayer::refreshItem(float /*dt*/) { _hud->refreshItemCounts(); }
 
-void GameLayer::menuMenuCallback(sprig::Ref* sender)
-{
+void GameLayer::menuMenuCallback(sprig::Ref* sender) {
     // After a switch in the side menu the HUD menu is on again and is served before the corner button over
     // this one: a press then closes the side menu rather than stacking a second one.
     if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
@@ -305,28 +281,15 @@ void GameLayer::menuMenuCallback(sprig::Ref* sender)
 // ---------------------------------------------------------------------------------------------------------------
 // Score, moves and the end of the level
 
-void GameLayer::updateCurScore(int delta)
-{
-    apply(_play->addScore(now(), delta));
-}
+void GameLayer::updateCurScore(int delta) { apply(_play->addScore(now(), delta)); }
 
-void GameLayer::updateLastCanMoveCount(int delta)
-{
-    apply(_play->addMoves(now(), delta));
-}
+void GameLayer::updateLastCanMoveCount(int delta) { apply(_play->addMoves(now(), delta)); }
 
-void GameLayer::checkGameOver()
-{
-    apply(_play->checkLevelOver(now()));
-}
+void GameLayer::checkGameOver() { apply(_play->checkLevelOver(now())); }
 
-void GameLayer::setGameOver(bool over)
-{
-    apply(_play->setLevelOver(now(), over));
-}
+void GameLayer::setGameOver(bool over) { apply(_play->setLevelOver(now(), over)); }
 
-void GameLayer::storeOutcome(int stars)
-{
+void GameLayer::storeOutcome(int stars) {
     GameManager* gm = GameManager::instance();
     gm->setLevelScore(_level, getCurScore());
     gm->setCurLevel(_level);
@@ -337,8 +300,7 @@ void GameLayer::storeOutcome(int stars)
     showLevelEndBanner(stars > 0);
 }
 
-void GameLayer::showLevelEndBanner(bool passed)
-{
+void GameLayer::showLevelEndBanner(bool passed) {
     MusicHelper::instance()->playEffect(passed ? 4 : 5);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     // The board is not locked under the side menu, so the last move may have been made with it open, or its
@@ -351,8 +313,8 @@ void GameLayer::showLevelEndBanner(bool passed)
     setTouchEnabled(false);
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     const Layout l(_sx, _sy, visible.width, visible.height);
-    sprig::Sprite* banner = l.addLocalisedSprite(
-        this, passed ? "images/levelcomplete.png" : "images/levelfailed.png", {l.W / 2, l.H}, {0.5f, 0.5f}, 2);
+    sprig::Sprite* banner = l.addLocalisedSprite(this, passed ? "images/levelcomplete.png" : "images/levelfailed.png",
+                                                 {l.W / 2, l.H}, {0.5f, 0.5f}, 2);
     (passed ? _passedBanner : _failedBanner) = banner;
     const float T = kStepTime;
     banner->runAction(sprig::Sequence::create({
@@ -364,8 +326,7 @@ void GameLayer::showLevelEndBanner(bool passed)
     }));
 }
 
-void GameLayer::openLevelEndDialog(bool passed)
-{
+void GameLayer::openLevelEndDialog(bool passed) {
     sprig::Sprite*& banner = passed ? _passedBanner : _failedBanner;
     if (banner != nullptr) {
         // Called from the banner's own action: the banner lives on until the frame ends.
@@ -383,8 +344,7 @@ void GameLayer::openLevelEndDialog(bool passed)
 // ---------------------------------------------------------------------------------------------------------------
 // Dump
 
-void GameLayer::describe(sprig::JsonWriter& out) const
-{
+void GameLayer::describe(sprig::JsonWriter& out) const {
     sprig::Layer::describe(out);
     if (!_play) {
         return;
@@ -427,4 +387,4 @@ void GameLayer::describe(sprig::JsonWriter& out) const
     out.endObject();
 }
 
-} // namespace kelvo
+}  // namespace kelvo

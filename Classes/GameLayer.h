@@ -17,7 +17,7 @@ namespace sprig {
 class Scene;
 class Sprite;
 class Touch;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -98,4 +98,4 @@ protected:
     sprig::Sprite* _failedBanner = nullptr;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -7,22 +7,13 @@
 namespace kelvo {
 namespace {
 
-std::string numbered(const char* prefix, int n)
-{
-    return prefix + std::to_string(n);
-}
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-int readInt(std::string_view key, int fallback)
-{
-    return sprig::settings().getInt(key, fallback);
-}
+int readInt(std::string_view key, int fallback) { return sprig::settings().getInt(key, fallback); }
 
-void writeInt(const std::string& key, int value)
-{
-    sprig::settings().setInt(key, value);
-}
+void writeInt(const std::string& key, int value) { sprig::settings().setInt(key, value); }
 
-} // namespace
+}  // namespace
 
 int GameManager::getCoin() { return readInt("actorCoinNum", 0); }
 void GameManager::setCoin(int coins) { writeInt("actorCoinNum", coins); }
@@ -31,8 +22,7 @@ void GameManager::setActorCurrentSM(int lives) { writeInt("actorCurrentSMNum", l
 
 int GameManager::getFinishedLevel() { return readInt("finishedLevel", 0); }
 
-void GameManager::setFinishedLevel(int level)
-{
+void GameManager::setFinishedLevel(int level) {
     if (level > getFinishedLevel()) {
         writeInt("finishedLevel", level);
     }
@@ -49,19 +39,14 @@ void GameManager::setLevelStar(int level, int stars) { writeInt(numbered("levelS
 int GameManager::getItemNum(int id) { return readInt(numbered("levelId", id), 0); }
 void GameManager::setItemNum(int id, int count) { writeInt(numbered("levelId", id), count); }
 
-int GameManager::getCurrentDay()
-{
+int GameManager::getCurrentDay() {
     const sprig::LocalDate d = sprig::clock().localDate();
     return d.year * 10000 + d.month * 100 + d.day;
 }
 
-bool GameManager::isGiveSomethingEveryDay()
-{
-    return readInt("giveSomethingEveryDay", 0) == getCurrentDay();
-}
+bool GameManager::isGiveSomethingEveryDay() { return readInt("giveSomethingEveryDay", 0) == getCurrentDay(); }
 
-void GameManager::giveSomethingEveryDay()
-{
+void GameManager::giveSomethingEveryDay() {
     sprig::SettingsChange gift;
     gift.setInt("giveSomethingEveryDay", getCurrentDay());
     gift.setInt("actorCoinNum", addCapped(getCoin(), 42));
@@ -71,8 +56,7 @@ void GameManager::giveSomethingEveryDay()
     sprig::settings().commit(gift);
 }
 
-BuyOutcome GameManager::buy(const Offer& offer)
-{
+BuyOutcome GameManager::buy(const Offer& offer) {
     const bool lives = offer.goods == Goods::Lives;
     const Holdings before{getCoin(), lives ? getActorCurrentSM() : getItemNum(offer.itemId)};
     const BuyResult result = kelvo::buy(before, offer);
@@ -84,8 +68,7 @@ BuyOutcome GameManager::buy(const Offer& offer)
     return result.outcome;
 }
 
-void GameManager::collectDailyReward(int coins)
-{
+void GameManager::collectDailyReward(int coins) {
     sprig::SettingsChange reward;
     if (coins > 0) reward.setInt("actorCoinNum", addCapped(getCoin(), coins));
     reward.setBool("RewardInCurrentDay", true);
@@ -99,8 +82,7 @@ void GameManager::setContinuousPlayDays(int days) { writeInt("ContinuousPlayDays
 bool GameManager::isRewardInCurrentDay() { return sprig::settings().getBool("RewardInCurrentDay", false); }
 void GameManager::setRewardInCurrentDay(bool taken) { sprig::settings().setBool("RewardInCurrentDay", taken); }
 
-void GameManager::setPlayStreak(int lastPlayDay, int days, const bool* rewardTaken)
-{
+void GameManager::setPlayStreak(int lastPlayDay, int days, const bool* rewardTaken) {
     sprig::SettingsChange streak;
     if (rewardTaken) streak.setBool("RewardInCurrentDay", *rewardTaken);
     streak.setInt("LastPlayDay", lastPlayDay);
@@ -112,12 +94,11 @@ bool GameManager::isShowAd() { return sprig::settings().getBool("showAd", true);
 bool GameManager::isShowInterstitial() { return sprig::settings().getBool("isShowInterstitial_next", false); }
 void GameManager::setShowInterstitial(bool next) { sprig::settings().setBool("isShowInterstitial_next", next); }
 
-std::string GameManager::createResourceFileName(const std::string& name)
-{
+std::string GameManager::createResourceFileName(const std::string& name) {
     if (sprig::deviceLanguage() == "zh") {
         return "zh" + name;
     }
     return name;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -70,4 +70,4 @@ public:
     std::string createResourceFileName(const std::string& name);
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -14,13 +14,11 @@
 
 namespace kelvo {
 
-sprig::Scene* GamePassErrorLayer::scene(sprig::Layer* opener, int level)
-{
+sprig::Scene* GamePassErrorLayer::scene(sprig::Layer* opener, int level) {
     return dialogScene<GamePassErrorLayer>(opener, [&](GamePassErrorLayer& d) { d.level = level; });
 }
 
-bool GamePassErrorLayer::init()
-{
+bool GamePassErrorLayer::init() {
     if (!initDialog()) return false;
     if (opener != nullptr) opener->setTouchEnabled(false);
     const Layout l = layout();
@@ -37,15 +35,13 @@ bool GamePassErrorLayer::init()
     addChild(menu, 1);
     menu->addChild(l.closeItem(l.at(430, 1290), {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCloseCallback(s); }));
     menu->addChild(l.localisedItem("images/an_zlyc.png", "images/an_zlyc.png", {l.W / 2 - 100 * sx, 890 * sy},
-                                   {0.5f, 0.5f},
-                                   [this](sprig::Ref* s) { menuAddFiveStepAndContinueGameCallback(s); }));
+                                   {0.5f, 0.5f}, [this](sprig::Ref* s) { menuAddFiveStepAndContinueGameCallback(s); }));
     l.addLocalisedSprite(this, "images/an_pass2.png", {l.W / 2 + 100 * sx, 890 * sy}, {0.5f, 0.5f}, 1);
     l.addLabel(this, std::to_string(gm->getLevelScore(level)), 30, {l.W / 2 + 50 * sx, 960 * sy}, {0.5f, 0.5f}, 2);
     return true;
 }
 
-void GamePassErrorLayer::menuCloseCallback(sprig::Ref*)
-{
+void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
     GameManager* gm = GameManager::instance();
     const int lives = gm->getActorCurrentSM();
@@ -53,15 +49,14 @@ void GamePassErrorLayer::menuCloseCallback(sprig::Ref*)
     sprig::Director::getInstance().replaceScene(MapLayer::scene());
 }
 
-void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*)
-{
+void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
     auto* game = dynamic_cast<GameLayer*>(opener);
     if (game == nullptr) return;
     GameManager* gm = GameManager::instance();
     const int held = gm->getItemNum(tags::kItemExtraMoves);
     if (held > 0) {
         game->updateLastCanMoveCount(5);
-        game->setGameOver(false); // the end-of-level rule may fire again
+        game->setGameOver(false);  // the end-of-level rule may fire again
         gm->setItemNum(tags::kItemExtraMoves, held - 1);
         game->setTouchEnabled(true);
         setMenuEnabled(game, tags::kMainMenu, true);
@@ -74,4 +69,4 @@ void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*)
     open(game, BuyItemLayer::scene(game, tags::kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
 }
 
-} // namespace kelvo
+}  // namespace kelvo

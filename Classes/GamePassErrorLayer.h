@@ -20,4 +20,4 @@ private:
     int level = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -12,15 +12,13 @@
 
 namespace kelvo {
 
-sprig::Scene* GamePassOKLayer::scene(sprig::Layer* opener, int level)
-{
+sprig::Scene* GamePassOKLayer::scene(sprig::Layer* opener, int level) {
     return dialogScene<GamePassOKLayer>(opener, [&](GamePassOKLayer& d) { d.level = level; });
 }
 
-bool GamePassOKLayer::init()
-{
+bool GamePassOKLayer::init() {
     if (!initDialog()) return false;
-    if (opener != nullptr) opener->setTouchEnabled(false); // the board takes no more touches
+    if (opener != nullptr) opener->setTouchEnabled(false);  // the board takes no more touches
     const Layout l = layout();
     GameManager* gm = GameManager::instance();
 
@@ -51,23 +49,20 @@ bool GamePassOKLayer::init()
     return true;
 }
 
-void GamePassOKLayer::menuCloseCallback(sprig::Ref*)
-{
+void GamePassOKLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
     sprig::Director::getInstance().replaceScene(MapLayer::scene());
 }
 
-void GamePassOKLayer::menuNextLevelGameCallback(sprig::Ref*)
-{
+void GamePassOKLayer::menuNextLevelGameCallback(sprig::Ref*) {
     // The world map centres on the level after the one just played; the next level is not started here.
     AdHelper::instance()->hideAd();
     sprig::Director::getInstance().replaceScene(MapLayer::scene());
 }
 
-void GamePassOKLayer::menuRestartGameCallback(sprig::Ref*)
-{
+void GamePassOKLayer::menuRestartGameCallback(sprig::Ref*) {
     if (opener != nullptr) opener->setTouchEnabled(true);
     sprig::Director::getInstance().replaceScene(GameLayer::scene(level));
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -21,4 +21,4 @@ private:
     int level = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

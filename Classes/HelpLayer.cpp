@@ -8,13 +8,11 @@
 
 namespace kelvo {
 
-sprig::Scene* HelpLayer::scene(sprig::Layer* opener, int fromMap)
-{
+sprig::Scene* HelpLayer::scene(sprig::Layer* opener, int fromMap) {
     return dialogScene<HelpLayer>(opener, [&](HelpLayer& d) { d.fromMap = fromMap; });
 }
 
-bool HelpLayer::init()
-{
+bool HelpLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     L.addLocalisedSprite(this, "images/help.png", {L.W / 2, 70 * sy}, {0.5f, 0.5f}, 0);
@@ -25,12 +23,11 @@ bool HelpLayer::init()
     return true;
 }
 
-void HelpLayer::menuCloseCallback(sprig::Ref*)
-{
+void HelpLayer::menuCloseCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
     DailyRewardLayer::switchOpenerMenuOn(opener);
     if (fromMap == 1) setLevelIconMenuEnabled(opener, true);
     close(opener, tags::kHelp);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,4 +19,4 @@ protected:
     int fromMap = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -34,7 +34,7 @@ class Ref;
 class Sprite;
 class SpriteBatch;
 class Texture;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -44,8 +44,8 @@ struct DigitStrip {
     float w;
     float h;
 };
-inline constexpr DigitStrip kDigitsLarge{"images/font2.png", 32, 43}; // dialogs, world map lives
-inline constexpr DigitStrip kDigitsSmall{"images/font4.png", 19, 32}; // level icons
+inline constexpr DigitStrip kDigitsLarge{"images/font2.png", 32, 43};  // dialogs, world map lives
+inline constexpr DigitStrip kDigitsSmall{"images/font4.png", 19, 32};  // level icons
 
 class Layout {
 public:
@@ -57,8 +57,8 @@ public:
 
     float sx;
     float sy;
-    float W; // visible width in points
-    float H; // visible height in points
+    float W;  // visible width in points
+    float H;  // visible height in points
 
     // A design point in points.
     sprig::Vec2 at(float x, float y) const { return {x * sx, y * sy}; }
@@ -71,8 +71,8 @@ public:
     sprig::Sprite* addSprite(sprig::Node* parent, const std::string& file, sprig::Vec2 pos, sprig::Vec2 anchor, int z,
                              int tag = -1, float scale = 1.0f) const;
     // The same for a picture with words: the file goes through localised().
-    sprig::Sprite* addLocalisedSprite(sprig::Node* parent, const std::string& file, sprig::Vec2 pos,
-                                      sprig::Vec2 anchor, int z, int tag = -1) const;
+    sprig::Sprite* addLocalisedSprite(sprig::Node* parent, const std::string& file, sprig::Vec2 pos, sprig::Vec2 anchor,
+                                      int z, int tag = -1) const;
 
     // A sprite of a picture at design (x, y), anchored, scaled sx by sy, added to target with z-order 0 and no tag;
     // offX and offY (points) are added to the position (the level map's scroll offsets).
@@ -104,8 +104,8 @@ public:
     // A number drawn as digit sprites cut from the holder's texture: hundreds, tens, units with leading zeros
     // dropped, 30 design points apart and centred on design x `centreX`, at design y, anchor (0.5, 0.5), scaled
     // sx by sy, added to parent with z-order z.
-    void addNumber(sprig::Node* parent, sprig::SpriteBatch* holder, const DigitStrip& strip, int number,
-                   float centreX, float y, int z) const;
+    void addNumber(sprig::Node* parent, sprig::SpriteBatch* holder, const DigitStrip& strip, int number, float centreX,
+                   float y, int z) const;
 
     // Entrance actions (distances D in design points).
     // drop: move to (0, -D * sy) in `step`, then one bounce of 10 points in `step`.
@@ -124,4 +124,4 @@ public:
     sprig::Action* itemRise(float duration) const { return rise(380.0f, duration); }
 };
 
-} // namespace kelvo
+}  // namespace kelvo

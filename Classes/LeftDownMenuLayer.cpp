@@ -9,26 +9,23 @@
 
 namespace kelvo {
 
-sprig::Scene* LeftDownMenuLayer::scene(sprig::Layer* opener, int mode)
-{
+sprig::Scene* LeftDownMenuLayer::scene(sprig::Layer* opener, int mode) {
     return dialogScene<LeftDownMenuLayer>(opener, [&](LeftDownMenuLayer& d) { d.mode = mode; });
 }
 
-bool LeftDownMenuLayer::init()
-{
+bool LeftDownMenuLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     L.addSprite(this, "images/szdb.png", {-140 * sx, 120 * sy}, {0.2f, 0}, 0);
-    sprig::Menu* menu = sprig::Menu::createWithItems({L.item("images/an_cd.png", "images/an_cd2.png",
-                                                             {0, mode == 3 ? 70 * sy : 0}, {0.15f, 0.15f},
-                                                             [this](sprig::Ref* s) { menuMenuCallback(s); })});
+    sprig::Menu* menu =
+        sprig::Menu::createWithItems({L.item("images/an_cd.png", "images/an_cd2.png", {0, mode == 3 ? 70 * sy : 0},
+                                             {0.15f, 0.15f}, [this](sprig::Ref* s) { menuMenuCallback(s); })});
     menu->setPosition(0, 0);
     addChild(menu, 1, tags::kMainMenu);
     return true;
 }
 
-void LeftDownMenuLayer::menuMenuCallback(sprig::Ref*)
-{
+void LeftDownMenuLayer::menuMenuCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
     sprig::Layer* o = opener;
     if (mode == 2) setLevelIconMenuEnabled(o, true);
@@ -36,8 +33,7 @@ void LeftDownMenuLayer::menuMenuCallback(sprig::Ref*)
     LeftMenuLayer::removeSideMenu(o);
 }
 
-bool LeftDownMenuLayer::closeSideMenu(sprig::Node* opener, sprig::Ref* sender)
-{
+bool LeftDownMenuLayer::closeSideMenu(sprig::Node* opener, sprig::Ref* sender) {
     sprig::Node* node = LeftMenuLayer::findDialog<LeftDownMenuLayer>(opener, tags::kCornerMenu);
     if (!node) return false;
     for (sprig::Node* inner : node->getChildren())
@@ -48,4 +44,4 @@ bool LeftDownMenuLayer::closeSideMenu(sprig::Node* opener, sprig::Ref* sender)
     return false;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -23,4 +23,4 @@ protected:
     int mode = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

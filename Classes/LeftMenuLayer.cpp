@@ -13,8 +13,7 @@
 
 namespace kelvo {
 
-sprig::Scene* LeftMenuLayer::scene(sprig::Layer* opener, int exitMode, int musicId, int helpFlag, int level)
-{
+sprig::Scene* LeftMenuLayer::scene(sprig::Layer* opener, int exitMode, int musicId, int helpFlag, int level) {
     return dialogScene<LeftMenuLayer>(opener, [&](LeftMenuLayer& d) {
         d.exitMode = exitMode;
         d.musicId = musicId;
@@ -23,8 +22,7 @@ sprig::Scene* LeftMenuLayer::scene(sprig::Layer* opener, int exitMode, int music
     });
 }
 
-bool LeftMenuLayer::init()
-{
+bool LeftMenuLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     L.addSprite(this, "images/szdb.png", {-140 * sx, 120 * sy}, {0, 0}, 0);
@@ -57,8 +55,7 @@ bool LeftMenuLayer::init()
     return true;
 }
 
-void LeftMenuLayer::menuMusicSetCallback(sprig::Ref*)
-{
+void LeftMenuLayer::menuMusicSetCallback(sprig::Ref*) {
     MusicHelper* music = MusicHelper::instance();
     if (music->getIsPlayMusic()) {
         music->updateIsPlayMusic(false);
@@ -70,33 +67,32 @@ void LeftMenuLayer::menuMusicSetCallback(sprig::Ref*)
     DailyRewardLayer::switchOpenerMenuOn(opener);
 }
 
-void LeftMenuLayer::menuEffectSetCallback(sprig::Ref*)
-{
+void LeftMenuLayer::menuEffectSetCallback(sprig::Ref*) {
     MusicHelper* music = MusicHelper::instance();
     music->updateIsPlayEffect(!music->getIsPlayEffect());
     DailyRewardLayer::switchOpenerMenuOn(opener);
 }
 
-void LeftMenuLayer::menuHelpCallback(sprig::Ref*)
-{
+void LeftMenuLayer::menuHelpCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
     sprig::Layer* o = opener;
     // A switch pressed before may have given the opener's menu back; the help page expects it off (it switches
     // it on when it closes), or the menu button would open a second side menu and help page over this one.
     setMenuEnabled(o, tags::kMainMenu, false);
     open(o, HelpLayer::scene(o, helpFlag), tags::kHelp, layout().rise(330));
-    removeSideMenu(o); // this panel goes too; nothing of it is used afterwards
+    removeSideMenu(o);  // this panel goes too; nothing of it is used afterwards
 }
 
-void LeftMenuLayer::menuExitCallback(sprig::Ref*)
-{
+void LeftMenuLayer::menuExitCallback(sprig::Ref*) {
     sprig::Layer* o = opener;
     const int mode = exitMode;
     const int lv = level;
     const Layout L = layout();
     removeSideMenu(o);
     switch (mode) {
-    case 1: sprig::Director::getInstance().end(); break;
+    case 1:
+        sprig::Director::getInstance().end();
+        break;
     case 2:
         MusicHelper::instance()->playEffect(1);
         sprig::Director::getInstance().replaceScene(FengMianLayer::scene());
@@ -107,12 +103,12 @@ void LeftMenuLayer::menuExitCallback(sprig::Ref*)
         setMenuEnabled(o, tags::kMainMenu, false);
         open(o, ExitGameLayer::scene(o, lv), tags::kExitGame, L.drop(530));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void LeftMenuLayer::removeSideMenu(sprig::Node* opener)
-{
+void LeftMenuLayer::removeSideMenu(sprig::Node* opener) {
     if (!opener) return;
     // Called from the panel's and the corner button's own handlers: as with DialogLayer::close, the nodes live
     // on until the frame ends, so the handler that removed them never runs on freed memory.
@@ -125,4 +121,4 @@ void LeftMenuLayer::removeSideMenu(sprig::Node* opener)
     }
 }
 
-} // namespace kelvo
+}  // namespace kelvo

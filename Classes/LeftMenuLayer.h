@@ -35,8 +35,7 @@ protected:
 };
 
 template <class T>
-sprig::Node* LeftMenuLayer::findDialog(const sprig::Node* opener, int tag)
-{
+sprig::Node* LeftMenuLayer::findDialog(const sprig::Node* opener, int tag) {
     if (!opener) return nullptr;
     for (sprig::Node* child : opener->getChildren()) {
         if (child->getTag() != tag) continue;
@@ -46,4 +45,4 @@ sprig::Node* LeftMenuLayer::findDialog(const sprig::Node* opener, int tag)
     return nullptr;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

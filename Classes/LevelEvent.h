@@ -29,16 +29,16 @@ enum class LevelEventKind {
     HintCleared,    // the blinking cells go
     NoMoveNotice,   // the no-move notice comes down; the reshuffle follows 10T later
     NoMoveNoticeGone,
-    Outcome,        // the level is over: value stars (0 failed), total the score
+    Outcome,  // the level is over: value stars (0 failed), total the score
 };
 
 // Why a candy was placed (the value of a Placed event).
 enum PlacedBecause {
-    Placed_Build = 0,        // the board as the map left it
-    Placed_Refill = 1,       // a new candy after a fall
-    Placed_Special = 2,      // a special made by a run, a booster or a reshuffle
-    Placed_Brush = 3,        // the brush turned a plain candy into a special
-    Placed_Reshuffle = 4,    // a candy drawn anew by the reshuffle
+    Placed_Build = 0,      // the board as the map left it
+    Placed_Refill = 1,     // a new candy after a fall
+    Placed_Special = 2,    // a special made by a run, a booster or a reshuffle
+    Placed_Brush = 3,      // the brush turned a plain candy into a special
+    Placed_Reshuffle = 4,  // a candy drawn anew by the reshuffle
 };
 
 // Where on a cell an effect sits.
@@ -59,4 +59,4 @@ struct LevelEvent {
     std::array<TilePostion, 3> cells{};
 };
 
-} // namespace kelvo
+}  // namespace kelvo

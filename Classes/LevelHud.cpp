@@ -20,18 +20,14 @@
 namespace kelvo {
 
 LevelHud::LevelHud(sprig::Layer* layer, float sx, float sy, float stepTime)
-    : _layer(layer), _sx(sx), _sy(sy), _stepTime(stepTime)
-{
-}
+    : _layer(layer), _sx(sx), _sy(sy), _stepTime(stepTime) {}
 
-Layout LevelHud::layout() const
-{
+Layout LevelHud::layout() const {
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     return Layout(_sx, _sy, visible.width, visible.height);
 }
 
-void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, const Handlers& handlers)
-{
+void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, const Handlers& handlers) {
     _targets = targets;
     _score = score;
     const Layout l = layout();
@@ -62,9 +58,9 @@ void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, co
     sprig::Menu* menu = sprig::Menu::create();
     menu->setPosition(0, 0);
     layer->addChild(menu, 2, tags::kMainMenu);
-    menu->addChild(l.item("images/an_cd.png", "images/an_cd2.png", l.at(0, 70), {0.15f, 0.15f}, handlers.menu,
-                          tags::kMenuButton),
-                   1);
+    menu->addChild(
+        l.item("images/an_cd.png", "images/an_cd2.png", l.at(0, 70), {0.15f, 0.15f}, handlers.menu, tags::kMenuButton),
+        1);
     const Handler* itemHandlers[3] = {&handlers.extraMoves, &handlers.brush, &handlers.scissors};
     GameManager* gm = GameManager::instance();
     for (std::size_t i = 0; i < 3; ++i) {
@@ -85,8 +81,7 @@ void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, co
     _movesLabel = l.addLabel(layer, std::to_string(moves), 30, l.at(56, 744), {0.5f, 0.5f}, 2);
 }
 
-void LevelHud::scoreChanged(int score)
-{
+void LevelHud::scoreChanged(int score) {
     _score = score;
     _scoreDirty = true;
     // From the highest star down: a jump over several thresholds plays only the highest star's effect.
@@ -99,16 +94,15 @@ void LevelHud::scoreChanged(int score)
     }
 }
 
-void LevelHud::flushScore()
-{
+void LevelHud::flushScore() {
     if (!_scoreDirty || _scoreLabel == nullptr) {
         return;
     }
     _scoreDirty = false;
     _scoreLabel->setString(std::to_string(_score));
     // Only the height swells.
-    _scoreLabel->runAction(sprig::Sequence::create({sprig::ScaleTo::create(_stepTime / 2, _sx, 1.2f * _sy),
-                                                    sprig::ScaleTo::create(_stepTime / 2, _sx, _sy)}));
+    _scoreLabel->runAction(sprig::Sequence::create(
+        {sprig::ScaleTo::create(_stepTime / 2, _sx, 1.2f * _sy), sprig::ScaleTo::create(_stepTime / 2, _sx, _sy)}));
     if (_score < _targets[2]) {
         _starBar->runAction(
             sprig::ProgressTo::create(_stepTime, static_cast<float>(playrules::starBarPercent(_score, _targets[2]))));
@@ -117,8 +111,7 @@ void LevelHud::flushScore()
     }
 }
 
-void LevelHud::createStarEffect(int index)
-{
+void LevelHud::createStarEffect(int index) {
     const std::size_t k = static_cast<std::size_t>(index);
     sprig::ParticleSystem* effect = sprig::ParticleSystem::create("effects/huoquxingxing.plist");
     if (effect == nullptr) {
@@ -133,8 +126,7 @@ void LevelHud::createStarEffect(int index)
     _starEffects[k] = effect;
 }
 
-void LevelHud::lightStarMarkers(int count)
-{
+void LevelHud::lightStarMarkers(int count) {
     sprig::Texture* lit = sprig::TextureCache::instance().addImage("images/xx2.png");
     if (lit == nullptr) {
         return;
@@ -147,8 +139,7 @@ void LevelHud::lightStarMarkers(int count)
     }
 }
 
-void LevelHud::movesChanged(int n)
-{
+void LevelHud::movesChanged(int n) {
     if (_movesLabel == nullptr) {
         return;
     }
@@ -168,8 +159,7 @@ void LevelHud::movesChanged(int n)
     }
 }
 
-void LevelHud::refreshItemCounts()
-{
+void LevelHud::refreshItemCounts() {
     GameManager* gm = GameManager::instance();
     for (std::size_t i = 0; i < 3; ++i) {
         const int count = gm->getItemNum(kItemExtraMoves + static_cast<int>(i));
@@ -180,8 +170,7 @@ void LevelHud::refreshItemCounts()
     }
 }
 
-void LevelHud::showItemTip(int id)
-{
+void LevelHud::showItemTip(int id) {
     clearItemTip();
     const float x = id == kItemExtraMoves ? 220.0f : id == kItemBrush ? 310.0f : 400.0f;
     const Layout l = layout();
@@ -190,12 +179,11 @@ void LevelHud::showItemTip(int id)
         sprig::Sequence::create({sprig::FadeIn::create(0.5f), sprig::FadeOut::create(0.5f)})));
 }
 
-void LevelHud::clearItemTip()
-{
+void LevelHud::clearItemTip() {
     if (_itemTip != nullptr) {
         _itemTip->removeFromParentAndCleanup(true);
         _itemTip = nullptr;
     }
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -12,7 +12,7 @@ class ParticleSystem;
 class ProgressBar;
 class Ref;
 class Sprite;
-} // namespace sprig
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -63,4 +63,4 @@ private:
     sprig::Sprite* _itemTip = nullptr;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

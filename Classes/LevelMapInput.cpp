@@ -13,8 +13,7 @@ namespace kelvo {
 namespace {
 
 // Puts the board the map gives into the setup (none without a usable map) and tells each of its problems.
-void fromMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
-{
+void fromMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<void(const std::string&)>& warn) {
     setup.mapBoard.reset();
     const LevelMapBoard read = map ? readLevelMap(*map, setup.firstGid) : LevelMapBoard{};
     for (const std::string& problem : read.problems) {
@@ -27,16 +26,14 @@ void fromMap(const sprig::TmxMap* map, LevelSetup& setup, const std::function<vo
     setup.mapBoard = read.board;
 }
 
-} // namespace
+}  // namespace
 
-void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
-{
+void readLevelMap(const std::string& path, LevelSetup& setup, const std::function<void(const std::string&)>& warn) {
     const std::optional<sprig::TmxMap> map = sprig::TmxMap::load(path);
     fromMap(map ? &*map : nullptr, setup, warn);
 }
 
-void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn)
-{
+void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -48,8 +45,7 @@ void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::fun
     fromMap(map ? &*map : nullptr, setup, warn);
 }
 
-LevelSetup tableSetup(int level, long seed)
-{
+LevelSetup tableSetup(int level, long seed) {
     LevelSetup setup;
     setup.level = level;
     setup.moves = LevelTable::moveBudget(level);
@@ -60,4 +56,4 @@ LevelSetup tableSetup(int level, long seed)
     return setup;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -18,4 +18,4 @@ void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::fun
 // Level n's move budget, mode, first candy GID and star targets from the level table, with this seed.
 LevelSetup tableSetup(int level, long seed);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,13 +19,12 @@ std::string size(int w, int h) { return std::to_string(w) + "x" + std::to_string
 
 // The game GID a "kind" property names: "colour bomb", or a colour optionally followed by "horizontal line",
 // "vertical line" or "bomb".
-std::optional<int> gidOfKind(std::string_view kind, int firstGid)
-{
+std::optional<int> gidOfKind(std::string_view kind, int firstGid) {
     if (kind == "colour bomb") {
         return board::kColourBomb;
     }
-    static constexpr std::array<std::string_view, board::kColours> kColourNames = {"red", "orange", "yellow",
-                                                                                  "green", "blue", "purple"};
+    static constexpr std::array<std::string_view, board::kColours> kColourNames = {"red",   "orange", "yellow",
+                                                                                   "green", "blue",   "purple"};
     static constexpr std::array<std::string_view, 4> kKindNames = {"", " horizontal line", " vertical line", " bomb"};
     for (int c = 0; c < board::kColours; ++c) {
         const std::string_view colour = kColourNames[ix(c)];
@@ -43,8 +42,7 @@ std::optional<int> gidOfKind(std::string_view kind, int firstGid)
 }
 
 // The game GID of a candy layer cell (GID non-zero), or a problem saying why it is not a candy.
-std::optional<int> candyGid(const sprig::TmxMap& map, std::uint32_t gid, int firstGid, std::string& why)
-{
+std::optional<int> candyGid(const sprig::TmxMap& map, std::uint32_t gid, int firstGid, std::string& why) {
     const sprig::TmxTileset* set = map.tilesetForGid(gid);
     const std::uint32_t local = set ? gid - set->firstGid : 0;
     std::optional<int> game;
@@ -70,8 +68,7 @@ std::optional<int> candyGid(const sprig::TmxMap& map, std::uint32_t gid, int fir
 }
 
 // A straight line of three or more colour bombs is a run that clearing never removes.
-void checkColourBombLines(LevelMapBoard& r)
-{
+void checkColourBombLines(LevelMapBoard& r) {
     for (int axis = 0; axis < 2; ++axis) {
         for (int a = 0; a < kSize; ++a) {
             int count = 0;
@@ -94,8 +91,7 @@ void checkColourBombLines(LevelMapBoard& r)
 
 // The board is drawn and touched in a rectangle as wide as its widest row and as tall as its tallest column; a
 // cell beyond it would be drawn but could never be swapped.
-void checkTouchRectangle(LevelMapBoard& r)
-{
+void checkTouchRectangle(LevelMapBoard& r) {
     int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
@@ -121,10 +117,9 @@ void checkTouchRectangle(LevelMapBoard& r)
     }
 }
 
-} // namespace
+}  // namespace
 
-LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid)
-{
+LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid) {
     LevelMapBoard r;
     r.board.firstGid = firstGid;
     const sprig::TmxLayer* title = map.layer("title");
@@ -184,4 +179,4 @@ LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid)
     return r;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

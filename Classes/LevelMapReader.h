@@ -23,10 +23,10 @@ struct LevelMapBoard {
     int width = 0;  // of the "title" layer, in cells
     int height = 0;
     int playable = 0;
-    int holes = 0;         // cells of the title layer with GID 0
-    int specials = 0;      // pre-placed line candies, bombs and colour bombs
+    int holes = 0;     // cells of the title layer with GID 0
+    int specials = 0;  // pre-placed line candies, bombs and colour bombs
     int colourBombs = 0;
-    int plainPlaced = 0;   // pre-placed plain candies
+    int plainPlaced = 0;  // pre-placed plain candies
 
     bool ok() const { return problems.empty(); }
 };
@@ -38,4 +38,4 @@ struct LevelMapBoard {
 // single tile set follows the game's own numbering. Only the top left 9 x 9 cells are read.
 LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid);
 
-} // namespace kelvo
+}  // namespace kelvo

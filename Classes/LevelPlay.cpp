@@ -15,25 +15,21 @@ namespace {
 constexpr double kStepSlack = 1e-6;
 constexpr double T = LevelPlay::kStepTime;
 
-std::size_t ix(int v)
-{
-    return static_cast<std::size_t>(v);
-}
+std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 constexpr std::string_view kSwapEffect = "effects/jiaohuan.plist";
 
 constexpr int kBrush = 1002;
 constexpr int kScissors = 1003;
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Build
 
 LevelPlay::LevelPlay(const LevelSetup& setup)
-    : _level(setup.level), _levelMode(setup.levelMode), _targets(setup.targets), _rng(setup.seed),
-      _moves(setup.moves), _now(setup.startTime)
-{
+    : _level(setup.level), _levelMode(setup.levelMode), _targets(setup.targets), _rng(setup.seed), _moves(setup.moves),
+      _now(setup.startTime) {
     const auto rng = [this] { return draw(); };
     if (setup.mapBoard) {
         board::Board fromMap = *setup.mapBoard;
@@ -78,16 +74,14 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 // ---------------------------------------------------------------------------------------------------------------
 // The step queue
 
-void LevelPlay::begin(double now)
-{
+void LevelPlay::begin(double now) {
     _events.clear();
     if (std::isfinite(now)) {
         _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
     }
 }
 
-void LevelPlay::emit(LevelEvent e)
-{
+void LevelPlay::emit(LevelEvent e) {
     if (!_record) {
         return;
     }
@@ -95,33 +89,26 @@ void LevelPlay::emit(LevelEvent e)
     _events.push_back(e);
 }
 
-void LevelPlay::at(double due, StepKind kind, TilePostion cell, int value)
-{
+void LevelPlay::at(double due, StepKind kind, TilePostion cell, int value) {
     _steps.push_back({due, _stepCount++, kind, cell, value});
 }
 
-void LevelPlay::cancel(StepKind kind)
-{
+void LevelPlay::cancel(StepKind kind) {
     std::erase_if(_steps, [&](const Step& s) { return s.kind == kind; });
 }
 
-bool LevelPlay::pending(StepKind kind) const
-{
+bool LevelPlay::pending(StepKind kind) const {
     return std::any_of(_steps.begin(), _steps.end(), [&](const Step& s) { return s.kind == kind; });
 }
 
-double LevelPlay::base() const
-{
-    return _runningDue.value_or(_now);
-}
+double LevelPlay::base() const { return _runningDue.value_or(_now); }
 
-void LevelPlay::runDue(double now)
-{
+void LevelPlay::runDue(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
     for (;;) {
-        auto next = std::min_element(_steps.begin(), _steps.end(),
-                                     [](const Step& x, const Step& y) { return x.due < y.due; });
+        auto next =
+            std::min_element(_steps.begin(), _steps.end(), [](const Step& x, const Step& y) { return x.due < y.due; });
         if (next == _steps.end() || next->due > now + kStepSlack) {
             break;
         }
@@ -144,23 +131,39 @@ void LevelPlay::runDue(double now)
     }
 }
 
-void LevelPlay::run(const Step& step)
-{
+void LevelPlay::run(const Step& step) {
     switch (step.kind) {
-    case StepKind::Clean: cleanTile(step.cell); break;
-    case StepKind::Fall: fallAndRefill(); break;
-    case StepKind::Loop: loop(); break;
-    case StepKind::EndChain: endChain(); break;
-    case StepKind::BombFirst: blast(step.cell, 1); break;
-    case StepKind::BombSecond: blast(step.cell, 2); break;
-    case StepKind::Sweep: sweep(step.value); break;
-    case StepKind::MoveCheck: moveCheck(); break;
-    case StepKind::Hint: showHint(); break;
+    case StepKind::Clean:
+        cleanTile(step.cell);
+        break;
+    case StepKind::Fall:
+        fallAndRefill();
+        break;
+    case StepKind::Loop:
+        loop();
+        break;
+    case StepKind::EndChain:
+        endChain();
+        break;
+    case StepKind::BombFirst:
+        blast(step.cell, 1);
+        break;
+    case StepKind::BombSecond:
+        blast(step.cell, 2);
+        break;
+    case StepKind::Sweep:
+        sweep(step.value);
+        break;
+    case StepKind::MoveCheck:
+        moveCheck();
+        break;
+    case StepKind::Hint:
+        showHint();
+        break;
     }
 }
 
-void LevelPlay::armMoveChecks()
-{
+void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     const double t0 = base();
     cancel(StepKind::MoveCheck);
@@ -172,26 +175,20 @@ void LevelPlay::armMoveChecks()
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
 
-const std::vector<LevelEvent>& LevelPlay::advance(double now)
-{
+const std::vector<LevelEvent>& LevelPlay::advance(double now) {
     begin(now);
     runDue(_now);
     return _events;
 }
 
-bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const
-{
+bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const {
     // Both cells lie in the grid once the board rules accept the swap; only neighbours swap.
     return board::isValidSwap(_board, a, b) && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
 }
 
-std::vector<Swap> LevelPlay::legalSwaps() const
-{
-    return board::legalSwaps(_board);
-}
+std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
-const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b)
-{
+const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b) {
     begin(now);
     // A cell outside the grid (a point on the board rectangle's right or top edge) is a hole.
     if (!board::isInMap(a) || !board::isInMap(b)) {
@@ -248,8 +245,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     return _events;
 }
 
-bool LevelPlay::useTool(double now, TilePostion c)
-{
+bool LevelPlay::useTool(double now, TilePostion c) {
     begin(now);
     if (!board::isInMap(c) || (_selectedItem != kBrush && _selectedItem != kScissors)) {
         return false;
@@ -272,44 +268,38 @@ bool LevelPlay::useTool(double now, TilePostion c)
     return true;
 }
 
-const std::vector<LevelEvent>& LevelPlay::addMoves(double now, int delta)
-{
+const std::vector<LevelEvent>& LevelPlay::addMoves(double now, int delta) {
     begin(now);
     changeMoves(delta);
     return _events;
 }
 
-const std::vector<LevelEvent>& LevelPlay::addScore(double now, int delta)
-{
+const std::vector<LevelEvent>& LevelPlay::addScore(double now, int delta) {
     begin(now);
     addToScore(delta);
     return _events;
 }
 
-const std::vector<LevelEvent>& LevelPlay::checkLevelOver(double now)
-{
+const std::vector<LevelEvent>& LevelPlay::checkLevelOver(double now) {
     begin(now);
     endOfLevelRule();
     return _events;
 }
 
-const std::vector<LevelEvent>& LevelPlay::setLevelOver(double now, bool over)
-{
+const std::vector<LevelEvent>& LevelPlay::setLevelOver(double now, bool over) {
     begin(now);
     changeLevelOver(over);
     return _events;
 }
 
-const std::vector<LevelEvent>& LevelPlay::continueWithMoves(double now, int moves)
-{
+const std::vector<LevelEvent>& LevelPlay::continueWithMoves(double now, int moves) {
     begin(now);
     changeMoves(moves);
     changeLevelOver(false);
     return _events;
 }
 
-void LevelPlay::changeLevelOver(bool over)
-{
+void LevelPlay::changeLevelOver(bool over) {
     const bool resumed = _over && !over;
     _over = over;
     if (resumed) {
@@ -317,16 +307,14 @@ void LevelPlay::changeLevelOver(bool over)
     }
 }
 
-std::optional<int> LevelPlay::outcome() const
-{
+std::optional<int> LevelPlay::outcome() const {
     if (!_over) {
         return std::nullopt;
     }
     return playrules::starsForScore(_score, _targets[0], _targets[1], _targets[2]);
 }
 
-double LevelPlay::settle(double most)
-{
+double LevelPlay::settle(double most) {
     const double until = _now + most;
     auto settled = [&] {
         if (_over) {
@@ -354,4 +342,4 @@ double LevelPlay::settle(double most)
     return _now;
 }
 
-} // namespace kelvo
+}  // namespace kelvo

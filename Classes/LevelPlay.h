@@ -96,9 +96,7 @@ public:
     const LevelRandom& random() const { return _rng; }
 
 private:
-    enum class StepKind : std::uint8_t {
-        Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint
-    };
+    enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
     struct Step {
         double due;
         std::uint64_t order;
@@ -165,4 +163,4 @@ private:
     bool _record = true;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -7,10 +7,7 @@ namespace {
 
 constexpr double T = LevelPlay::kStepTime;
 
-std::size_t ix(int v)
-{
-    return static_cast<std::size_t>(v);
-}
+std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 constexpr std::string_view kStarBurst = "effects/huoquxingxing.plist";
 constexpr std::string_view kNormalClean[board::kColours] = {
@@ -24,37 +21,33 @@ constexpr std::string_view kColourBombClean[board::kColours] = {
     "effects/candy_clean_allbomb_0.plist", "effects/candy_clean_allbomb_1.plist",
     "effects/candy_clean_allbomb_2.plist", "effects/candy_clean_allbomb_3.plist",
     "effects/candy_clean_allbomb_4.plist", "effects/candy_clean_allbomb_5.plist"};
-constexpr std::string_view kXLine[6] = {
-    "effects/candy_clean_xLine_0.plist", "effects/candy_clean_xLine_1.plist", "effects/candy_clean_xLine_2.plist",
-    "effects/candy_clean_xLine_3.plist", "effects/candy_clean_xLine_4.plist", "effects/candy_clean_xLine_5.plist"};
-constexpr std::string_view kYLine[6] = {
-    "effects/candy_clean_yLine_0.plist", "effects/candy_clean_yLine_1.plist", "effects/candy_clean_yLine_2.plist",
-    "effects/candy_clean_yLine_3.plist", "effects/candy_clean_yLine_4.plist", "effects/candy_clean_yLine_5.plist"};
+constexpr std::string_view kXLine[6] = {"effects/candy_clean_xLine_0.plist", "effects/candy_clean_xLine_1.plist",
+                                        "effects/candy_clean_xLine_2.plist", "effects/candy_clean_xLine_3.plist",
+                                        "effects/candy_clean_xLine_4.plist", "effects/candy_clean_xLine_5.plist"};
+constexpr std::string_view kYLine[6] = {"effects/candy_clean_yLine_0.plist", "effects/candy_clean_yLine_1.plist",
+                                        "effects/candy_clean_yLine_2.plist", "effects/candy_clean_yLine_3.plist",
+                                        "effects/candy_clean_yLine_4.plist", "effects/candy_clean_yLine_5.plist"};
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Clearing, specials, falls and the loop
 
-int LevelPlay::randomCandy()
-{
+int LevelPlay::randomCandy() {
     return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
 }
 
-void LevelPlay::place(TilePostion c, int gid, PlacedBecause why)
-{
+void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.at(c) = gid;
     emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
-void LevelPlay::addToScore(int delta)
-{
+void LevelPlay::addToScore(int delta) {
     _score += delta;
     emit({.kind = LevelEventKind::Score, .value = delta, .total = _score});
 }
 
-void LevelPlay::changeMoves(int delta)
-{
+void LevelPlay::changeMoves(int delta) {
     const int n = _moves + delta;
     if (n < 0) {
         return;  // never below 0
@@ -63,8 +56,7 @@ void LevelPlay::changeMoves(int delta)
     emit({.kind = LevelEventKind::Moves, .value = delta, .total = n});
 }
 
-void LevelPlay::clearOne(TilePostion c, int cause)
-{
+void LevelPlay::clearOne(TilePostion c, int cause) {
     if (!board::isInMap(c)) {
         return;
     }
@@ -75,7 +67,11 @@ void LevelPlay::clearOne(TilePostion c, int cause)
     addToScore(board::kCellScore);
     const int picture = static_cast<int>(draw() % 4);  // decoration, drawn from the level's own sequence
     emit({.kind = LevelEventKind::ScorePicture, .cell = c, .value = picture});
-    emit({.kind = LevelEventKind::Effect, .cell = c, .file = kStarBurst, .place = EffectPlace::Top, .scale = 0.5f,
+    emit({.kind = LevelEventKind::Effect,
+          .cell = c,
+          .file = kStarBurst,
+          .place = EffectPlace::Top,
+          .scale = 0.5f,
           .duration = 0.1f});
     const int base = board::candySingleGid(gid, _board.firstGid);
     const int colour = base - _board.firstGid;
@@ -83,13 +79,22 @@ void LevelPlay::clearOne(TilePostion c, int cause)
         emit({.kind = LevelEventKind::Effect, .cell = c, .file = kNormalClean[0], .scale = 0.8f, .duration = 0.18f});
     } else if (colour >= 0 && colour < board::kColours) {
         if (cause == CandyTile_Normal) {
-            emit({.kind = LevelEventKind::Effect, .cell = c, .file = kNormalClean[colour], .scale = 0.8f,
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kNormalClean[colour],
+                  .scale = 0.8f,
                   .duration = 0.18f});
         } else if (cause == CandyTile_SingleBomb) {
-            emit({.kind = LevelEventKind::Effect, .cell = c, .file = kBombClean[colour], .scale = 0.5f,
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kBombClean[colour],
+                  .scale = 0.5f,
                   .duration = 0.01f});
         } else if (cause == CandyTile_AllBomb) {
-            emit({.kind = LevelEventKind::Effect, .cell = c, .file = kColourBombClean[colour], .scale = 1.0f,
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kColourBombClean[colour],
+                  .scale = 1.0f,
                   .duration = 0.3f});
         }
     }
@@ -97,8 +102,7 @@ void LevelPlay::clearOne(TilePostion c, int cause)
     emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause});
 }
 
-void LevelPlay::cleanTile(TilePostion p)
-{
+void LevelPlay::cleanTile(TilePostion p) {
     const board::CleanPlan plan = board::planCleanTile(_board, p);
     for (TilePostion c : plan.removed) {
         clearOne(c, CandyTile_Normal);
@@ -117,8 +121,7 @@ void LevelPlay::cleanTile(TilePostion p)
     }
 }
 
-void LevelPlay::setOff(TilePostion p, int kind)
-{
+void LevelPlay::setOff(TilePostion p, int kind) {
     if (!board::isInMap(p)) {
         return;
     }
@@ -127,8 +130,10 @@ void LevelPlay::setOff(TilePostion p, int kind)
     case CandyTile_XLine:
     case CandyTile_YLine: {
         const int variant = static_cast<int>(draw() % 6);
-        emit({.kind = LevelEventKind::Effect, .cell = p,
-              .file = kind == CandyTile_XLine ? kXLine[variant] : kYLine[variant], .duration = 0.15f});
+        emit({.kind = LevelEventKind::Effect,
+              .cell = p,
+              .file = kind == CandyTile_XLine ? kXLine[variant] : kYLine[variant],
+              .duration = 0.15f});
         for (TilePostion c : board::lineSweep(_board, p, kind)) {
             clearOne(c, kind);
         }
@@ -155,12 +160,12 @@ void LevelPlay::setOff(TilePostion p, int kind)
         at(t0 + 4 * T, StepKind::Loop);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
-void LevelPlay::blast(TilePostion centre, int which)
-{
+void LevelPlay::blast(TilePostion centre, int which) {
     emit({.kind = LevelEventKind::Sound, .value = 9});
     emit({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
     const board::BlastList cells =
@@ -172,16 +177,14 @@ void LevelPlay::blast(TilePostion centre, int which)
     }
 }
 
-void LevelPlay::sweep(int target)
-{
+void LevelPlay::sweep(int target) {
     emit({.kind = LevelEventKind::ColourSweep, .cell = _colourBombCell, .value = target});
     for (TilePostion c : board::colourBombSweep(_board, target, _colourBombCell)) {
         clearOne(c, CandyTile_AllBomb);
     }
 }
 
-void LevelPlay::makeSpecial(TilePostion c, int kind)
-{
+void LevelPlay::makeSpecial(TilePostion c, int kind) {
     if (!board::isInMap(c)) {
         return;
     }
@@ -190,15 +193,13 @@ void LevelPlay::makeSpecial(TilePostion c, int kind)
     }
 }
 
-void LevelPlay::randomSpecial(int kind)
-{
+void LevelPlay::randomSpecial(int kind) {
     if (const std::optional<TilePostion> c = board::pickPlainCell(_board, [this] { return draw(); })) {
         makeSpecial(*c, kind);
     }
 }
 
-void LevelPlay::fallAndRefill()
-{
+void LevelPlay::fallAndRefill() {
     for (const board::FallMove& m : board::fall(_board)) {
         emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
     }
@@ -207,8 +208,7 @@ void LevelPlay::fallAndRefill()
     }
 }
 
-void LevelPlay::loop()
-{
+void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
         emit({.kind = LevelEventKind::Sound, .value = 8});
@@ -220,8 +220,7 @@ void LevelPlay::loop()
     }
 }
 
-void LevelPlay::endChain()
-{
+void LevelPlay::endChain() {
     // Several chains may run at once (a bomb or colour bomb starts its own); the board is still only when the
     // last of them has found no match, so only that one frees it and asks whether the level is over.
     if (_chains > 0) {
@@ -235,8 +234,7 @@ void LevelPlay::endChain()
     }
 }
 
-void LevelPlay::endOfLevelRule()
-{
+void LevelPlay::endOfLevelRule() {
     if (_over || _levelMode != 1 || _moves > 0) {
         return;  // a level never ends while moves are left
     }
@@ -247,8 +245,7 @@ void LevelPlay::endOfLevelRule()
 // ---------------------------------------------------------------------------------------------------------------
 // Move checks, hint and reshuffle
 
-void LevelPlay::examineAtRest()
-{
+void LevelPlay::examineAtRest() {
     // The 1 s check may have looked while a cascade still ran, and nothing arms it for a reshuffle or a
     // scissors cut: once it has fired, the board is examined again each time it comes to rest. While the check
     // is still due it looks itself.
@@ -258,8 +255,7 @@ void LevelPlay::examineAtRest()
     moveCheck();
 }
 
-void LevelPlay::moveCheck()
-{
+void LevelPlay::moveCheck() {
     if (_over || hintMove() || _notice) {
         return;
     }
@@ -268,8 +264,7 @@ void LevelPlay::moveCheck()
     _reshuffleDue = _now + 10 * T;  // the notice shows 10T from the frame it comes in
 }
 
-void LevelPlay::showHint()
-{
+void LevelPlay::showHint() {
     if (_over) {
         return;  // the result is shown; nothing is left to hint at
     }
@@ -283,8 +278,7 @@ void LevelPlay::showHint()
     }
 }
 
-void LevelPlay::reshuffle()
-{
+void LevelPlay::reshuffle() {
     _notice = false;
     emit({.kind = LevelEventKind::NoMoveNoticeGone});
     if (_over) {
@@ -312,4 +306,4 @@ void LevelPlay::reshuffle()
     at(base() + T, StepKind::Loop);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

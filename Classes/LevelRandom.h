@@ -11,14 +11,10 @@ public:
     explicit LevelRandom(long seed = 0) { reseed(seed); }
 
     // As srand48: the high 32 bits of the state are the seed's low 32 bits, the low 16 bits are 0x330E.
-    void reseed(long seed)
-    {
-        _state = ((static_cast<std::uint64_t>(seed) & 0xFFFFFFFFULL) << 16) | 0x330EULL;
-    }
+    void reseed(long seed) { _state = ((static_cast<std::uint64_t>(seed) & 0xFFFFFFFFULL) << 16) | 0x330EULL; }
 
     // As lrand48: the next state's top 31 bits, a non-negative value below 2^31.
-    long next()
-    {
+    long next() {
         _state = (kMultiplier * _state + kIncrement) & kMask;
         return static_cast<long>(_state >> 17);
     }
@@ -32,4 +28,4 @@ private:
     std::uint64_t _state = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -18,36 +18,20 @@ static_assert(kMoveBudget.size() == kLevels && kTargetScores.size() == kLevels);
 constexpr int kFirstCandyGid = 29;
 constexpr int kLevelMode = 1;
 
-std::size_t indexOf(int level)
-{
+std::size_t indexOf(int level) {
     return static_cast<std::size_t>(std::clamp(level, LevelTable::kFirstLevel, LevelTable::kLastLevel) - 1);
 }
 
-} // namespace
+}  // namespace
 
-bool LevelTable::isValidLevel(int level)
-{
-    return level >= kFirstLevel && level <= kLastLevel;
-}
+bool LevelTable::isValidLevel(int level) { return level >= kFirstLevel && level <= kLastLevel; }
 
-int LevelTable::firstCandyGid(int /*level*/)
-{
-    return kFirstCandyGid;
-}
+int LevelTable::firstCandyGid(int /*level*/) { return kFirstCandyGid; }
 
-int LevelTable::levelMode(int /*level*/)
-{
-    return kLevelMode;
-}
+int LevelTable::levelMode(int /*level*/) { return kLevelMode; }
 
-int LevelTable::moveBudget(int level)
-{
-    return kMoveBudget[indexOf(level)];
-}
+int LevelTable::moveBudget(int level) { return kMoveBudget[indexOf(level)]; }
 
-std::array<int, 3> LevelTable::targetScores(int level)
-{
-    return kTargetScores[indexOf(level)];
-}
+std::array<int, 3> LevelTable::targetScores(int level) { return kTargetScores[indexOf(level)]; }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -22,4 +22,4 @@ public:
     static std::array<int, 3> targetScores(int level);
 };
 
-} // namespace kelvo
+}  // namespace kelvo

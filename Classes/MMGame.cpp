@@ -11,8 +11,7 @@ namespace {
 constexpr const char* kFile = "MMGame.cpp";
 
 // Looks the method up; on failure writes the error line (with the caller's line) and returns false.
-bool lookUp(sprig::jni::JniMethodInfo& info, const char* method, const char* signature, int line)
-{
+bool lookUp(sprig::jni::JniMethodInfo& info, const char* method, const char* signature, int line) {
     if (sprig::jni::getStaticMethodInfo(info, kelvo::kAdHostClass, method, signature)) return true;
     sprig::log("%s %d: error to get methodInfo", kFile, line);
     return false;
@@ -20,17 +19,15 @@ bool lookUp(sprig::jni::JniMethodInfo& info, const char* method, const char* sig
 
 // A host method that throws must not leave the exception pending for the next JNI call of the game.
 // Returns true when the call completed without one.
-bool finish(sprig::jni::JniMethodInfo& info)
-{
+bool finish(sprig::jni::JniMethodInfo& info) {
     const bool threw = sprig::jni::clearPendingException(info.env);
     info.env->DeleteLocalRef(info.classID);
     return !threw;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" void showAd_jni(const char* flag)
-{
+extern "C" void showAd_jni(const char* flag) {
     sprig::jni::JniMethodInfo info;
     if (!lookUp(info, "showAd", "(Ljava/lang/String;)V", __LINE__)) return;
     jstring text = sprig::jni::newStringUTF8(info.env, flag != nullptr ? flag : "");
@@ -39,16 +36,14 @@ extern "C" void showAd_jni(const char* flag)
     finish(info);
 }
 
-extern "C" void hideAd_jni()
-{
+extern "C" void hideAd_jni() {
     sprig::jni::JniMethodInfo info;
     if (!lookUp(info, "hideAd", "()V", __LINE__)) return;
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
     finish(info);
 }
 
-extern "C" bool showInterstitial_jni()
-{
+extern "C" bool showInterstitial_jni() {
     sprig::jni::JniMethodInfo info;
     if (!lookUp(info, "showInterstitial", "()V", __LINE__)) return false;
     info.env->CallStaticVoidMethod(info.classID, info.methodID);

@@ -15,4 +15,4 @@ bool showInterstitial_jni();
 namespace kelvo {
 // The host class the three calls reach.
 inline constexpr const char* kAdHostClass = "org/kelvo/sns/GoogleAdHelper";
-} // namespace kelvo
+}  // namespace kelvo

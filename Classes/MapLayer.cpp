@@ -25,19 +25,17 @@ namespace {
 constexpr sprig::Color3B kDigitOutlineBrown{0x5A, 0x3A, 0x22};
 constexpr float kCoinOutlineWidth = 3;
 
-std::string fullIndicatorFile(int lives)
-{
+std::string fullIndicatorFile(int lives) {
     return Layout::localised(lives == 5 ? "images/full.png" : "images/full_no.png");
 }
 
-} // namespace
+}  // namespace
 
 sprig::Scene* MapLayer::scene() { return sceneWithLayer<MapLayer>(); }
 
 MapLayer* MapLayer::create() { return createLayer<MapLayer>(); }
 
-bool MapLayer::init()
-{
+bool MapLayer::init() {
     if (!sprig::Layer::init()) return false;
     const Layout L = Layout::fromVisibleSize();
     sx = L.sx;
@@ -68,8 +66,8 @@ bool MapLayer::init()
     stripHolder = sprig::SpriteBatch::create(kDigitsLarge.file);
     addChild(stripHolder, 0);
     const int lives = gm->getActorCurrentSM();
-    livesDigit = sprig::Sprite::createWithTexture(stripHolder->getTexture(),
-                                                  Layout::digitRect(stripDigit(lives), kDigitsLarge));
+    livesDigit =
+        sprig::Sprite::createWithTexture(stripHolder->getTexture(), Layout::digitRect(stripDigit(lives), kDigitsLarge));
     livesDigit->setPosition(300 * sx, 760 * sy);
     livesDigit->setAnchorPoint({0.5f, 0.5f});
     livesDigit->setScaleX(0.5f * sx);
@@ -84,8 +82,7 @@ bool MapLayer::init()
     return true;
 }
 
-void MapLayer::refreshCoinAndSM(float)
-{
+void MapLayer::refreshCoinAndSM(float) {
     GameManager* gm = GameManager::instance();
     coinLabel->setString(std::to_string(gm->getCoin()));
     // The lives pictures change only with the count: looking their textures up again every frame would only
@@ -101,8 +98,7 @@ void MapLayer::refreshCoinAndSM(float)
 
 void MapLayer::menuGbdbCallback(sprig::Ref*) {}
 
-void MapLayer::menuSmzdbCallback(sprig::Ref*)
-{
+void MapLayer::menuSmzdbCallback(sprig::Ref*) {
     // The side menu may still show (its switches give this menu back); it goes, so that it never shares
     // tag 100 with a coin notice this dialog may open.
     LeftMenuLayer::removeSideMenu(this);
@@ -115,9 +111,8 @@ void MapLayer::menuSmzdbCallback(sprig::Ref*)
     DialogLayer::open(this, BuySMLayer::scene(this, canBuy), tags::kBuyLives, Layout::fromVisibleSize().drop(680));
 }
 
-void MapLayer::menuShopCallback(sprig::Ref*)
-{
-    LeftMenuLayer::removeSideMenu(this); // as for the lives dialog
+void MapLayer::menuShopCallback(sprig::Ref*) {
+    LeftMenuLayer::removeSideMenu(this);  // as for the lives dialog
     DialogLayer::setLevelMapTouchEnabled(this, false);
     MusicHelper::instance()->playEffect(1);
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
@@ -125,8 +120,7 @@ void MapLayer::menuShopCallback(sprig::Ref*)
     DialogLayer::open(this, ShopLayer::scene(this), tags::kShop, Layout::fromVisibleSize().dropToCentre(300));
 }
 
-void MapLayer::menuMenuCallback(sprig::Ref* sender)
-{
+void MapLayer::menuMenuCallback(sprig::Ref* sender) {
     // After a switch in the side menu the main menu is on again and is served before the corner button that
     // lies over this one: a press then closes the side menu instead of stacking a second one.
     if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
@@ -138,4 +132,4 @@ void MapLayer::menuMenuCallback(sprig::Ref* sender)
     DialogLayer::open(this, LeftDownMenuLayer::scene(this, 2), tags::kCornerMenu, nullptr);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -8,7 +8,7 @@ class Label;
 class Scene;
 class Sprite;
 class SpriteBatch;
-}
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -32,7 +32,7 @@ protected:
     sprig::Sprite* livesDigit = nullptr;
     sprig::Sprite* fullIndicator = nullptr;
     sprig::SpriteBatch* stripHolder = nullptr;
-    int shownLives = 0; // the lives count the digit and the full indicator show
+    int shownLives = 0;  // the lives count the digit and the full indicator show
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -10,13 +10,13 @@ namespace kelvo {
 constexpr int kLevelCount = 100;
 constexpr float kMapWidth = 1200.f;  // design points of the map picture
 constexpr float kMapHeight = 4000.f;
-constexpr float kMapTravelX = 720.f; // kMapWidth - 480
-constexpr float kMapTravelY = 3200.f; // kMapHeight - 800
+constexpr float kMapTravelX = 720.f;   // kMapWidth - 480
+constexpr float kMapTravelY = 3200.f;  // kMapHeight - 800
 constexpr int kMapTileCount = 30;
 
 struct LevelIcon {
     int mode;
-    float x, y; // centre of the icon in design points of the map picture
+    float x, y;  // centre of the icon in design points of the map picture
 };
 
 // Entry of level 1..100; a level outside that range reads the nearest entry.
@@ -72,4 +72,4 @@ std::vector<float> iconDigitOffsets(int digitCount);
 int stripDigit(int n);
 int starPictureIndex(int stars);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -21,8 +21,7 @@
 
 namespace kelvo {
 
-MapSprite* MapSprite::create(MapLayer* parent)
-{
+MapSprite* MapSprite::create(MapLayer* parent) {
     return createLayer<MapSprite>([&](MapSprite& m) {
         m.scroll = MapScroll();
         m.parent = parent;
@@ -32,14 +31,12 @@ MapSprite* MapSprite::create(MapLayer* parent)
     });
 }
 
-void MapSprite::createSubSprite(sprig::Node* target, const std::string& file, float x, float y, float ax, float ay)
-{
+void MapSprite::createSubSprite(sprig::Node* target, const std::string& file, float x, float y, float ax, float ay) {
     const MapOffset o = scroll.offset();
     Layout(sx, sy, 0, 0).createSubSprite(target, file, x, y, ax, ay, o.x, o.y);
 }
 
-bool MapSprite::init()
-{
+bool MapSprite::init() {
     if (!sprig::Layer::init()) return false;
     setTouchEnabled(true);
     const Layout L = Layout::fromVisibleSize();
@@ -59,8 +56,9 @@ bool MapSprite::init()
     for (int level = 1; level <= unlockedCount; ++level) {
         const LevelIcon& e = levelIcon(level);
         const std::string icon = "images/mapicon" + std::to_string(e.mode) + ".png";
-        icons->addChild(L.item(icon, icon, {e.x * sx, e.y * sy}, {0.5f, 0.5f},
-                               [this](sprig::Ref* s) { menuStartGameCallback(s); }, level));
+        icons->addChild(L.item(
+            icon, icon, {e.x * sx, e.y * sy}, {0.5f, 0.5f}, [this](sprig::Ref* s) { menuStartGameCallback(s); },
+            level));
 
         const int stars = starPictureIndex(gm->getLevelStar(level));
         L.addSprite(this, "images/x" + std::to_string(stars) + ".png", {e.x * sx, (e.y - 30) * sy}, {0.5f, 0.5f}, 2);
@@ -88,8 +86,7 @@ bool MapSprite::init()
     return true;
 }
 
-void MapSprite::describe(sprig::JsonWriter& out) const
-{
+void MapSprite::describe(sprig::JsonWriter& out) const {
     sprig::Layer::describe(out);
     out.key("map");
     out.beginObject();
@@ -107,8 +104,7 @@ void MapSprite::describe(sprig::JsonWriter& out) const
     out.endObject();
 }
 
-void MapSprite::onEnter()
-{
+void MapSprite::onEnter() {
     sprig::Layer::onEnter();
     // The icons lie under the world map's frame: its buttons (menu, shop, coin and lives bars) must win a
     // touch that also lands on an icon, so the icon menu is served after every other menu (and still before
@@ -119,22 +115,19 @@ void MapSprite::onEnter()
                                                                             icons);
 }
 
-void MapSprite::registerWithTouchDispatcher()
-{
+void MapSprite::registerWithTouchDispatcher() {
     // Touch handling switched back on: a drag cut off while it was off never ended, so start afresh from
     // where the map lies now rather than stay tracking a finger that is gone.
     if (scroll.state() == MapScroll::Tracking) scroll.reset({getPositionX(), getPositionY()}, sx, sy);
     sprig::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, 0, true);
 }
 
-bool MapSprite::onTouchBegan(sprig::Touch* touch)
-{
+bool MapSprite::onTouchBegan(sprig::Touch* touch) {
     const sprig::Vec2 p = touch->getLocation();
     return scroll.began(p.x, p.y);
 }
 
-void MapSprite::onTouchMoved(sprig::Touch* touch)
-{
+void MapSprite::onTouchMoved(sprig::Touch* touch) {
     bool unexpected = false;
     const sprig::Vec2 p = touch->getLocation();
     const MapOffset o = scroll.moved(p.x, p.y, &unexpected);
@@ -142,22 +135,19 @@ void MapSprite::onTouchMoved(sprig::Touch* touch)
     setPosition(o.x, o.y);
 }
 
-void MapSprite::onTouchEnded(sprig::Touch* touch)
-{
+void MapSprite::onTouchEnded(sprig::Touch* touch) {
     bool unexpected = false;
     const sprig::Vec2 p = touch->getLocation();
     scroll.ended(p.x, p.y, &unexpected);
     if (unexpected) sprig::log("MapSprite - Unexpected state!");
 }
 
-void MapSprite::onTouchCancelled(sprig::Touch* touch)
-{
+void MapSprite::onTouchCancelled(sprig::Touch* touch) {
     // A cancelled drag ends like a lift, so the map stays scrollable.
     onTouchEnded(touch);
 }
 
-void MapSprite::menuStartGameCallback(sprig::Ref* sender)
-{
+void MapSprite::menuStartGameCallback(sprig::Ref* sender) {
     GameManager* gm = GameManager::instance();
     if (gm->isShowInterstitial()) {
         const bool shown = AdHelper::instance()->showInterstitial();
@@ -188,12 +178,11 @@ void MapSprite::menuStartGameCallback(sprig::Ref* sender)
     DialogLayer::open(parent, BuySMLayer::scene(parent, true), tags::kBuyLives, Layout::fromVisibleSize().drop(680));
 }
 
-void MapSprite::cleanTstTipAndDoEffect(sprig::Node*, int level)
-{
+void MapSprite::cleanTstTipAndDoEffect(sprig::Node*, int level) {
     DialogLayer::setMenuEnabled(parent, tags::kMainMenu, false);
     DialogLayer::setLevelIconMenuEnabled(parent, false);
     DialogLayer::open(parent, StartGameLayer::scene(parent, level), tags::kStartGame,
                       Layout::fromVisibleSize().drop(680, animationTime));
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -37,10 +37,10 @@ public:
 protected:
     MapScroll scroll;
     float animationTime = 0;
-    MapLayer* parent = nullptr; // not owned: the world map holds this map
+    MapLayer* parent = nullptr;  // not owned: the world map holds this map
     float sx = 0, sy = 0;
     int unlockedCount = 0;
     int focusLevel = 0;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -27,43 +27,34 @@ constexpr std::array<const char*, 9> kEffects = {
     "sounds/cleantile_bomb.mp3",        // 9: a special candy goes off
 };
 
-} // namespace
+}  // namespace
 
-void MusicHelper::playBackgroundMusic(int id)
-{
+void MusicHelper::playBackgroundMusic(int id) {
     if (!getIsPlayMusic() || id < 1 || id > static_cast<int>(kMusic.size())) {
         return;
     }
     sprig::audio().playBackgroundMusic(kMusic[static_cast<std::size_t>(id - 1)], true);
 }
 
-void MusicHelper::stopBackgroundMusic(bool releaseData)
-{
-    sprig::audio().stopBackgroundMusic(releaseData);
-}
+void MusicHelper::stopBackgroundMusic(bool releaseData) { sprig::audio().stopBackgroundMusic(releaseData); }
 
-void MusicHelper::playEffect(int id)
-{
+void MusicHelper::playEffect(int id) {
     if (!getIsPlayEffect() || id < 1 || id > static_cast<int>(kEffects.size())) {
         return;
     }
     sprig::audio().playEffect(kEffects[static_cast<std::size_t>(id - 1)]);
 }
 
-void MusicHelper::updateIsPlayMusic(bool on)
-{
+void MusicHelper::updateIsPlayMusic(bool on) {
     sprig::settings().setBool("isplaymusic", on);
     if (!on) {
         stopBackgroundMusic(false);
     }
 }
 
-void MusicHelper::updateIsPlayEffect(bool on)
-{
-    sprig::settings().setBool("isplayeffect", on);
-}
+void MusicHelper::updateIsPlayEffect(bool on) { sprig::settings().setBool("isplayeffect", on); }
 
 bool MusicHelper::getIsPlayMusic() { return sprig::settings().getBool("isplaymusic", true); }
 bool MusicHelper::getIsPlayEffect() { return sprig::settings().getBool("isplayeffect", true); }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -19,4 +19,4 @@ public:
     bool getIsPlayEffect();
 };
 
-} // namespace kelvo
+}  // namespace kelvo

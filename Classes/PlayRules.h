@@ -24,4 +24,4 @@ std::vector<int> levelDigits(int level);
 // Design-space x of each of `count` digits 30 points apart, centred on `centre` (one digit sits at the centre).
 std::vector<float> digitXs(int count, float centre);
 
-} // namespace kelvo::playrules
+}  // namespace kelvo::playrules

@@ -16,15 +16,15 @@ enum class Goods { Lives, Item };
 struct Offer {
     int price = 0;
     Goods goods = Goods::Item;
-    int itemId = 0;  // Goods::Item: the item bought
-    int units = 0;   // Goods::Item: units added; Goods::Lives: the count lives are set to
-    int ceiling = 0; // the most that may be held after buying; 0 for no ceiling
+    int itemId = 0;   // Goods::Item: the item bought
+    int units = 0;    // Goods::Item: units added; Goods::Lives: the count lives are set to
+    int ceiling = 0;  // the most that may be held after buying; 0 for no ceiling
 };
 
 // What the player holds of the two things an offer touches.
 struct Holdings {
     int coins = 0;
-    int held = 0; // lives, or the count of the offer's item
+    int held = 0;  // lives, or the count of the offer's item
     bool operator==(const Holdings&) const = default;
 };
 
@@ -32,7 +32,7 @@ enum class BuyOutcome { Bought, ShortOfCoins, AtCeiling };
 
 struct BuyResult {
     BuyOutcome outcome;
-    Holdings after; // equal to the holdings before unless bought
+    Holdings after;  // equal to the holdings before unless bought
 };
 
 // Coins are compared first, the ceiling only afterwards. A lives offer is at its ceiling when lives already
@@ -49,4 +49,4 @@ Offer shopOffer(int buttonTag);
 // for 20, without a ceiling. Any other id costs 0 and grants nothing.
 Offer itemDialogOffer(int itemId);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -10,12 +10,11 @@ namespace kelvo {
 // build step (init). On success the layer is handed to the autorelease pool and returned; on failure it is freed and
 // null is returned. Layers keep their constructor public for this.
 template <class T, class Setup>
-T* createLayer(Setup&& setup)
-{
+T* createLayer(Setup&& setup) {
     T* layer = new T();
     setup(*layer);
     if (!layer->init()) {
-        layer->release(); // the only reference: frees it
+        layer->release();  // the only reference: frees it
         return nullptr;
     }
     layer->autorelease();
@@ -23,24 +22,21 @@ T* createLayer(Setup&& setup)
 }
 
 template <class T>
-T* createLayer()
-{
+T* createLayer() {
     return createLayer<T>([](T&) {});
 }
 
 // A scene holding the layer made by createLayer; the scene is empty when the build step failed.
 template <class T, class Setup>
-sprig::Scene* sceneWithLayer(Setup&& setup)
-{
+sprig::Scene* sceneWithLayer(Setup&& setup) {
     sprig::Scene* scene = sprig::Scene::create();
     if (T* layer = createLayer<T>(static_cast<Setup&&>(setup))) scene->addChild(layer);
     return scene;
 }
 
 template <class T>
-sprig::Scene* sceneWithLayer()
-{
+sprig::Scene* sceneWithLayer() {
     return sceneWithLayer<T>([](T&) {});
 }
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -18,15 +18,13 @@ namespace kelvo {
 namespace {
 constexpr int kCountItems[3] = {kItemBrush, kItemScissors, kItemExtraMoves};
 constexpr float kRowY[4] = {590, 490, 390, 290};
-} // namespace
+}  // namespace
 
-sprig::Scene* ShopLayer::scene(sprig::Layer* opener)
-{
+sprig::Scene* ShopLayer::scene(sprig::Layer* opener) {
     return dialogScene<ShopLayer>(opener, [](ShopLayer&) {});
 }
 
-bool ShopLayer::init()
-{
+bool ShopLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     GameManager* gm = GameManager::instance();
@@ -55,8 +53,9 @@ bool ShopLayer::init()
                              L.H - closeButton->getContentSize().height * sy / 2);
     sprig::Menu* menu = sprig::Menu::createWithItems({closeButton});
     auto buy = [&](int tag, float y) {
-        sprig::MenuItemImage* b = L.item("images/an_shop.png", "images/an_shop2.png", L.at(350, y), {0.5f, 0.5f},
-                                         [this](sprig::Ref* s) { menuBuyItemCallback(s); }, tag);
+        sprig::MenuItemImage* b = L.item(
+            "images/an_shop.png", "images/an_shop2.png", L.at(350, y), {0.5f, 0.5f},
+            [this](sprig::Ref* s) { menuBuyItemCallback(s); }, tag);
         menu->addChild(b);
         return b;
     };
@@ -76,14 +75,12 @@ bool ShopLayer::init()
     return true;
 }
 
-void ShopLayer::refreshItem(float)
-{
+void ShopLayer::refreshItem(float) {
     for (int i = 0; i < 3; ++i)
         countLabels[i]->setString(std::to_string(GameManager::instance()->getItemNum(kCountItems[i])));
 }
 
-void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
-{
+void ShopLayer::menuBuyItemCallback(sprig::Ref* sender) {
     auto* button = dynamic_cast<sprig::Node*>(sender);
     const int tag = button ? button->getTag() : -1;
     if (tag == -1) return;
@@ -93,7 +90,7 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
         BuyCoinLayer::openOn(opener);
         return;
     }
-    MusicHelper::instance()->playEffect(7); // even when the ceiling then refuses
+    MusicHelper::instance()->playEffect(7);  // even when the ceiling then refuses
     if (offer.goods == Goods::Lives) {
         // Lives already full cost nothing and leave the button where it is.
         if (outcome == BuyOutcome::Bought) {
@@ -113,8 +110,8 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender)
     showPicture("images/tst1.png", 100, 0.2f, 0.1f, 0.2f, 0.5f, true);
 }
 
-void ShopLayer::showPicture(const char* file, float endY, float move, float wait1, float jump, float wait2, bool isTip)
-{
+void ShopLayer::showPicture(const char* file, float endY, float move, float wait1, float jump, float wait2,
+                            bool isTip) {
     const Layout L = layout();
     sprig::Sprite* picture = L.addLocalisedSprite(this, file, {L.W / 2, L.H}, {0.5f, 0.5f}, 2);
     (isTip ? tip : error) = picture;
@@ -127,24 +124,21 @@ void ShopLayer::showPicture(const char* file, float endY, float move, float wait
     }));
 }
 
-void ShopLayer::cleanTstTipAndDoEffect()
-{
+void ShopLayer::cleanTstTipAndDoEffect() {
     if (!tip) return;
     setMenuEnabled(this, tags::kMainMenu, true);
     tip->removeFromParentAndCleanup(true);
     tip = nullptr;
 }
 
-void ShopLayer::removeItemError_sprite()
-{
+void ShopLayer::removeItemError_sprite() {
     if (!error) return;
     setMenuEnabled(this, tags::kMainMenu, true);
     error->removeFromParentAndCleanup(true);
     error = nullptr;
 }
 
-void ShopLayer::menuCloseCallback(sprig::Ref*)
-{
+void ShopLayer::menuCloseCallback(sprig::Ref*) {
     setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(1);
     setLevelIconMenuEnabled(opener, true);
@@ -152,4 +146,4 @@ void ShopLayer::menuCloseCallback(sprig::Ref*)
     close(opener, tags::kShop);
 }
 
-} // namespace kelvo
+}  // namespace kelvo

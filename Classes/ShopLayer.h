@@ -7,7 +7,7 @@ namespace sprig {
 class Label;
 class MenuItem;
 class Sprite;
-}
+}  // namespace sprig
 
 namespace kelvo {
 
@@ -27,7 +27,7 @@ public:
     void removeItemError_sprite();
 
 protected:
-    sprig::Label* countLabels[3] = {nullptr, nullptr, nullptr}; // items 1002, 1003, 1001
+    sprig::Label* countLabels[3] = {nullptr, nullptr, nullptr};  // items 1002, 1003, 1001
     sprig::MenuItem* refillButton = nullptr;
     sprig::Label* refillPrice = nullptr;
     sprig::Sprite* tip = nullptr;
@@ -37,4 +37,4 @@ private:
     void showPicture(const char* file, float endY, float move, float wait1, float jump, float wait2, bool isTip);
 };
 
-} // namespace kelvo
+}  // namespace kelvo

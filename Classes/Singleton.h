@@ -7,8 +7,7 @@ template <typename T>
 class Singleton {
 public:
     // Creates the instance on the first call and keeps it for the rest of the process.
-    static T* instance()
-    {
+    static T* instance() {
         if (_instance == nullptr) {
             _instance = new T;
         }
@@ -23,4 +22,4 @@ private:
     static inline T* _instance = nullptr;
 };
 
-} // namespace kelvo
+}  // namespace kelvo

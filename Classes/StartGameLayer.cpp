@@ -18,24 +18,21 @@
 namespace kelvo {
 
 namespace {
-constexpr float kRaise = 600; // content offset above the resting place
+constexpr float kRaise = 600;  // content offset above the resting place
 constexpr int kBoosters[2] = {kItemLineBooster, kItemColourBombBooster};
-} // namespace
+}  // namespace
 
-sprig::Scene* StartGameLayer::scene(sprig::Layer* opener, int level)
-{
+sprig::Scene* StartGameLayer::scene(sprig::Layer* opener, int level) {
     return dialogScene<StartGameLayer>(opener, [&](StartGameLayer& d) { d.level = level; });
 }
 
-int StartGameLayer::shownScore(int level)
-{
+int StartGameLayer::shownScore(int level) {
     const int score = GameManager::instance()->getLevelScore(level);
     const int t1 = LevelTable::targetScores(level)[0];
     return score < t1 ? t1 : score;
 }
 
-bool StartGameLayer::init()
-{
+bool StartGameLayer::init() {
     if (!initDialog()) return false;
     const Layout L = layout();
     GameManager* gm = GameManager::instance();
@@ -52,12 +49,14 @@ bool StartGameLayer::init()
 
     sprig::Menu* menu = sprig::Menu::createWithItems({
         L.closeItem(L.at(430, 710 + kRaise), {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCloseCallback(s); }),
-        L.localisedItem("images/startgame.png", "images/startgame2.png", {L.W / 2, (290 + kRaise) * sy},
-                        {0.5f, 0.5f}, [this](sprig::Ref* s) { menuStartCallback(s); }),
-        L.item("images/dj_1005.png", "images/dj_1005_pressed.png", {L.W / 2 - 50 * sx, (382 + kRaise) * sy},
-               {0.5f, 0.5f}, [this](sprig::Ref* s) { menuBuyItemCallback(s); }, kItemLineBooster),
-        L.item("images/dj_1006.png", "images/dj_1006_pressed.png", {L.W / 2 + 50 * sx, (382 + kRaise) * sy},
-               {0.5f, 0.5f}, [this](sprig::Ref* s) { menuBuyItemCallback(s); }, kItemColourBombBooster),
+        L.localisedItem("images/startgame.png", "images/startgame2.png", {L.W / 2, (290 + kRaise) * sy}, {0.5f, 0.5f},
+                        [this](sprig::Ref* s) { menuStartCallback(s); }),
+        L.item(
+            "images/dj_1005.png", "images/dj_1005_pressed.png", {L.W / 2 - 50 * sx, (382 + kRaise) * sy}, {0.5f, 0.5f},
+            [this](sprig::Ref* s) { menuBuyItemCallback(s); }, kItemLineBooster),
+        L.item(
+            "images/dj_1006.png", "images/dj_1006_pressed.png", {L.W / 2 + 50 * sx, (382 + kRaise) * sy}, {0.5f, 0.5f},
+            [this](sprig::Ref* s) { menuBuyItemCallback(s); }, kItemColourBombBooster),
     });
     menu->setPosition(0, 0);
     addChild(menu, 1, tags::kMainMenu);
@@ -75,14 +74,12 @@ bool StartGameLayer::init()
     return true;
 }
 
-void StartGameLayer::refreshItem(float)
-{
+void StartGameLayer::refreshItem(float) {
     for (int i = 0; i < 2; ++i)
         boosterLabels[i]->setString(std::to_string(GameManager::instance()->getItemNum(kBoosters[i])));
 }
 
-void StartGameLayer::menuCloseCallback(sprig::Ref*)
-{
+void StartGameLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
     MusicHelper::instance()->playEffect(1);
     setMenuEnabled(opener, tags::kMainMenu, true);
@@ -90,18 +87,16 @@ void StartGameLayer::menuCloseCallback(sprig::Ref*)
     close(opener, tags::kStartGame);
 }
 
-void StartGameLayer::menuStartCallback(sprig::Ref*)
-{
+void StartGameLayer::menuStartCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(6);
     sprig::Director::getInstance().replaceScene(GameLayer::scene(level));
 }
 
-void StartGameLayer::menuBuyItemCallback(sprig::Ref* sender)
-{
+void StartGameLayer::menuBuyItemCallback(sprig::Ref* sender) {
     auto* item = dynamic_cast<sprig::Node*>(sender);
     const int id = item ? item->getTag() : -1;
-    if (id == -1 || BuyItemLayer::isOpenOn(opener)) return; // one offer at a time
+    if (id == -1 || BuyItemLayer::isOpenOn(opener)) return;  // one offer at a time
     open(opener, BuyItemLayer::scene(opener, id), tags::kBuyItem, layout().itemRise(0.2f));
 }
 
-} // namespace kelvo
+}  // namespace kelvo

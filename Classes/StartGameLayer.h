@@ -29,4 +29,4 @@ protected:
     sprig::Label* boosterLabels[2] = {nullptr, nullptr};
 };
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -8,9 +8,9 @@ int makeDayStamp(int year, int month, int day);
 
 // What the launch reads and writes for the play streak.
 struct StreakState {
-    int lastPlayDay = 0;          // "LastPlayDay"
-    int streak = 0;               // "ContinuousPlayDays"
-    bool rewardCollected = false; // "RewardInCurrentDay"
+    int lastPlayDay = 0;           // "LastPlayDay"
+    int streak = 0;                // "ContinuousPlayDays"
+    bool rewardCollected = false;  // "RewardInCurrentDay"
     bool operator==(const StreakState&) const = default;
 };
 
@@ -25,4 +25,4 @@ bool dailyGiftDue(int storedGiftDay, int today);
 // Coins the daily reward dialog pays for a streak: 100 for days 1 to 3, 200 for day 4, nothing otherwise.
 int dailyRewardCoins(int streak);
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -8,8 +8,7 @@ namespace {
 
 // Truncation toward zero; values beyond the int range (or NaN) would be undefined, so they are pinned far
 // outside the grid instead, where every caller treats them as "not a cell".
-std::int32_t truncated(float v)
-{
+std::int32_t truncated(float v) {
     constexpr float kFar = 1.0e6f;
     if (std::isnan(v)) {
         return -static_cast<std::int32_t>(kFar);
@@ -17,8 +16,8 @@ std::int32_t truncated(float v)
     return static_cast<std::int32_t>(std::fmax(-kFar, std::fmin(kFar, v)));
 }
 
-} // namespace
+}  // namespace
 
 TilePostion::TilePostion(float fx, float fy) : x(truncated(fx)), y(truncated(fy)) {}
 
-} // namespace kelvo
+}  // namespace kelvo

@@ -21,4 +21,4 @@ struct TilePostion {
 // Runs, hint triples and blast lists: cells in insertion order.
 using TileList = std::vector<TilePostion>;
 
-} // namespace kelvo
+}  // namespace kelvo

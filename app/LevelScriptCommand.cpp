@@ -22,5 +22,5 @@ const RegisterScriptCommand cmdLevel("level", "level N", [](ScriptRunner&, const
     return ScriptStatus::Continue;
 });
 
-} // namespace
-} // namespace kelvo
+}  // namespace
+}  // namespace kelvo

@@ -103,8 +103,8 @@ int ScriptRunner::run(std::istream& in, const std::string& sourceName) {
         std::string error;
         const ScriptStatus status = command->run(*this, words, rest, error);
         if (status == ScriptStatus::BadCommand) {
-            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sourceName.c_str(), lineNo,
-                         error.c_str(), command->usage.c_str());
+            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sourceName.c_str(), lineNo, error.c_str(),
+                         command->usage.c_str());
             return 2;
         }
         if (status == ScriptStatus::Quit) return 0;
@@ -237,8 +237,8 @@ const RegisterScriptCommand cmdGet("get", "get KEY", [](ScriptRunner& r, const a
     return ScriptStatus::Continue;
 });
 
-const RegisterScriptCommand cmdSet(
-    "set", "set KEY int|bool|text VALUE", [](ScriptRunner&, const auto& args, const std::string& rest, auto& e) {
+const RegisterScriptCommand
+    cmdSet("set", "set KEY int|bool|text VALUE", [](ScriptRunner&, const auto& args, const std::string& rest, auto& e) {
         if (args.size() < 3 && !(args.size() == 2 && args[1] == "text")) {
             e = "expected KEY, a type and a value";
             return ScriptStatus::BadCommand;

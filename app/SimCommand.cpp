@@ -143,8 +143,7 @@ int runSim(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "kelvo sim: %zu runs, %lld swaps played, %lld moves simulated with the bots' trials, in %.1f s on %d "
                  "threads (%.1f s of processor time): %.0f moves/s per core\n",
-                 records.size(), swaps, turns, seconds, threads, cpu,
-                 cpu > 0 ? static_cast<double>(turns) / cpu : 0.0);
+                 records.size(), swaps, turns, seconds, threads, cpu, cpu > 0 ? static_cast<double>(turns) / cpu : 0.0);
     return status;
 }
 

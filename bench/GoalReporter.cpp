@@ -9,8 +9,7 @@
 namespace kelvo::bench {
 namespace {
 
-std::vector<Goal>& goals()
-{
+std::vector<Goal>& goals() {
     static std::vector<Goal> all;
     return all;
 }
@@ -22,8 +21,7 @@ struct Measured {
 
 class GoalConsoleReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) {
@@ -41,16 +39,14 @@ public:
     std::vector<Measured> measured;
 };
 
-} // namespace
+}  // namespace
 
-bool addGoal(Goal goal)
-{
+bool addGoal(Goal goal) {
     goals().push_back(std::move(goal));
     return true;
 }
 
-int runBenchmarks(int argc, char** argv)
-{
+int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
@@ -64,11 +60,11 @@ int runBenchmarks(int argc, char** argv)
     for (const Measured& m : reporter.measured) {
         const bool met = m.goal->higherIsBetter ? m.value >= m.goal->target : m.value <= m.goal->target;
         const std::string figure = m.goal->benchmark + " " + m.goal->counter;
-        std::printf("%-40s %16.0f %s %17.0f  %s\n", figure.c_str(), m.value, m.goal->higherIsBetter ? ">=" : "<=",
-                    m.goal->target, met ? "met" : "MISSED");
+        std::printf("%-40s %16.0f %s %17.0f  %s\n", figure.c_str(), m.value,
+                    m.goal->higherIsBetter ? ">=" : "<=", m.goal->target, met ? "met" : "MISSED");
     }
     std::fflush(stdout);
     return 0;
 }
 
-} // namespace kelvo::bench
+}  // namespace kelvo::bench

@@ -21,4 +21,4 @@ bool addGoal(Goal goal);
 // A missed goal is reported, not failed: figures depend on the machine and its load.
 int runBenchmarks(int argc, char** argv);
 
-} // namespace kelvo::bench
+}  // namespace kelvo::bench

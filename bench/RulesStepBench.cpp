@@ -16,8 +16,7 @@ using namespace kelvo;
 
 // A level without a map (a full 9 x 9 board of random plain candies in six colours) with moves enough that it
 // never ends inside a benchmark.
-LevelPlay benchLevel()
-{
+LevelPlay benchLevel() {
     LevelSetup setup;
     setup.moves = 1 << 30;
     setup.targets = {1 << 30, 1 << 30, 1 << 30};
@@ -35,15 +34,13 @@ struct Bot {
 
 // One swap and its whole cascade: the swap command, then game time runs on until the board is at rest with a
 // move to make (after the reshuffle when the cascade left none).
-void playSwap(LevelPlay& play, const board::Swap& s)
-{
+void playSwap(LevelPlay& play, const board::Swap& s) {
     play.swap(play.now(), s.first, s.second);
     play.settle();
 }
 
 // A random valid swap and its cascade; false when the board had none (time then runs on to the reshuffle).
-bool playRandomMove(LevelPlay& play, Bot& bot)
-{
+bool playRandomMove(LevelPlay& play, Bot& bot) {
     const board::SwapList swaps = board::legalSwaps(play.board());
     if (swaps.empty()) {
         play.advance(play.now() + 1.0);
@@ -56,8 +53,7 @@ bool playRandomMove(LevelPlay& play, Bot& bot)
 
 // The greedy player's move: every valid swap tried on a copy of the level, the one that scores most played.
 // Returns the number of swaps tried.
-std::size_t playGreedyMove(LevelPlay& play)
-{
+std::size_t playGreedyMove(LevelPlay& play) {
     const board::SwapList swaps = board::legalSwaps(play.board());
     if (swaps.empty()) {
         play.advance(play.now() + 1.0);
@@ -79,8 +75,7 @@ std::size_t playGreedyMove(LevelPlay& play)
 }
 
 // Random moves, with the events the board view draws from (the game's own use) or without them (a bot's).
-void BM_SwapWithCascade(benchmark::State& state)
-{
+void BM_SwapWithCascade(benchmark::State& state) {
     LevelPlay play = benchLevel();
     play.setRecordEvents(state.range(0) != 0);
     Bot bot;
@@ -93,8 +88,7 @@ void BM_SwapWithCascade(benchmark::State& state)
 }
 BENCHMARK(BM_SwapWithCascade)->ArgName("events")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void BM_GreedyMove(benchmark::State& state)
-{
+void BM_GreedyMove(benchmark::State& state) {
     LevelPlay play = benchLevel();
     play.setRecordEvents(false);
     std::int64_t moves = 0;
@@ -115,14 +109,13 @@ BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond);
 const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 110000, true}) &&
                     kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 3700, true});
 
-} // namespace
+}  // namespace
 
 // `rules_bench --moves=N` plays N random moves (events recorded), `--greedy-moves=N` N greedy ones, outside the
 // benchmark loop, and prints the score, the game time and a digest of the final board: instruction counts per
 // move under callgrind, and a check that two builds of the rules play identically. Any other arguments go to
 // Google Benchmark.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const bool greedy = argc == 2 && std::strncmp(argv[1], "--greedy-moves=", 15) == 0;
     if (greedy || (argc == 2 && std::strncmp(argv[1], "--moves=", 8) == 0)) {
         const char* count = std::strchr(argv[1], '=') + 1;

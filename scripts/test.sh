@@ -7,10 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-# The layout check: 1 makes the test command fail on a C++ file clang-format would change. Turn it on (here, or
-# with KELVO_CHECK_FORMAT=1) once the whole tree has been formatted with scripts/format-check.sh --fix.
-check_format="${KELVO_CHECK_FORMAT:-0}"
-if [ "$check_format" = 1 ]; then
+# The layout check: the test command fails on a C++ file clang-format would change (KELVO_CHECK_FORMAT=0 skips it).
+if [ "${KELVO_CHECK_FORMAT:-1}" = 1 ]; then
   echo "== layout =="
   scripts/format-check.sh
 fi

@@ -236,9 +236,7 @@ Action* CallFuncND::clone() const { return CallFuncND::create(fn_, data_); }
 
 // ---- sequence ----
 
-Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    return create(std::vector<Action*>(actions));
-}
+Sequence* Sequence::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* s = new Sequence();

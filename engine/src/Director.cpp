@@ -24,8 +24,7 @@ Director& Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actions_(std::make_unique<ActionManager>()),
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
       touch_(std::make_unique<TouchDispatcher>()) {
     // Built before the director, so they outlive it at exit when it releases what it holds.
     AutoreleasePool::instance();

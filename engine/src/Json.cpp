@@ -87,24 +87,34 @@ std::string JsonWriter::quote(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         switch (ch) {
-            case '"': q += "\\\""; break;
-            case '\\': q += "\\\\"; break;
-            case '\n': q += "\\n"; break;
-            case '\r': q += "\\r"; break;
-            case '\t': q += "\\t"; break;
-            default:
-                if (ch < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                    q += buf;
-                } else if (ch < 0x80) {
-                    q += static_cast<char>(ch);
-                } else if (const std::size_t n = utf8SequenceLength(text, i)) {
-                    q.append(text.substr(i, n));
-                    i += n - 1;
-                } else {
-                    q += "\\ufffd";
-                }
+        case '"':
+            q += "\\\"";
+            break;
+        case '\\':
+            q += "\\\\";
+            break;
+        case '\n':
+            q += "\\n";
+            break;
+        case '\r':
+            q += "\\r";
+            break;
+        case '\t':
+            q += "\\t";
+            break;
+        default:
+            if (ch < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                q += buf;
+            } else if (ch < 0x80) {
+                q += static_cast<char>(ch);
+            } else if (const std::size_t n = utf8SequenceLength(text, i)) {
+                q.append(text.substr(i, n));
+                i += n - 1;
+            } else {
+                q += "\\ufffd";
+            }
         }
     }
     q += '"';

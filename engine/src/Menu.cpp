@@ -24,8 +24,8 @@ bool MenuItem::init() { return true; }
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
-    RefPtr<MenuItem> keep(this);              // the handler may remove the item or its whole menu
-    MenuCallback callback = callback_;        // ...or replace its own handler
+    RefPtr<MenuItem> keep(this);        // the handler may remove the item or its whole menu
+    MenuCallback callback = callback_;  // ...or replace its own handler
     callback(this);
 }
 

@@ -24,7 +24,7 @@ VisitList& visitListAt(std::size_t depth) {
     while (lists.size() <= depth) lists.push_back(std::make_unique<VisitList>());
     return *lists[depth];
 }
-}
+}  // namespace
 
 Node::Node() = default;
 

@@ -70,8 +70,7 @@ Clock& clock() {
 std::optional<LocalDate> parseLocalDate(const std::string& text) {
     LocalDate d;
     char tail = 0;
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':')
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
         return std::nullopt;
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
@@ -121,8 +120,8 @@ std::string deviceLanguage() {
             std::size_t start = 0;
             while (start <= all.size()) {
                 const auto colon = all.find(':', start);
-                const std::string entry = all.substr(start, colon == std::string::npos ? std::string::npos
-                                                                                        : colon - start);
+                const std::string entry =
+                    all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
                 const std::string lang = languageOf(entry);
                 if (!lang.empty()) return lang;
                 if (colon == std::string::npos) break;

@@ -20,8 +20,8 @@ struct Scheduler::Entry {
     double delay = 0;
     bool paused = false;
     bool dead = false;
-    bool fresh = false;      // added between updates: its first update counts no time
-    bool started = false;    // the delay has passed
+    bool fresh = false;    // added between updates: its first update counts no time
+    bool started = false;  // the delay has passed
     double elapsed = 0;
     unsigned calls = 0;
 };

@@ -55,8 +55,7 @@ void Sprite::setTexture(Texture* texture) {
     const bool fits = rect_.width > 0 && rect_.height > 0 && rect_.maxX() <= static_cast<float>(texture->getWidth()) &&
                       rect_.maxY() <= static_cast<float>(texture->getHeight());
     if (!fits) {
-        setTextureRect(
-            {0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())});
+        setTextureRect({0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())});
     }
 }
 

@@ -12,8 +12,8 @@ TextRasterizer& slot() {
 
 void setTextRasterizer(TextRasterizer rasterizer) { slot() = std::move(rasterizer); }
 
-bool rasterizeText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style,
-                   Image& out, std::string& error) {
+bool rasterizeText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style, Image& out,
+                   std::string& error) {
     if (!slot()) {
         error = "no text rasteriser installed";
         return false;

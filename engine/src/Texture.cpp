@@ -32,8 +32,8 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
 
 Texture* Texture::create(Image image, const std::string& path) {
     auto* t = new Texture();
-    const auto expected = static_cast<std::size_t>(std::max(image.width, 0)) *
-                          static_cast<std::size_t>(std::max(image.height, 0)) * 4;
+    const auto expected =
+        static_cast<std::size_t>(std::max(image.width, 0)) * static_cast<std::size_t>(std::max(image.height, 0)) * 4;
     if (image.pixels.size() != expected) {  // never let a short buffer be read past its end
         image.pixels.resize(expected, 0);
     }

@@ -97,8 +97,8 @@ bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, TmxTil
         std::uint32_t id = 0;
         const pugi::xml_attribute idAttr = tile.attribute("id");
         if (!idAttr || !parseNumber(std::string_view(idAttr.value()), id) || id > kTmxGidMask) {
-            error = std::string("<tile> in tile set \"") + out.name + "\" has a missing or bad id \"" +
-                    idAttr.value() + "\"";
+            error = std::string("<tile> in tile set \"") + out.name + "\" has a missing or bad id \"" + idAttr.value() +
+                    "\"";
             return false;
         }
         auto& properties = out.tileProperties[id];

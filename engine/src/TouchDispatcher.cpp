@@ -119,10 +119,19 @@ void TouchDispatcher::handleTouch(TouchPhase phase, int id, Vec2 location) {
             }
         } else if (h->claims(id)) {
             switch (phase) {
-                case TouchPhase::Moved: h->delegate->onTouchMoved(touch.get()); break;
-                case TouchPhase::Ended: h->unclaim(id); h->delegate->onTouchEnded(touch.get()); break;
-                case TouchPhase::Cancelled: h->unclaim(id); h->delegate->onTouchCancelled(touch.get()); break;
-                case TouchPhase::Began: break;
+            case TouchPhase::Moved:
+                h->delegate->onTouchMoved(touch.get());
+                break;
+            case TouchPhase::Ended:
+                h->unclaim(id);
+                h->delegate->onTouchEnded(touch.get());
+                break;
+            case TouchPhase::Cancelled:
+                h->unclaim(id);
+                h->delegate->onTouchCancelled(touch.get());
+                break;
+            case TouchPhase::Began:
+                break;
             }
             stop = h->swallows;
         }

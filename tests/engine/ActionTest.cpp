@@ -47,8 +47,8 @@ TEST_F(Actions, ChainEndsOnTheFrameItsTotalDurationIsReached) {
         Director::getInstance().reset();
         Layer* layer = runLayer();
         bool done = false;
-        layer->runAction(Sequence::create({DelayTime::create(0.24f), DelayTime::create(0.24f),
-                                           DelayTime::create(0.12f), CallFunc::create([&] { done = true; })}));
+        layer->runAction(Sequence::create({DelayTime::create(0.24f), DelayTime::create(0.24f), DelayTime::create(0.12f),
+                                           CallFunc::create([&] { done = true; })}));
         Director::getInstance().mainLoop(c.frame);  // the starting frame
         for (int i = 1; i < c.framesToEnd; ++i) {
             Director::getInstance().mainLoop(c.frame);

@@ -109,7 +109,7 @@ TEST_F(Menus, ToggleSwitchesItsIndexBeforeTheHandlerRuns) {
     }
     EXPECT_EQ(seen, (std::vector<unsigned>{0, 1, 0}));
     EXPECT_EQ(toggle->getChildrenCount(), 1u);  // only the selected item shows
-    toggle->setSelectedIndex(7);  // out of range: kept as it was
+    toggle->setSelectedIndex(7);                // out of range: kept as it was
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
 }
 

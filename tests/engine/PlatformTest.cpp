@@ -60,8 +60,8 @@ TEST(WallClock, PinnedClockAdvancesWithGameAndIdleTime) {
     c.advanceIdle(86400);  // a day in the background: the date moves, game time does not
     EXPECT_EQ(c.localDate().day, 2);
     EXPECT_DOUBLE_EQ(c.gameTime(), 1.0);
-    for (const char* bad : {"2026-02-29T00:00:00", "2026-13-01T00:00:00", "2026-01-01 00:00:00",
-                            "2026-01-01T24:00:00", "2026-1-01T00:00:00", "", "2026-01-01T00:00:00Z"})
+    for (const char* bad : {"2026-02-29T00:00:00", "2026-13-01T00:00:00", "2026-01-01 00:00:00", "2026-01-01T24:00:00",
+                            "2026-1-01T00:00:00", "", "2026-01-01T00:00:00Z"})
         EXPECT_FALSE(parseLocalDate(bad)) << bad;
     EXPECT_TRUE(parseLocalDate("2024-02-29T12:00:00"));
 }
@@ -87,7 +87,8 @@ TEST(Json, WriterEscapesAndSeparates) {
     w.beginObject().field("s", "a\"b\\c\n\x01").field("f", 0.1f).field("d", 2.5).field("n", -3);
     w.key("list").beginArray().value(true).null().beginObject().endObject().endArray();
     w.field("nan", 0.0 / 0.0).endObject();
-    EXPECT_EQ(w.str(), R"({"s": "a\"b\\c\n\u0001", "f": 0.1, "d": 2.5, "n": -3, "list": [true, null, {}], "nan": null})");
+    EXPECT_EQ(w.str(),
+              R"({"s": "a\"b\\c\n\u0001", "f": 0.1, "d": 2.5, "n": -3, "list": [true, null, {}], "nan": null})");
 }
 
 // Well-formed UTF-8 passes through; any other byte (a stray continuation, an overlong form, a surrogate, a cut
@@ -97,7 +98,9 @@ TEST(Json, TextThatIsNotUtf8BecomesReplacementCharacters) {
         std::string in, out;
     } cases[] = {
         {"caf\xc3\xa9 \xe6\xb0\xb4 \xf0\x9f\x8d\xac", "\"caf\xc3\xa9 \xe6\xb0\xb4 \xf0\x9f\x8d\xac\""},
-        {"a\xff" "b", R"("a\ufffdb")"},
+        {"a\xff"
+         "b",
+         R"("a\ufffdb")"},
         {"\x80", R"("\ufffd")"},
         {"\xc0\xaf", R"("\ufffd\ufffd")"},
         {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},

@@ -10,7 +10,12 @@ TEST_F(Schedules, OnceFiresExactlyAtItsDelayAndNeverAgain) {
     Layer* layer = runLayer();
     int calls = 0;
     float passed = 0;
-    layer->scheduleOnce([&](float dt) { ++calls; passed = dt; }, 1.0f, "once");
+    layer->scheduleOnce(
+        [&](float dt) {
+            ++calls;
+            passed = dt;
+        },
+        1.0f, "once");
     frames(60);  // the first frame counts no time, so 59/60 s have passed
     EXPECT_EQ(calls, 0);
     frames(1);
@@ -25,7 +30,12 @@ TEST_F(Schedules, EveryFrameAndIntervalCallbacks) {
     Layer* layer = runLayer();
     int perFrame = 0, perHalfSecond = 0;
     layer->schedule([&](float) { ++perFrame; }, "tick");
-    layer->schedule([&](float dt) { ++perHalfSecond; EXPECT_FLOAT_EQ(dt, 0.5f); }, 0.5f, "half");
+    layer->schedule(
+        [&](float dt) {
+            ++perHalfSecond;
+            EXPECT_FLOAT_EQ(dt, 0.5f);
+        },
+        0.5f, "half");
     frames(61);  // one second after the first frame
     EXPECT_EQ(perFrame, 61);
     EXPECT_EQ(perHalfSecond, 2);

@@ -27,8 +27,7 @@ struct Day {
     int streak, coins;
 };
 
-Day launch(const Device& d, const std::string& clock)
-{
+Day launch(const Device& d, const std::string& clock) {
     ScriptResult r = d.run(kLaunchAndRead, clock);
     EXPECT_EQ(r.status, 0) << r.err;
     auto g = r.gets();
@@ -37,19 +36,19 @@ Day launch(const Device& d, const std::string& clock)
     return {asInt(g[0]), asInt(g[1])};
 }
 
-} // namespace
+}  // namespace
 
-TEST(Launch, FreshInstallGivesTheGiftAndShowsTheRewardThatPaysOnceAfterTwoSeconds)
-{
+TEST(Launch, FreshInstallGivesTheGiftAndShowsTheRewardThatPaysOnceAfterTwoSeconds) {
     Device d;
-    ScriptResult r = d.run("get ContinuousPlayDays\nget actorCoinNum\nget levelId1001\nget levelId1002\nget levelId1003\n"
-                        "get giveSomethingEveryDay\nget LastPlayDay\n"
-                        "wait 0.05\ndump\n"  // before the 0.1 s check: no dialog yet
-                        "wait 0.3\ndump\n"   // dropped in, start menu off
-                        "wait 1.7\ndump\nget actorCoinNum\n" // t 2.05: still shown, not paid
-                        "wait 0.1\ndump\nget actorCoinNum\nget RewardInCurrentDay\n" // t 2.15: closed and paid
-                        "wait 3\nget actorCoinNum\nquit\n",
-                        "2026-03-05T10:00:00");
+    ScriptResult r =
+        d.run("get ContinuousPlayDays\nget actorCoinNum\nget levelId1001\nget levelId1002\nget levelId1003\n"
+              "get giveSomethingEveryDay\nget LastPlayDay\n"
+              "wait 0.05\ndump\n"                                           // before the 0.1 s check: no dialog yet
+              "wait 0.3\ndump\n"                                            // dropped in, start menu off
+              "wait 1.7\ndump\nget actorCoinNum\n"                          // t 2.05: still shown, not paid
+              "wait 0.1\ndump\nget actorCoinNum\nget RewardInCurrentDay\n"  // t 2.15: closed and paid
+              "wait 3\nget actorCoinNum\nquit\n",
+              "2026-03-05T10:00:00");
     ASSERT_EQ(r.status, 0) << r.err;
     auto g = r.gets();
     ASSERT_EQ(g.size(), 11u);
@@ -76,8 +75,7 @@ TEST(Launch, FreshInstallGivesTheGiftAndShowsTheRewardThatPaysOnceAfterTwoSecond
     EXPECT_EQ(asInt(g[10]), 142) << "paid exactly once";
 }
 
-TEST(Launch, StreakOverConsecutiveDaysWithTheDailyGift)
-{
+TEST(Launch, StreakOverConsecutiveDaysWithTheDailyGift) {
     Device d;
     const Day expected[] = {{1, 142}, {2, 284}, {3, 426}, {4, 668}, {4, 910}};
     for (int i = 0; i < 5; ++i) {
@@ -88,8 +86,7 @@ TEST(Launch, StreakOverConsecutiveDaysWithTheDailyGift)
     }
 }
 
-TEST(Launch, GapsMonthBoundaryAndClockSetBackStartTheStreakAgain)
-{
+TEST(Launch, GapsMonthBoundaryAndClockSetBackStartTheStreakAgain) {
     struct Step {
         const char* clock;
         int streak;
@@ -99,8 +96,10 @@ TEST(Launch, GapsMonthBoundaryAndClockSetBackStartTheStreakAgain)
         const char* what;
         std::vector<Step> steps;
     } cases[] = {
-        {"gap of a day", {{"2026-03-05T10:00:00", 1, 142}, {"2026-03-06T10:00:00", 2, 142}, {"2026-03-08T10:00:00", 1, 142}}},
-        {"month boundary", {{"2026-01-30T10:00:00", 1, 142}, {"2026-01-31T10:00:00", 2, 142}, {"2026-02-01T10:00:00", 1, 142}}},
+        {"gap of a day",
+         {{"2026-03-05T10:00:00", 1, 142}, {"2026-03-06T10:00:00", 2, 142}, {"2026-03-08T10:00:00", 1, 142}}},
+        {"month boundary",
+         {{"2026-01-30T10:00:00", 1, 142}, {"2026-01-31T10:00:00", 2, 142}, {"2026-02-01T10:00:00", 1, 142}}},
         {"clock set back: streak 1 and the gift again",
          {{"2026-03-05T10:00:00", 1, 142}, {"2026-03-06T10:00:00", 2, 142}, {"2026-03-05T11:00:00", 1, 142}}},
         {"second launch the same day after the reward: nothing",
@@ -118,8 +117,7 @@ TEST(Launch, GapsMonthBoundaryAndClockSetBackStartTheStreakAgain)
     }
 }
 
-TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift)
-{
+TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift) {
     Device d;
     // Day 1 and day 2 with the reward taken; on day 3 the game is closed before the reward dialog appears.
     launch(d, "2026-03-04T10:00:00");
@@ -135,8 +133,7 @@ TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift)
 
 // Another process (a second copy of the game, a backup tool) holding the store locked: the player still sees
 // the coins and levels it holds, is told once that new settings stay in memory, and the file keeps its progress.
-TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
-{
+TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress) {
     Device d;
     ASSERT_EQ(d.run(std::string(kRewardTaken) + "set actorCoinNum int 500\nset finishedLevel int 7\nquit\n").status, 0);
     int ready[2];
@@ -146,8 +143,8 @@ TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
     if (holder == 0) {
         sqlite3* db = nullptr;
         sqlite3_open((d.dataDir() + "/settings.db").c_str(), &db);
-        const char ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
-                                     nullptr) == SQLITE_OK;
+        const char ok =
+            sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
         for (;;) ::pause();
     }
@@ -177,27 +174,23 @@ TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress)
     EXPECT_EQ(asInt(after.gets()[1]), 500) << "the file was locked to the end of that run";
 }
 
-TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays)
-{
+TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays) {
     const std::string reached1 = "images/dailyreward_reward_1.png", notYet1 = "images/dailyreward_rewarded_1.png";
     const std::string reached4 = "images/dailyreward_reward_2.png", notYet4 = "images/dailyreward_rewarded_2.png";
     struct Case {
-        int streak; // written before the dialog reads it (a hand-edited store for 0 and 7)
+        int streak;  // written before the dialog reads it (a hand-edited store for 0 and 7)
         std::vector<std::string> slots;
         int paid;
     } cases[] = {
-        {1, {reached1, notYet1, notYet1, notYet4}, 100},
-        {2, {reached1, reached1, notYet1, notYet4}, 100},
-        {3, {reached1, reached1, reached1, notYet4}, 100},
-        {4, {reached1, reached1, reached1, reached4}, 200},
-        {0, {notYet1, notYet1, notYet1, notYet4}, 0},
-        {7, {reached1, reached1, reached1, reached4}, 0},
+        {1, {reached1, notYet1, notYet1, notYet4}, 100},   {2, {reached1, reached1, notYet1, notYet4}, 100},
+        {3, {reached1, reached1, reached1, notYet4}, 100}, {4, {reached1, reached1, reached1, reached4}, 200},
+        {0, {notYet1, notYet1, notYet1, notYet4}, 0},      {7, {reached1, reached1, reached1, reached4}, 0},
     };
     for (const Case& c : cases) {
         Device d;
         ScriptResult r = d.run("set ContinuousPlayDays int " + std::to_string(c.streak) +
-                                "\nwait 0.6\ndump\nwait 2\nget actorCoinNum\nget RewardInCurrentDay\nquit\n",
-                            "2026-03-05T10:00:00");
+                                   "\nwait 0.6\ndump\nwait 2\nget actorCoinNum\nget RewardInCurrentDay\nquit\n",
+                               "2026-03-05T10:00:00");
         ASSERT_EQ(r.status, 0) << r.err;
         const Json* dialog = byClass(r.lastDump(), "DailyRewardLayer");
         ASSERT_NE(dialog, nullptr) << c.streak;
@@ -213,11 +206,11 @@ TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays)
     }
 }
 
-TEST(DailyReward, CloseButtonPaysOnceAndTheTimerDoesNotPayAgain)
-{
+TEST(DailyReward, CloseButtonPaysOnceAndTheTimerDoesNotPayAgain) {
     Device d;
-    ScriptResult r = d.run("wait 1.1\n" + tap(at::rewardClose) + "dump\nget actorCoinNum\nwait 2\nget actorCoinNum\n"
-                        "quit\n");
+    ScriptResult r = d.run("wait 1.1\n" + tap(at::rewardClose) +
+                           "dump\nget actorCoinNum\nwait 2\nget actorCoinNum\n"
+                           "quit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(shows(r.lastDump(), "DailyRewardLayer"));
     ASSERT_EQ(r.gets().size(), 2u);
@@ -225,8 +218,7 @@ TEST(DailyReward, CloseButtonPaysOnceAndTheTimerDoesNotPayAgain)
     EXPECT_EQ(asInt(r.gets()[1]), 142);
 }
 
-TEST(DailyReward, AHandEditedBalanceAtTheIntLimitStaysThere)
-{
+TEST(DailyReward, AHandEditedBalanceAtTheIntLimitStaysThere) {
     Device d;
     d.run("set actorCoinNum int 2147483600\nquit\n", "2026-03-04T10:00:00");
     ScriptResult r = d.run("wait 2.6\nget actorCoinNum\nquit\n", "2026-03-05T10:00:00");
@@ -235,14 +227,13 @@ TEST(DailyReward, AHandEditedBalanceAtTheIntLimitStaysThere)
     EXPECT_EQ(asInt(r.gets()[0]), 2147483647);
 }
 
-TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward)
-{
+TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward) {
     Device d;
     // The menu button opens the side menu while the reward shows; the reward then closes itself. The side
     // menu stays, and the reward is paid once. Closing the side menu before the reward leaves the start menu off.
-    ScriptResult r = d.run("wait 0.5\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::menuButton) +
-                        "dump\nwait 0.2\n" + tap(at::menuButton) + "wait 2\ndump\nget actorCoinNum\n" +
-                        tap(at::menuButton) + "dump\nquit\n");
+    ScriptResult r =
+        d.run("wait 0.5\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::menuButton) + "dump\nwait 0.2\n" +
+              tap(at::menuButton) + "wait 2\ndump\nget actorCoinNum\n" + tap(at::menuButton) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 4u);
@@ -258,8 +249,7 @@ TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward)
     EXPECT_TRUE(menuEnabled(dumps[3], "FengMianLayer", 50));
 }
 
-TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes)
-{
+TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes) {
     Device d;
     ScriptResult r = d.run("wait 2.5\ndump\nbackground\ndump\nforeground\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -272,8 +262,7 @@ TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes)
     EXPECT_NEAR(num(dumps[2]["t"]) - num(dumps[1]["t"]), 0.5, 0.02);
 }
 
-TEST(Title, LogoBouncesTenPointsEveryTwoSecondsOverTheStillFruit)
-{
+TEST(Title, LogoBouncesTenPointsEveryTwoSecondsOverTheStillFruit) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run("wait 1\ndump\nwait 1\ndump\nwait 1\ndump\nquit\n");

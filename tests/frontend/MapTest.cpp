@@ -12,26 +12,22 @@ using namespace fe;
 
 namespace {
 
-
-
 const Json* levelMap(const Json& dump) { return byClass(dump, "MapSprite"); }
 
-std::vector<const Json*> icons(const Json& dump)
-{
+std::vector<const Json*> icons(const Json& dump) {
     const Json* map = levelMap(dump);
     if (!map) return {};
     return findAll(*map, [](const Json& n) { return str(n["class"]) == "MenuItemImage"; });
 }
 
-} // namespace
+}  // namespace
 
-TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
-{
+TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run(toMap() + "dump\nset actorCoinNum int 77\nset actorCurrentSMNum int 3\nwait 0.017\ndump\n"
-                        "set actorCurrentSMNum int 12\nset actorCoinNum int -5\nwait 0.017\ndump\n"
-                        "set actorCurrentSMNum int -1\nwait 0.017\ndump\nquit\n");
+                                     "set actorCurrentSMNum int 12\nset actorCoinNum int -5\nwait 0.017\ndump\n"
+                                     "set actorCurrentSMNum int -1\nwait 0.017\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 4u);
@@ -39,8 +35,10 @@ TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
         std::string coins;
         float cellX;
         const char* indicator;
-    } expected[] = {{"42", 5 * 32, "images/full.png"}, {"77", 3 * 32, "images/full_no.png"},
-                    {"-5", 9 * 32, "images/full_no.png"}, {"-5", 0, "images/full_no.png"}};
+    } expected[] = {{"42", 5 * 32, "images/full.png"},
+                    {"77", 3 * 32, "images/full_no.png"},
+                    {"-5", 9 * 32, "images/full_no.png"},
+                    {"-5", 0, "images/full_no.png"}};
     for (std::size_t i = 0; i < dumps.size(); ++i) {
         const Json* layer = byClass(dumps[i], "MapLayer");
         ASSERT_NE(layer, nullptr);
@@ -58,15 +56,14 @@ TEST(WorldMap, TopBarFollowsCoinsAndLivesOnTheNextFrame)
 }
 
 // A lives picture that cannot be read is reported when the count calls for it, not again on every frame.
-TEST(WorldMap, ABrokenLivesPictureIsReportedOncePerChange)
-{
+TEST(WorldMap, ABrokenLivesPictureIsReportedOncePerChange) {
     Device d;
     const std::filesystem::path assets = std::filesystem::path(d.dataDir()) / "assets";
     std::filesystem::create_directories(assets / "images");
     std::ofstream(assets / "images/full_no.png") << "not a picture";
     ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int 3\n" + toMap() + "wait 1\ndump\n" +
-                            "set actorCurrentSMNum int 4\nwait 1\ndump\nquit\n",
-                        "2026-03-05T10:00:00", "--assets " + assets.string());
+                               "set actorCurrentSMNum int 4\nwait 1\ndump\nquit\n",
+                           "2026-03-05T10:00:00", "--assets " + assets.string());
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -82,29 +79,28 @@ TEST(WorldMap, ABrokenLivesPictureIsReportedOncePerChange)
     EXPECT_EQ(num((*digit)["rect"][0]), 4 * 32);
 }
 
-TEST(WorldMap, FocusRuleAndUnlockedIcons)
-{
+TEST(WorldMap, FocusRuleAndUnlockedIcons) {
     struct Case {
         int finished, cur;
         float x, y;
         int icons;
     } cases[] = {
-        {0, 1, -80, 0, 1},        // fresh install: focus level 2 at (320, 222)
-        {50, 50, -160, -1486, 51}, // focus 51 at (400, 1886)
-        {30, 23, -720, -464, 31},  // focus 24, x past 960
-        {99, 94, -720, -3166, 100}, // focus 95
-        {99, 95, -720, -3200, 100}, // focus 96 .. 100: y past 3600
+        {0, 1, -80, 0, 1},           // fresh install: focus level 2 at (320, 222)
+        {50, 50, -160, -1486, 51},   // focus 51 at (400, 1886)
+        {30, 23, -720, -464, 31},    // focus 24, x past 960
+        {99, 94, -720, -3166, 100},  // focus 95
+        {99, 95, -720, -3200, 100},  // focus 96 .. 100: y past 3600
         {99, 99, -148, -3200, 100},
-        {100, 100, -148, -3200, 100}, // after level 100: no icon 101, focus stays on 100
-        {250, 400, -148, -3200, 100}, // a hand-edited store
+        {100, 100, -148, -3200, 100},  // after level 100: no icon 101, focus stays on 100
+        {250, 400, -148, -3200, 100},  // a hand-edited store
         {-4, -9, 0, 0, 1},
     };
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     std::string script;
     for (const Case& c : cases)
-        script += "set finishedLevel int " + std::to_string(c.finished) + "\nset curLevel int " + std::to_string(c.cur) +
-                  "\n" + toMap() + "dump\n" + toTitle();
+        script += "set finishedLevel int " + std::to_string(c.finished) + "\nset curLevel int " +
+                  std::to_string(c.cur) + "\n" + toMap() + "dump\n" + toTitle();
     ScriptResult r = d.run(script + "quit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
@@ -118,8 +114,7 @@ TEST(WorldMap, FocusRuleAndUnlockedIcons)
     }
 }
 
-TEST(WorldMap, IconsCarryStarsAndNumbers)
-{
+TEST(WorldMap, IconsCarryStarsAndNumbers) {
     Device d;
     d.run(std::string(kRewardTaken) +
           "set finishedLevel int 11\nset levelStar1 int 3\nset levelStar2 int 1\nset levelStar3 int 9\nquit\n");
@@ -136,44 +131,41 @@ TEST(WorldMap, IconsCarryStarsAndNumbers)
     EXPECT_EQ(withTexture(*map, "images/x1.png").size(), 1u);
     EXPECT_EQ(withTexture(*map, "images/x0.png").size(), 9u);
     // Digits: one for 1..9, two 16 apart for 10..12, cut from the 19 x 32 strip.
-    auto digits = findAll(*map, [](const Json& n) {
-        return str(n["texture"]) == "images/font4.png" && str(n["class"]) == "Sprite";
-    });
+    auto digits = findAll(
+        *map, [](const Json& n) { return str(n["texture"]) == "images/font4.png" && str(n["class"]) == "Sprite"; });
     ASSERT_EQ(digits.size(), 9u + 3u * 2u);
-    EXPECT_NEAR(num((*digits[9])["x"]), 689 - 8, 0.01);  // level 10 at x 689: "1"
-    EXPECT_NEAR(num((*digits[10])["x"]), 689 + 8, 0.01); // "0"
+    EXPECT_NEAR(num((*digits[9])["x"]), 689 - 8, 0.01);   // level 10 at x 689: "1"
+    EXPECT_NEAR(num((*digits[10])["x"]), 689 + 8, 0.01);  // "0"
     EXPECT_EQ(num((*digits[10])["rect"][0]), 0);
     EXPECT_EQ(num((*digits[9])["rect"][0]), 19);
 }
 
-TEST(WorldMap, HundredDigitsAndNothingBeyondTheTable)
-{
+TEST(WorldMap, HundredDigitsAndNothingBeyondTheTable) {
     Device d;
     d.run(std::string(kRewardTaken) + "set finishedLevel int 100\nset curLevel int 100\nquit\n");
     ScriptResult r = d.run(toMap() + "dump\nquit\n");
     const Json* map = levelMap(r.lastDump());
     ASSERT_NE(map, nullptr);
-    auto digits = findAll(*map, [](const Json& n) {
-        return str(n["texture"]) == "images/font4.png" && str(n["class"]) == "Sprite";
-    });
+    auto digits = findAll(
+        *map, [](const Json& n) { return str(n["texture"]) == "images/font4.png" && str(n["class"]) == "Sprite"; });
     ASSERT_EQ(digits.size(), 9u + 90u * 2u + 3u);
     const float x100 = 388;
     EXPECT_NEAR(num((*digits[digits.size() - 3])["x"]), x100 - 16, 0.01);
     EXPECT_NEAR(num((*digits[digits.size() - 1])["x"]), x100 + 16, 0.01);
 }
 
-TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel)
-{
+TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel) {
     Device d;
     d.run(std::string(kRewardTaken) + "set finishedLevel int 40\nset curLevel int 40\nquit\n");
     // Focus 41 at (1001, 1476): offset (-720, -1076). The touches begin away from the icons.
-    ScriptResult r = d.run(toMap() + "dump\n"
-                        "down 100 500\nmove 150 450\ndump\n" // follows the finger
+    ScriptResult r =
+        d.run(toMap() + "dump\n"
+                        "down 100 500\nmove 150 450\ndump\n"  // follows the finger
                         "move 2000 450\ndump\n"               // x clamped at 0
                         "up 2000 -5000\ndump\n"               // lift: the offset is stored (y clamped), the map stays
-                        "down 100 100\nmove 100 300\ndump\n" // the next drag starts from the stored offset
+                        "down 100 100\nmove 100 300\ndump\n"  // the next drag starts from the stored offset
                         "cancel\ndump\n"
-                        "down 100 100\nmove 50 50\ndump\nup 50 50\n" // still scrollable after the cancel
+                        "down 100 100\nmove 50 50\ndump\nup 50 50\n"  // still scrollable after the cancel
                         "quit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
@@ -203,13 +195,12 @@ TEST(LevelMap, DragFollowsTheFingerClampsAndSurvivesACancel)
 
 // Without an ad host the interstitial taps have nothing to show: every tap opens the level, while the stored
 // alternation still flips on each one (the host's own taking of the tap is tested against a JVM host).
-TEST(LevelMap, WithoutAnAdHostEveryTapOpensTheLevelAndTheAlternationFlips)
-{
+TEST(LevelMap, WithoutAnAdHostEveryTapOpensTheLevelAndTheAlternationFlips) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     // Level 1's icon at (215 - 80, 207) on a fresh map.
-    const std::string icon = "tap 135 207\nwait 0.5\ndump\nget isShowInterstitial_next\n" + tap(at::startClose) +
-                             "wait 0.5\n";
+    const std::string icon =
+        "tap 135 207\nwait 0.5\ndump\nget isShowInterstitial_next\n" + tap(at::startClose) + "wait 0.5\n";
     ScriptResult r = d.run(toMap() + icon + icon + icon + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
@@ -227,8 +218,7 @@ TEST(LevelMap, WithoutAnAdHostEveryTapOpensTheLevelAndTheAlternationFlips)
 }
 
 // Also on an interstitial tap without an ad host, which goes on as an ordinary one.
-TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
-{
+TEST(LevelMap, NoLivesOpensTheLivesDialogSilently) {
     for (const bool interstitialNext : {false, true}) {
         SCOPED_TRACE(interstitialNext);
         Device d;
@@ -248,8 +238,7 @@ TEST(LevelMap, NoLivesOpensTheLivesDialogSilently)
     }
 }
 
-TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)
-{
+TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run(toMap() + "dump\n" + tap(at::mapCoinBar) + "wait 0.5\ndump\nquit\n");
@@ -264,13 +253,12 @@ TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic)
     EXPECT_EQ((*layer)["children"].size(), (*byClass(dumps[0], "MapLayer"))["children"].size()) << "no dialog opened";
 }
 
-TEST(Screens, StretchToA720By1280Screen)
-{
+TEST(Screens, StretchToA720By1280Screen) {
     Device d;
     d.run("set finishedLevel int 50\nset curLevel int 50\nquit\n", "2026-03-04T10:00:00", "--size 720x1280");
     // Next day: the reward shows; then the world map.
-    ScriptResult r = d.run("wait 0.6\ndump\nwait 2\ntap 360 80\nwait 0.1\ndump\nquit\n", "2026-03-05T10:00:00",
-                        "--size 720x1280");
+    ScriptResult r =
+        d.run("wait 0.6\ndump\nwait 2\ntap 360 80\nwait 0.1\ndump\nquit\n", "2026-03-05T10:00:00", "--size 720x1280");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -281,7 +269,8 @@ TEST(Screens, StretchToA720By1280Screen)
     EXPECT_NEAR(num((*logo[0])["scale_y"]), 1.6, 1e-4);
     // The reward dialog on its own 640 x 960 design, dropped by the title's factor.
     const Json* node = findFirst(dumps[0]["scene"], [](const Json& n) {
-        return str(n["class"]) == "Scene" && !n["children"].empty() && str(n["children"][0]["class"]) == "DailyRewardLayer";
+        return str(n["class"]) == "Scene" && !n["children"].empty() &&
+               str(n["children"][0]["class"]) == "DailyRewardLayer";
     });
     ASSERT_NE(node, nullptr);
     EXPECT_NEAR(num((*node)["y"]), -613 * 1.6, 0.01);

@@ -7,9 +7,7 @@ using namespace fe;
 
 namespace {
 
-
-std::string toggleTexture(const Json& dump, std::size_t index)
-{
+std::string toggleTexture(const Json& dump, std::size_t index) {
     const Json* side = byClass(dump, "LeftMenuLayer");
     if (!side) return "";
     auto toggles = findAll(*side, [](const Json& n) { return str(n["class"]) == "MenuItemToggle"; });
@@ -18,16 +16,15 @@ std::string toggleTexture(const Json& dump, std::size_t index)
     return pic ? str(kelvo::test::field(*pic, "texture")) : "";
 }
 
-} // namespace
+}  // namespace
 
-TEST(SideMenu, MusicAndEffectSwitchesOnTheWorldMap)
-{
+TEST(SideMenu, MusicAndEffectSwitchesOnTheWorldMap) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
-    ScriptResult r = d.run(tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\ndump\n" +
-                        tap(at::sideMusic) + "dump\nget isplaymusic\n" + tap(at::sideMusic) + "dump\nget isplaymusic\n" +
-                        tap(at::sideEffect) + "dump\nget isplayeffect\n" + tap(at::sideEffect) +
-                        "get isplayeffect\ndump\nquit\n");
+    ScriptResult r =
+        d.run(tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::sideMusic) +
+              "dump\nget isplaymusic\n" + tap(at::sideMusic) + "dump\nget isplaymusic\n" + tap(at::sideEffect) +
+              "dump\nget isplayeffect\n" + tap(at::sideEffect) + "get isplayeffect\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     auto g = r.gets();
@@ -54,11 +51,11 @@ TEST(SideMenu, MusicAndEffectSwitchesOnTheWorldMap)
     for (std::size_t i = 1; i < dumps.size(); ++i) EXPECT_TRUE(effects(dumps[i]).empty()) << "the switches are silent";
 }
 
-TEST(SideMenu, EffectsOffSilenceTheButtonsAndMusicOffKeepsScreensQuiet)
-{
+TEST(SideMenu, EffectsOffSilenceTheButtonsAndMusicOffKeepsScreensQuiet) {
     Device d;
     d.run(std::string(kRewardTaken) + "set isplayeffect bool false\nset isplaymusic bool false\nquit\n");
-    ScriptResult r = d.run("wait 0.2\ndump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "dump\nquit\n");
+    ScriptResult r =
+        d.run("wait 0.2\ndump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const Json& dump : r.dumps()) {
         EXPECT_TRUE(dump["audio"]["music"].is_null());
@@ -67,13 +64,12 @@ TEST(SideMenu, EffectsOffSilenceTheButtonsAndMusicOffKeepsScreensQuiet)
     EXPECT_TRUE(shows(r.lastDump(), "LeftMenuLayer"));
 }
 
-TEST(SideMenu, HelpFromTheMapAndFromTheTitleGivesBackTheMenusItTook)
-{
+TEST(SideMenu, HelpFromTheMapAndFromTheTitleGivesBackTheMenusItTook) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
-    ScriptResult r = d.run(tap(at::menuButton) + "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) +
-                        "dump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\n" +
-                        tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
+    ScriptResult r = d.run(tap(at::menuButton) + "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" +
+                           tap(at::helpClose) + "dump\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) +
+                           "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 4u);
@@ -99,12 +95,11 @@ TEST(SideMenu, HelpFromTheMapAndFromTheTitleGivesBackTheMenusItTook)
 
 // A switch gives the world map's menu back while the side menu stays; help then takes it again, so the menu
 // button cannot open a second side menu and a second help page over the first.
-TEST(SideMenu, HelpAfterASwitchLeavesTheMenuButtonQuiet)
-{
+TEST(SideMenu, HelpAfterASwitchLeavesTheMenuButtonQuiet) {
     Device d;
     ScriptResult r = d.run(std::string(kRewardTaken) + toMap() + tap(at::menuButton) + "wait 0.3\n" +
-                        tap(at::sideEffect) + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::menuButton) +
-                        "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
+                           tap(at::sideEffect) + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::menuButton) +
+                           "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -117,13 +112,12 @@ TEST(SideMenu, HelpAfterASwitchLeavesTheMenuButtonQuiet)
 }
 
 // On the title the menu button's own menu stays on under the help page: it opens nothing until the page closes.
-TEST(SideMenu, OnTheTitleTheMenuButtonWaitsForTheHelpPage)
-{
+TEST(SideMenu, OnTheTitleTheMenuButtonWaitsForTheHelpPage) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run(tap(at::menuButton) + "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\n" + tap(at::menuButton) +
-                        "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) +
-                        tap(at::menuButton) + "wait 0.3\ndump\nquit\n");
+                           "wait 0.3\n" + tap(at::sideHelp) + "wait 0.3\ndump\n" + tap(at::helpClose) +
+                           tap(at::menuButton) + "wait 0.3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -132,8 +126,7 @@ TEST(SideMenu, OnTheTitleTheMenuButtonWaitsForTheHelpPage)
     EXPECT_TRUE(shows(dumps[1], "LeftMenuLayer")) << "once the page is closed the button works again";
 }
 
-TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound)
-{
+TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run("dump\n" + tap(at::menuButton) + "wait 0.3\ndump\n" + tap(at::sideExit) + "wait 1\ndump\n");
@@ -143,11 +136,10 @@ TEST(SideMenu, ExitEndsTheGameOnTheTitleWithoutASound)
     EXPECT_EQ(effects(dumps[1]), (std::vector<std::string>{"sounds/normal.mp3"})) << "only the menu button's sound";
 }
 
-TEST(SideMenu, ExitOnTheWorldMapShowsTheTitleWithoutTheRewardAgain)
-{
+TEST(SideMenu, ExitOnTheWorldMapShowsTheTitleWithoutTheRewardAgain) {
     Device d;
     ScriptResult r = d.run("wait 2.5\n" + tap(at::titleStart) + "wait 0.1\n" + tap(at::menuButton) + "wait 0.3\n" +
-                        tap(at::sideExit) + "wait 0.5\ndump\nget actorCoinNum\nquit\n");
+                           tap(at::sideExit) + "wait 0.5\ndump\nget actorCoinNum\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows(r.lastDump(), "FengMianLayer"));
     EXPECT_FALSE(shows(r.lastDump(), "DailyRewardLayer"));
@@ -155,12 +147,12 @@ TEST(SideMenu, ExitOnTheWorldMapShowsTheTitleWithoutTheRewardAgain)
     EXPECT_EQ(asInt(r.gets()[0]), 142);
 }
 
-TEST(SideMenu, ShopOpenedFromUnderTheSideMenuTakesItsPlace)
-{
+TEST(SideMenu, ShopOpenedFromUnderTheSideMenuTakesItsPlace) {
     Device d;
     d.run(std::string(kRewardTaken) + "set actorCoinNum int 0\nquit\n");
-    ScriptResult r = d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideEffect) + tap(at::mapShop) +
-                        "wait 0.5\ndump\n" + tap(at::shopBrush) + "wait 0.5\n" + tap(at::coinNoticeClose) + "dump\nquit\n");
+    ScriptResult r =
+        d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideEffect) + tap(at::mapShop) +
+              "wait 0.5\ndump\n" + tap(at::shopBrush) + "wait 0.5\n" + tap(at::coinNoticeClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -171,13 +163,12 @@ TEST(SideMenu, ShopOpenedFromUnderTheSideMenuTakesItsPlace)
     EXPECT_TRUE(shows(dumps[1], "ShopLayer"));
 }
 
-TEST(SideMenu, ASecondPressOfTheMenuButtonClosesTheSideMenu)
-{
+TEST(SideMenu, ASecondPressOfTheMenuButtonClosesTheSideMenu) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     // On the world map after a switch, the map's own menu button is on again under the corner button.
-    ScriptResult r = d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideMusic) + tap(at::menuButton) +
-                        "dump\nquit\n");
+    ScriptResult r =
+        d.run(toMap() + tap(at::menuButton) + "wait 0.3\n" + tap(at::sideMusic) + tap(at::menuButton) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Json& dump = r.lastDump();
     EXPECT_FALSE(shows(dump, "LeftMenuLayer"));
@@ -188,13 +179,12 @@ TEST(SideMenu, ASecondPressOfTheMenuButtonClosesTheSideMenu)
     EXPECT_TRUE(flag((*byTag(*childByTag(*map, 1), 50))["enabled"]));
 }
 
-TEST(SideMenu, InALevelTheCornerClosesTheMenuAndMusicComesBackWithTheLevelTune)
-{
+TEST(SideMenu, InALevelTheCornerClosesTheMenuAndMusicComesBackWithTheLevelTune) {
     Device d;
     d.run(std::string(kRewardTaken) + "quit\n");
     ScriptResult r = d.run(toMap() + "tap 135 207\nwait 0.5\n" + tap(at::startStart) + "wait 8\n" +
-                        tap(at::levelMenuButton) + "wait 0.4\n" + tap(at::sideMusic) + tap(at::sideMusic) + "dump\n" +
-                        tap(at::levelMenuButton) + "dump\nquit\n");
+                           tap(at::levelMenuButton) + "wait 0.4\n" + tap(at::sideMusic) + tap(at::sideMusic) +
+                           "dump\n" + tap(at::levelMenuButton) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);

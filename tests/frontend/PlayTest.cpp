@@ -16,23 +16,23 @@ struct Swap {
     int x1, y1, x2, y2;
 };
 
-int colourAt(const Json& candies, int x, int y)
-{
+int colourAt(const Json& candies, int x, int y) {
     if (x < 0 || y < 0 || x > 8 || y > 8) return -1;
     const int gid = integer(candies[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
     return gid <= 0 ? -1 : gid % 6;
 }
 
 // A swap of two neighbours that lines up three of one colour through one of the two cells.
-std::optional<Swap> findSwap(const Json& board)
-{
+std::optional<Swap> findSwap(const Json& board) {
     const Json& cells = board["cells"];
     std::vector<std::vector<int>> c(9, std::vector<int>(9, -1));
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             if (integer(cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]) != 0)
                 c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = colourAt(board["candies"], x, y);
-    auto at = [&](int x, int y) { return x < 0 || y < 0 || x > 8 || y > 8 ? -1 : c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; };
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x > 8 || y > 8 ? -1 : c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+    };
     auto runThrough = [&](int x, int y) {
         const int k = at(x, y);
         if (k < 0) return false;
@@ -48,17 +48,18 @@ std::optional<Swap> findSwap(const Json& board)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 const int x2 = x + dx, y2 = y + dy;
                 if (at(x, y) < 0 || at(x2, y2) < 0) continue;
-                std::swap(c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], c[static_cast<std::size_t>(x2)][static_cast<std::size_t>(y2)]);
+                std::swap(c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)],
+                          c[static_cast<std::size_t>(x2)][static_cast<std::size_t>(y2)]);
                 const bool ok = runThrough(x, y) || runThrough(x2, y2);
-                std::swap(c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], c[static_cast<std::size_t>(x2)][static_cast<std::size_t>(y2)]);
+                std::swap(c[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)],
+                          c[static_cast<std::size_t>(x2)][static_cast<std::size_t>(y2)]);
                 if (ok) return Swap{x, y, x2, y2};
             }
     return std::nullopt;
 }
 
 // The centre of cell (x, y) on the screen, from where the level layer put its cell pictures.
-std::pair<float, float> cellCentre(const Json& level, int x, int y)
-{
+std::pair<float, float> cellCentre(const Json& level, int x, int y) {
     const Json& board = level["board"];
     float minX = 1e9f, maxY = -1e9f, size = 50;
     for (const Json& n : level["children"])
@@ -74,13 +75,13 @@ std::pair<float, float> cellCentre(const Json& level, int x, int y)
                 firstCol = std::min(firstCol, i);
                 firstRow = std::min(firstRow, j);
             }
-    return {minX + size * static_cast<float>(x - firstCol) + size / 2, maxY - size * static_cast<float>(y - firstRow) + size / 2};
+    return {minX + size * static_cast<float>(x - firstCol) + size / 2,
+            maxY - size * static_cast<float>(y - firstRow) + size / 2};
 }
 
-} // namespace
+}  // namespace
 
-TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
-{
+TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap) {
     Device d;
     // Launch on a fresh install: the reward closes itself after 2 s; then the title, the map and level 1.
     std::string script = "wait 2.5\n" + toMap() + "tap 135 207\nwait 0.5\n" + tap(at::startStart) + "wait 3\n";
@@ -98,7 +99,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
             passed = true;
             break;
         }
-        if (flag((*level)["board"]["busy"])) { // the board still clears: look again a second later
+        if (flag((*level)["board"]["busy"])) {  // the board still clears: look again a second later
             script += "wait 1\n";
             continue;
         }
@@ -122,7 +123,7 @@ TEST(Play, FromLaunchThroughLevelOnePassedAndBackToTheMap)
     }
     // At rest, its next button (340, 170) leads back to the world map.
     ScriptResult r = d.run(script + "wait 1\ndump\ntap 340 170\nwait 0.2\ndump\nget finishedLevel\nget curLevel\n"
-                        "get levelStar1\nget levelScore1\nquit\n");
+                                    "get levelStar1\nget levelScore1\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);

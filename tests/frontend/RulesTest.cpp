@@ -7,8 +7,7 @@
 
 using namespace kelvo;
 
-TEST(StreakRules, LaunchCases)
-{
+TEST(StreakRules, LaunchCases) {
     const int today = makeDayStamp(2026, 3, 5);
     struct Case {
         const char* what;
@@ -25,27 +24,29 @@ TEST(StreakRules, LaunchCases)
         {"a hand-written negative streak recovers to 1", {today - 1, -7, true}, today, {today, 1, false}},
         {"a gap of two days", {today - 2, 3, true}, today, {today, 1, false}},
         {"month boundary 31 Jan -> 1 Feb",
-         {makeDayStamp(2026, 1, 31), 2, true}, makeDayStamp(2026, 2, 1), {makeDayStamp(2026, 2, 1), 1, false}},
-        {"year boundary", {makeDayStamp(2025, 12, 31), 2, true}, makeDayStamp(2026, 1, 1),
+         {makeDayStamp(2026, 1, 31), 2, true},
+         makeDayStamp(2026, 2, 1),
+         {makeDayStamp(2026, 2, 1), 1, false}},
+        {"year boundary",
+         {makeDayStamp(2025, 12, 31), 2, true},
+         makeDayStamp(2026, 1, 1),
          {makeDayStamp(2026, 1, 1), 1, false}},
         {"clock set back a day", {today + 1, 3, true}, today, {today, 1, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(streakAfterLaunch(c.stored, c.today), c.expected) << c.what;
 }
 
-TEST(StreakRules, RewardAndGift)
-{
+TEST(StreakRules, RewardAndGift) {
     const int coins[] = {0, 100, 100, 100, 200, 0};
     for (int s = 0; s <= 5; ++s) EXPECT_EQ(dailyRewardCoins(s), coins[s]) << s;
     EXPECT_EQ(dailyRewardCoins(-3), 0);
     EXPECT_EQ(makeDayStamp(2026, 3, 5), 20260305);
     EXPECT_TRUE(dailyGiftDue(0, 20260305));
     EXPECT_FALSE(dailyGiftDue(20260305, 20260305));
-    EXPECT_TRUE(dailyGiftDue(20260306, 20260305)); // clock set back: the gift comes again
+    EXPECT_TRUE(dailyGiftDue(20260306, 20260305));  // clock set back: the gift comes again
 }
 
-TEST(MapRules, FocusOffsets)
-{
+TEST(MapRules, FocusOffsets) {
     struct Case {
         int level;
         float x, y;
@@ -64,12 +65,11 @@ TEST(MapRules, FocusOffsets)
     }
 }
 
-TEST(MapRules, StoredProgressStaysInsideTheTable)
-{
+TEST(MapRules, StoredProgressStaysInsideTheTable) {
     EXPECT_EQ(unlockedCount(0), 1);
     EXPECT_EQ(unlockedCount(50), 51);
     EXPECT_EQ(unlockedCount(99), 100);
-    EXPECT_EQ(unlockedCount(100), 100); // not 101
+    EXPECT_EQ(unlockedCount(100), 100);  // not 101
     EXPECT_EQ(unlockedCount(-5), 1);
     EXPECT_EQ(unlockedCount(1000), 100);
     EXPECT_EQ(focusLevel(1), 2);
@@ -84,8 +84,7 @@ TEST(MapRules, StoredProgressStaysInsideTheTable)
     EXPECT_EQ(starPictureIndex(-2), 0);
 }
 
-TEST(MapRules, TilesAndDigits)
-{
+TEST(MapRules, TilesAndDigits) {
     EXPECT_EQ(mapTileName(1), "images/map_1.jpg");
     EXPECT_EQ(mapTileX(2), 400);
     EXPECT_EQ(mapTileY(4), 400);
@@ -100,17 +99,16 @@ TEST(MapRules, TilesAndDigits)
     EXPECT_EQ(iconDigitOffsets(1), (std::vector<float>{0}));
 }
 
-TEST(MapRules, ScrollFollowsOneFingerAndClamps)
-{
+TEST(MapRules, ScrollFollowsOneFingerAndClamps) {
     MapScroll s;
     s.reset({-100, -500}, 1, 1);
     bool odd = true;
     ASSERT_TRUE(s.began(200, 300));
-    EXPECT_FALSE(s.began(10, 10)); // a second finger is ignored
+    EXPECT_FALSE(s.began(10, 10));  // a second finger is ignored
     EXPECT_EQ(s.moved(250, 250, &odd), (MapOffset{-50, -550}));
     EXPECT_FALSE(odd);
-    EXPECT_EQ(s.offset(), (MapOffset{-100, -500})); // moving does not store
-    EXPECT_EQ(s.moved(400, 900, &odd), (MapOffset{0, 0})); // clamped at the bottom left
+    EXPECT_EQ(s.offset(), (MapOffset{-100, -500}));         // moving does not store
+    EXPECT_EQ(s.moved(400, 900, &odd), (MapOffset{0, 0}));  // clamped at the bottom left
     EXPECT_EQ(s.ended(200, -5000, &odd), (MapOffset{-100, -3200}));
     EXPECT_EQ(s.state(), MapScroll::Idle);
     // The next drag starts from the stored offset at once.

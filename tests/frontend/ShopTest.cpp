@@ -9,35 +9,35 @@ namespace {
 
 std::string openShop() { return toMap() + tap(at::mapShop) + "wait 0.5\n"; }
 
-} // namespace
+}  // namespace
 
-TEST(Shop, PricesCeilingAndCoinNotice)
-{
+TEST(Shop, PricesCeilingAndCoinNotice) {
     struct Case {
         const char* what;
         const char* button;
-        const char* item; // store key of the item's count
+        const char* item;  // store key of the item's count
         int coins, held;
         int coinsAfter, heldAfter;
-        const char* picture; // the tip, the error, or null for the coin notice
+        const char* picture;  // the tip, the error, or null for the coin notice
     } cases[] = {
         {"brush with 19 coins: notice", at::shopBrush, "levelId1002", 19, 0, 19, 0, nullptr},
         {"brush for 20", at::shopBrush, "levelId1002", 20, 0, 0, 1, "images/tst1.png"},
         {"scissors for 40, 26 held", at::shopScissors, "levelId1003", 40, 26, 0, 30, "images/tst1.png"},
-        {"scissors, 27 held: over the ceiling", at::shopScissors, "levelId1003", 40, 27, 40, 27, "images/itemError.png"},
+        {"scissors, 27 held: over the ceiling", at::shopScissors, "levelId1003", 40, 27, 40, 27,
+         "images/itemError.png"},
         {"brush, 30 held", at::shopBrush, "levelId1002", 20, 30, 20, 30, "images/itemError.png"},
         {"moves for 20", at::shopMoves, "levelId1001", 25, 3, 5, 7, "images/tst1.png"},
         {"negative coins from a hand-edited store: notice", at::shopMoves, "levelId1001", -10, 0, -10, 0, nullptr},
         {"too few coins wins over the ceiling", at::shopScissors, "levelId1003", 39, 30, 39, 30, nullptr},
-        {"a hand-edited count at the int limit is over the ceiling", at::shopScissors, "levelId1003", 40,
-         2147483647, 40, 2147483647, "images/itemError.png"},
+        {"a hand-edited count at the int limit is over the ceiling", at::shopScissors, "levelId1003", 40, 2147483647,
+         40, 2147483647, "images/itemError.png"},
     };
     for (const Case& c : cases) {
         Device d;
         const std::string setup = std::string(kRewardTaken) + "set actorCoinNum int " + std::to_string(c.coins) +
                                   "\nset " + c.item + " int " + std::to_string(c.held) + "\n";
-        ScriptResult r = d.run(setup + openShop() + "dump\n" + tap(c.button) + "wait 0.3\ndump\nwait 1.2\ndump\nget actorCoinNum\n" +
-                            "get " + c.item + "\nquit\n");
+        ScriptResult r = d.run(setup + openShop() + "dump\n" + tap(c.button) +
+                               "wait 0.3\ndump\nwait 1.2\ndump\nget actorCoinNum\n" + "get " + c.item + "\nquit\n");
         ASSERT_EQ(r.status, 0) << r.err;
         auto dumps = r.dumps();
         ASSERT_EQ(dumps.size(), 3u) << c.what;
@@ -71,12 +71,11 @@ TEST(Shop, PricesCeilingAndCoinNotice)
     }
 }
 
-TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
-{
+TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows) {
     Device d;
-    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\nset actorCurrentSMNum int 2\n" + openShop() +
-                        "dump\n" + tap(at::shopRefill) + "dump\nget actorCurrentSMNum\nget actorCoinNum\n" +
-                        tap(at::shopClose) + "dump\nquit\n");
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\nset actorCurrentSMNum int 2\n" +
+                           openShop() + "dump\n" + tap(at::shopRefill) +
+                           "dump\nget actorCurrentSMNum\nget actorCoinNum\n" + tap(at::shopClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -98,9 +97,8 @@ TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
     EXPECT_EQ(asInt(r.gets()[0]), 5);
     EXPECT_EQ(asInt(r.gets()[1]), 0);
     const Json* map = byClass(dumps[1], "MapLayer");
-    const Json* digit = findFirst(*map, [](const Json& n) {
-        return str(n["texture"]) == "images/font2.png" && str(n["class"]) == "Sprite";
-    });
+    const Json* digit = findFirst(
+        *map, [](const Json& n) { return str(n["texture"]) == "images/font2.png" && str(n["class"]) == "Sprite"; });
     ASSERT_NE(digit, nullptr);
     EXPECT_EQ(num((*digit)["rect"][0]), 5 * 32) << "the top bar shows 5 while the shop is still open";
 
@@ -109,13 +107,12 @@ TEST(Shop, LivesRefillRemovesItsButtonAndTheTopBarFollows)
     EXPECT_TRUE(flag(kelvo::test::field(*byClass(dumps[2], "MapSprite"), "touch")));
 }
 
-TEST(Shop, FullLivesShowTheRowWithoutAButton)
-{
+TEST(Shop, FullLivesShowTheRowWithoutAButton) {
     // 9 is a hand-edited count above the limit: no refill that would charge coins to lower it.
     for (int lives : {5, 9}) {
         Device d;
         ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCurrentSMNum int " + std::to_string(lives) + "\n" +
-                            openShop() + "dump\nquit\n");
+                               openShop() + "dump\nquit\n");
         const Json* shop = byClass(r.lastDump(), "ShopLayer");
         ASSERT_NE(shop, nullptr) << lives;
         EXPECT_EQ(withTexture(*shop, "images/an_shop.png").size(), 3u) << lives;
@@ -124,13 +121,12 @@ TEST(Shop, FullLivesShowTheRowWithoutAButton)
     }
 }
 
-TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking)
-{
+TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking) {
     Device d;
-    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 5\nset levelId1002 int 0\n" + openShop() + tap(at::shopBrush) +
-                        tap(at::shopBrush) + "wait 0.5\ndump\n" + tap(at::coinNoticeClose) + "dump\n" +
-                        tap(at::coinNoticeClose) + "dump\nset actorCoinNum int 20\n" + tap(at::shopBrush) +
-                        "get levelId1002\nquit\n");
+    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 5\nset levelId1002 int 0\n" + openShop() +
+                           tap(at::shopBrush) + tap(at::shopBrush) + "wait 0.5\ndump\n" + tap(at::coinNoticeClose) +
+                           "dump\n" + tap(at::coinNoticeClose) + "dump\nset actorCoinNum int 20\n" +
+                           tap(at::shopBrush) + "get levelId1002\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -144,8 +140,7 @@ TEST(Shop, CoinNoticeClosesAloneAndLeavesTheShopWorking)
     EXPECT_EQ(asInt(r.gets()[0]), 1) << "the shop still sells";
 }
 
-TEST(LivesDialog, RefillFaceFullFaceAndTheNotice)
-{
+TEST(LivesDialog, RefillFaceFullFaceAndTheNotice) {
     struct Case {
         const char* what;
         int lives, coins;
@@ -164,9 +159,9 @@ TEST(LivesDialog, RefillFaceFullFaceAndTheNotice)
     for (const Case& c : cases) {
         Device d;
         ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int " + std::to_string(c.coins) +
-                            "\nset actorCurrentSMNum int " + std::to_string(c.lives) + "\n" + toMap() +
-                            tap(at::mapLivesBar) + "wait 0.5\ndump\n" + tap(c.press) + "wait 0.5\ndump\n" +
-                            "get actorCurrentSMNum\nget actorCoinNum\nquit\n");
+                               "\nset actorCurrentSMNum int " + std::to_string(c.lives) + "\n" + toMap() +
+                               tap(at::mapLivesBar) + "wait 0.5\ndump\n" + tap(c.press) + "wait 0.5\ndump\n" +
+                               "get actorCurrentSMNum\nget actorCoinNum\nquit\n");
         ASSERT_EQ(r.status, 0) << r.err;
         auto dumps = r.dumps();
         ASSERT_EQ(dumps.size(), 2u);

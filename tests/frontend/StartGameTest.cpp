@@ -15,11 +15,10 @@ struct Shown {
     std::vector<float> digitXs;
     std::vector<float> digitCells;
     std::vector<std::string> stars;
-    std::vector<std::string> labels; // shown score, then the two counts
+    std::vector<std::string> labels;  // shown score, then the two counts
 };
 
-Shown read(const Json& dump)
-{
+Shown read(const Json& dump) {
     Shown s;
     const Json* dlg = byClass(dump, "StartGameLayer");
     if (!dlg) return s;
@@ -35,13 +34,12 @@ Shown read(const Json& dump)
     return s;
 }
 
-} // namespace
+}  // namespace
 
-TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters)
-{
+TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters) {
     Device d;
     ScriptResult r = d.run(std::string(kRewardTaken) + "set levelId1005 int 2\nset levelId1006 int 7\n" + toMap() +
-                        "tap " + kIcon1 + "\nwait 0.5\ndump\nquit\n");
+                           "tap " + kIcon1 + "\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Shown s = read(r.lastDump());
     EXPECT_EQ(s.digitXs, (std::vector<float>{320}));
@@ -56,13 +54,13 @@ TEST(StartGame, FreshLevelOneShowsItsTargetAndTheHeldBoosters)
     EXPECT_FALSE(menuEnabled(r.lastDump(), "MapLayer", 50));
 }
 
-TEST(StartGame, StarsAndShownScoreFollowTheStore)
-{
+TEST(StartGame, StarsAndShownScoreFollowTheStore) {
     Device d;
-    ScriptResult r = d.run(std::string(kRewardTaken) +
-                        "set finishedLevel int 11\nset curLevel int 11\nset levelScore12 int 17500\nset levelStar12 int 2\n" +
-                        toMap() + "tap " + kIcon12 + "\nwait 0.5\ndump\n" + tap(at::startClose) +
-                        "set levelScore12 int 9000\ntap " + kIcon12 + "\n" + "tap " + kIcon12 + "\nwait 0.5\ndump\nquit\n");
+    ScriptResult r =
+        d.run(std::string(kRewardTaken) +
+              "set finishedLevel int 11\nset curLevel int 11\nset levelScore12 int 17500\nset levelStar12 int 2\n" +
+              toMap() + "tap " + kIcon12 + "\nwait 0.5\ndump\n" + tap(at::startClose) +
+              "set levelScore12 int 9000\ntap " + kIcon12 + "\n" + "tap " + kIcon12 + "\nwait 0.5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -77,12 +75,12 @@ TEST(StartGame, StarsAndShownScoreFollowTheStore)
     EXPECT_EQ(failedLater.labels[0], "15000") << "a lower stored score shows the one-star target";
 }
 
-TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
-{
+TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack) {
     Device d;
-    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
-                        "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\ndump\n" + tap(at::buyItemBuy) +
-                        "dump\nwait 1.2\ndump\n" + tap(at::startClose) + "dump\nget levelId1005\nget actorCoinNum\nquit\n");
+    ScriptResult r =
+        d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
+              tap(at::startBooster1005) + "wait 0.3\ndump\n" + tap(at::buyItemBuy) + "dump\nwait 1.2\ndump\n" +
+              tap(at::startClose) + "dump\nget levelId1005\nget actorCoinNum\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 4u);
@@ -101,14 +99,13 @@ TEST(StartGame, BuyingABoosterShowsAtOnceAndCloseGivesTheMapBack)
 
 // The item dialog leaves the world map's buttons off while the pre-level dialog is still open beneath it:
 // otherwise the shop would open over the pre-level dialog, whose close button would then answer through it.
-TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
-{
+TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog) {
     Device d;
-    ScriptResult r = d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 +
-                        "\nwait 0.5\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) +
-                        "wait 0.1\n" + tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) +
-                        "wait 1.2\ndump\n" + tap(at::mapShop) + "wait 0.5\ndump\n" + tap(at::startClose) +
-                        "dump\nquit\n");
+    ScriptResult r =
+        d.run(std::string(kRewardTaken) + "set actorCoinNum int 20\n" + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
+              tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemClose) + "wait 0.1\n" +
+              tap(at::startBooster1005) + "wait 0.3\n" + tap(at::buyItemBuy) + "wait 1.2\ndump\n" + tap(at::mapShop) +
+              "wait 0.5\ndump\n" + tap(at::startClose) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto dumps = r.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -121,22 +118,19 @@ TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog)
 }
 
 // The booster buttons stay live under the item dialog while it rises: a second press opens no second dialog.
-TEST(StartGame, ASecondBoosterPressOpensNoSecondItemDialog)
-{
+TEST(StartGame, ASecondBoosterPressOpensNoSecondItemDialog) {
     Device d;
     ScriptResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" +
-                        tap(at::startBooster1005) + "tap 290 302\nwait 0.3\ndump\nquit\n");
+                           tap(at::startBooster1005) + "tap 290 302\nwait 0.3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto offers =
-        findAll(r.lastDump()["scene"], [](const Json& n) { return str(n["class"]) == "BuyItemLayer"; });
+    const auto offers = findAll(r.lastDump()["scene"], [](const Json& n) { return str(n["class"]) == "BuyItemLayer"; });
     EXPECT_EQ(offers.size(), 1u);
 }
 
-TEST(StartGame, StartOpensTheLevel)
-{
+TEST(StartGame, StartOpensTheLevel) {
     Device d;
     ScriptResult r = d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\ndump\n" +
-                        tap(at::startStart) + "wait 0.1\ndump\nquit\n");
+                           tap(at::startStart) + "wait 0.1\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows(r.lastDump(), "GameLayer"));
     EXPECT_FALSE(shows(r.lastDump(), "MapLayer"));

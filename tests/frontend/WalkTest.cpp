@@ -11,28 +11,25 @@ using namespace fe;
 
 namespace {
 
-std::string walkScript()
-{
+std::string walkScript() {
     std::ifstream in(std::string(KELVO_SCENARIOS) + "/frontend_walk.script");
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-std::set<std::string> classesSeen(const ScriptResult& r)
-{
+std::set<std::string> classesSeen(const ScriptResult& r) {
     std::set<std::string> seen;
     for (const Json& d : r.dumps())
         for (const Json* n : findAll(d["scene"], [](const Json&) { return true; })) seen.insert(str((*n)["class"]));
     return seen;
 }
 
-} // namespace
+}  // namespace
 
 class Walk : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Walk, EveryScreenAndDialogWithNoMissingFile)
-{
+TEST_P(Walk, EveryScreenAndDialogWithNoMissingFile) {
     const std::string script = walkScript();
     ASSERT_FALSE(script.empty());
     Device d;

@@ -10,8 +10,7 @@ using namespace kelvo::testing;
 
 namespace {
 
-kelvo::board::Board boardFrom(const json& b)
-{
+kelvo::board::Board boardFrom(const json& b) {
     kelvo::board::Board out;
     for (std::size_t x = 0; x < 9; ++x) {
         for (std::size_t y = 0; y < 9; ++y) {
@@ -22,19 +21,16 @@ kelvo::board::Board boardFrom(const json& b)
     return out;
 }
 
-bool hasMove(const json& b)
-{
-    return kelvo::board::checkAllTileCanMove(boardFrom(b)).has_value();
-}
+bool hasMove(const json& b) { return kelvo::board::checkAllTileCanMove(boardFrom(b)).has_value(); }
 
-} // namespace
+}  // namespace
 
 // The recorded play of level 57 ends with a swap whose cascade runs past the 1 s check; 30 s later the board is
 // moving again (reshuffled) instead of standing still without a move.
-TEST(BoardAtRest, RecordedLevel57PlayEndsWithAMoveOnTheBoard)
-{
+TEST(BoardAtRest, RecordedLevel57PlayEndsWithAMoveOnTheBoard) {
     const ScriptResult r =
-        runScript(kelvo::test::readFile(std::string(KELVO_SCENARIOS_DIR) + "/level57_rest_without_move.script"), "2026-03-05T10:00:00");
+        runScript(kelvo::test::readFile(std::string(KELVO_SCENARIOS_DIR) + "/level57_rest_without_move.script"),
+                  "2026-03-05T10:00:00");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.answers.empty());
     const json last = boardOf(r.answers.back());
@@ -49,12 +45,11 @@ TEST(BoardAtRest, RecordedLevel57PlayEndsWithAMoveOnTheBoard)
 // Level 15 from this clock: the slide of (0,1) onto (0,0) clears a run, the refill makes a second one, and the
 // 1 s check still finds a move on the falling board; the second run takes the last moves away. Once the chain
 // ends (10T after the swap) the board at rest shows the notice, and 10T later it is reshuffled.
-TEST(BoardAtRest, CascadeThatOutlastsTheOneSecondCheckEndsInANoticeAndAReshuffle)
-{
-    const ScriptResult r = runScript("level 15\nwait 3\n" + slide(0, 1, 0, 0) + "dump\n" + frames(61) + "dump\n" +
-                                         frames(81) + "dump\n" + frames(1) + "dump\n" + frames(143) + "dump\n" +
-                                         frames(1) + "dump\n" + "wait 3\ndump\nquit\n",
-                                     "2026-01-01T12:03:30");
+TEST(BoardAtRest, CascadeThatOutlastsTheOneSecondCheckEndsInANoticeAndAReshuffle) {
+    const ScriptResult r =
+        runScript("level 15\nwait 3\n" + slide(0, 1, 0, 0) + "dump\n" + frames(61) + "dump\n" + frames(81) + "dump\n" +
+                      frames(1) + "dump\n" + frames(143) + "dump\n" + frames(1) + "dump\n" + "wait 3\ndump\nquit\n",
+                  "2026-01-01T12:03:30");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 7u);
     const json swapped = boardOf(r.answers[0]);

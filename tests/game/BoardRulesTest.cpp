@@ -15,8 +15,7 @@ using kelvo::testing::stillBoard;
 namespace {
 
 // A random source replaying fixed values, then zeros.
-RandomSource replay(std::deque<long> values)
-{
+RandomSource replay(std::deque<long> values) {
     auto q = std::make_shared<std::deque<long>>(std::move(values));
     return [q]() -> long {
         if (q->empty()) {
@@ -28,8 +27,7 @@ RandomSource replay(std::deque<long> values)
     };
 }
 
-Board withRow(Board b, int y, std::initializer_list<int> gids)
-{
+Board withRow(Board b, int y, std::initializer_list<int> gids) {
     int x = 0;
     for (int g : gids) {
         b.cell[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = g == 0 ? 0 : 1;
@@ -39,10 +37,9 @@ Board withRow(Board b, int y, std::initializer_list<int> gids)
     return b;
 }
 
-} // namespace
+}  // namespace
 
-TEST(GidScheme, KindsBasesAndColours)
-{
+TEST(GidScheme, KindsBasesAndColours) {
     struct Case {
         int gid, kind, base;
     };
@@ -54,15 +51,14 @@ TEST(GidScheme, KindsBasesAndColours)
         EXPECT_EQ(candyTileType(c.gid, 29), c.kind) << c.gid;
         EXPECT_EQ(candySingleGid(c.gid, 29), c.base) << c.gid;
     }
-    EXPECT_TRUE(isEqual(28, 34));   // the colour bomb has the colour of index 5
-    EXPECT_TRUE(isEqual(29, 35));   // a line candy matches the plain candies of its colour
+    EXPECT_TRUE(isEqual(28, 34));  // the colour bomb has the colour of index 5
+    EXPECT_TRUE(isEqual(29, 35));  // a line candy matches the plain candies of its colour
     EXPECT_FALSE(isEqual(29, 30));
     EXPECT_TRUE(isEqual(30, 36, 48));
     EXPECT_FALSE(isEqual(30, 36, 31));
 }
 
-TEST(GidScheme, NotNullAndThreeCellEquality)
-{
+TEST(GidScheme, NotNullAndThreeCellEquality) {
     Board b = boardFromText({"29 . e 29 29"});
     EXPECT_TRUE(tileIsNotNull(b, {0, 0}));
     EXPECT_FALSE(tileIsNotNull(b, {1, 0}));  // hole
@@ -74,8 +70,7 @@ TEST(GidScheme, NotNullAndThreeCellEquality)
     EXPECT_FALSE(isEqual(b, {0, 0}, {3, 0}, {9, 0}));
 }
 
-TEST(TilePostionTest, TruncatesTowardZero)
-{
+TEST(TilePostionTest, TruncatesTowardZero) {
     EXPECT_EQ(TilePostion(3.9f, -0.5f), TilePostion(3, 0));
     EXPECT_EQ(TilePostion(-1.5f, 8.99f), TilePostion(-1, 8));
     EXPECT_EQ(TilePostion(), TilePostion(0, 0));
@@ -83,8 +78,7 @@ TEST(TilePostionTest, TruncatesTowardZero)
     EXPECT_FALSE(isInMap(far));
 }
 
-TEST(RunSearch, RowsColumnsHolesAndEmptiedCells)
-{
+TEST(RunSearch, RowsColumnsHolesAndEmptiedCells) {
     // Row 4: remainders 1, 2, 0, 0, 0, 1 -- a plain 30 and a horizontal line 36 are one colour.
     Board b = withRow(Board{}, 4, {31, 32, 30, 36, 30, 31});
     const TileList rx = findSameContinuousTileInX({3, 4}, b.candy);
@@ -108,8 +102,7 @@ TEST(RunSearch, RowsColumnsHolesAndEmptiedCells)
     EXPECT_TRUE(checkIsCanMove({3, 0}, b.candy));
 }
 
-TEST(RunSearch, LineOfBareColourBombsIsNoMatch)
-{
+TEST(RunSearch, LineOfBareColourBombsIsNoMatch) {
     Board b = withRow(Board{}, 2, {28, 28, 28, 28});
     EXPECT_EQ(findSameContinuousTileInX({0, 2}, b.candy).size(), 4u);
     EXPECT_FALSE(checkIsCanMove({0, 2}, b.candy));
@@ -119,13 +112,12 @@ TEST(RunSearch, LineOfBareColourBombsIsNoMatch)
     EXPECT_TRUE(checkIsCanMove({0, 2}, b.candy));
 }
 
-TEST(RunSearch, StartCellOrderIsColumnMajor)
-{
+TEST(RunSearch, StartCellOrderIsColumnMajor) {
     EXPECT_FALSE(findCleanTile(stillBoard()).has_value());
 
     Board b = stillBoard();
-    b.candy[5][2] = b.candy[6][2] = b.candy[7][2] = 30;              // row run at columns 5-7 of row 2
-    b.candy[0][6] = b.candy[0][7] = b.candy[0][8] = 32;              // column run at rows 6-8 of column 0
+    b.candy[5][2] = b.candy[6][2] = b.candy[7][2] = 30;  // row run at columns 5-7 of row 2
+    b.candy[0][6] = b.candy[0][7] = b.candy[0][8] = 32;  // column run at rows 6-8 of column 0
     ASSERT_FALSE(checkIsCanMove({0, 5}, b.candy));
     EXPECT_EQ(findCleanTile(b), TilePostion(0, 6));
 
@@ -135,8 +127,7 @@ TEST(RunSearch, StartCellOrderIsColumnMajor)
     EXPECT_TRUE(checkIsCanMove({0, 6}, b.candy));
 }
 
-TEST(CleanPlan, SpecialsLeftAtTheStartCell)
-{
+TEST(CleanPlan, SpecialsLeftAtTheStartCell) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
@@ -161,8 +152,7 @@ TEST(CleanPlan, SpecialsLeftAtTheStartCell)
     }
 }
 
-TEST(CleanPlan, CaughtSpecialsInListOrderAndColourBombKept)
-{
+TEST(CleanPlan, CaughtSpecialsInListOrderAndColourBombKept) {
     // Row run 30 36 42 48 30: a horizontal line, a vertical line and a bomb caught; the bomb at column 4
     // of the column run is found after the row.
     const Board b = boardFromText({"30 36 42 48 30", ". . . . 48", ". . . . 30"});
@@ -187,10 +177,8 @@ TEST(CleanPlan, CaughtSpecialsInListOrderAndColourBombKept)
     EXPECT_EQ(p3.newGid, 0);
 }
 
-TEST(Specials, BlastsSweepsAndNewSpecials)
-{
-    EXPECT_EQ(singleBombFirstBlast({4, 7}),
-              (TileList{{3, 6}, {4, 6}, {5, 6}, {3, 7}, {5, 7}, {3, 8}, {4, 8}, {5, 8}}));
+TEST(Specials, BlastsSweepsAndNewSpecials) {
+    EXPECT_EQ(singleBombFirstBlast({4, 7}), (TileList{{3, 6}, {4, 6}, {5, 6}, {3, 7}, {5, 7}, {3, 8}, {4, 8}, {5, 8}}));
     // The second blast two rows lower, at (4, 9): only row 8 lies inside the grid.
     Board full = stillBoard();
     TileList inside;
@@ -221,8 +209,7 @@ TEST(Specials, BlastsSweepsAndNewSpecials)
     EXPECT_FALSE(specialGid(32, 5).has_value());
 }
 
-TEST(Specials, PickPlainCellFallsBackToScanAndCountsKinds)
-{
+TEST(Specials, PickPlainCellFallsBackToScanAndCountsKinds) {
     // A single plain candy, missed by all ten random tries (every draw 0 -> (0, 0), a line candy).
     Board b = boardFromText({"35 41", "47 28", ". 30"});
     EXPECT_EQ(pickPlainCell(b, replay({})), TilePostion(1, 2));
@@ -234,8 +221,7 @@ TEST(Specials, PickPlainCellFallsBackToScanAndCountsKinds)
     EXPECT_EQ(specialCounts(mixed), (std::array<int, 5>{0, 2, 2, 2, 2}));  // emptied cells are no bombs
 }
 
-TEST(FallAndRefill, PastHolesAndBottomUpOrder)
-{
+TEST(FallAndRefill, PastHolesAndBottomUpOrder) {
     // Column 0: rows 0-4 candies, row 5 a hole, row 6 emptied; column 1: row 1 emptied under row 0.
     Board b = boardFromText({"29 30", "30 e", "31", "32", "33", ".", "e", "34", "35"});
     const std::vector<FallMove> moves = fall(b);
@@ -257,8 +243,7 @@ TEST(FallAndRefill, PastHolesAndBottomUpOrder)
     EXPECT_EQ(refillOrder(two), (TileList{{0, 1}, {0, 0}, {1, 1}, {1, 0}}));
 }
 
-TEST(MoveSearch, WindowsAndPatterns)
-{
+TEST(MoveSearch, WindowsAndPatterns) {
     struct Case {
         const char* name;
         std::vector<std::pair<TilePostion, int>> cells;  // every other cell is a hole
@@ -287,8 +272,7 @@ TEST(MoveSearch, WindowsAndPatterns)
     EXPECT_FALSE(comparePattern(stillBoard(), 2, 2, Window{}).has_value());
 }
 
-TEST(MoveSearch, MoveBehindAHoleIsMissed)
-{
+TEST(MoveSearch, MoveBehindAHoleIsMissed) {
     // (0,1), (1,1), (2,0) of one colour; (2,0) stepping down to (2,1) would make row 1. The only window that
     // holds it is A anchored at the hole (0, 0).
     Board b = boardFromText({". 30 29", "29 29 31", "32 33 34"});
@@ -298,8 +282,7 @@ TEST(MoveSearch, MoveBehindAHoleIsMissed)
     EXPECT_EQ(checkAllTileCanMove(b), (Triple{TilePostion{0, 1}, {1, 1}, {2, 0}}));
 }
 
-TEST(Geometry, ExtentsOriginAndConversions)
-{
+TEST(Geometry, ExtentsOriginAndConversions) {
     const Board full = stillBoard();
     const Geometry g = computeGeometry(full);
     EXPECT_EQ(g.width, 9);
@@ -339,4 +322,3 @@ TEST(Geometry, ExtentsOriginAndConversions)
     Board shifted = boardFromText({"29 29 29 29", ". . . . . 29 29 29 29"});
     EXPECT_EQ(computeGeometry(shifted).width, 4);
 }
-

@@ -11,23 +11,17 @@ using namespace kelvo::testing;
 namespace {
 
 // The frame at which a dump was taken.
-long frameOf(const json& dump)
-{
-    return dump.at("frame").get<long>();
-}
+long frameOf(const json& dump) { return dump.at("frame").get<long>(); }
 
-std::vector<std::string> effectsOf(const json& dump)
-{
+std::vector<std::string> effectsOf(const json& dump) {
     return dump.at("audio").at("effects").get<std::vector<std::string>>();
 }
 
-bool has(const std::vector<std::string>& v, const std::string& s)
-{
+bool has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-int countKind(const json& board, int lo, int hi)
-{
+int countKind(const json& board, int lo, int hi) {
     int n = 0;
     for (int x = 0; x < 9; ++x) {
         for (int y = 0; y < 9; ++y) {
@@ -38,11 +32,10 @@ int countKind(const json& board, int lo, int hi)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // Level 1: (5,5) slid up onto (5,4) completes row 4 at columns 3-5.
-TEST(SwapScenario, PlainSwapScoresAndIsBusyFor144Seconds)
-{
+TEST(SwapScenario, PlainSwapScoresAndIsBusyFor144Seconds) {
     const ScriptResult r = runScript(kelvo::test::readFile(std::string(KELVO_SCENARIOS_DIR) + "/board-swap.script"));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
@@ -74,8 +67,7 @@ TEST(SwapScenario, PlainSwapScoresAndIsBusyFor144Seconds)
     expectSpritesMatchGrid(r.answers[4]);
 }
 
-TEST(SwapScenario, InvalidSwapsCostNothingAndSwapBack)
-{
+TEST(SwapScenario, InvalidSwapsCostNothingAndSwapBack) {
     // (0,0)-(1,0) makes nothing; (3,4)-(4,4) are of one colour and make nothing either.
     const ScriptResult r = runScript("level 1\nwait 1\ndump\n" + slide(0, 0, 1, 0) + "dump\n" + frames(45) + "dump\n" +
                                      slide(3, 4, 4, 4) + frames(45) + "dump\nquit\n");
@@ -95,20 +87,27 @@ TEST(SwapScenario, InvalidSwapsCostNothingAndSwapBack)
     expectSpritesMatchGrid(r.answers[3]);
 }
 
-TEST(SwapScenario, GesturesThatSwapNothing)
-{
+TEST(SwapScenario, GesturesThatSwapNothing) {
     // A diagonal does nothing and the gesture goes on onto a neighbour; leaving the board ends the gesture;
     // a touch while the board is busy is refused; a touch on the board's right or top edge maps outside
     // the grid and is a hole.
     const std::string script = "level 1\nwait 1\n"
-                               "down 465 400\nmove " + at(8, 4) + "\nup " + at(8, 4) + "\n"
-                               "down 290 625\nmove " + at(5, 0) + "\nup " + at(5, 0) + "\n"
+                               "down 465 400\nmove " +
+                               at(8, 4) + "\nup " + at(8, 4) +
+                               "\n"
+                               "down 290 625\nmove " +
+                               at(5, 0) + "\nup " + at(5, 0) +
+                               "\n"
                                "dump\n"
-                               "down " + at(5, 5) + "\nmove 290 100\nmove " + at(5, 4) + "\nup " + at(5, 4) + "\n"
+                               "down " +
+                               at(5, 5) + "\nmove 290 100\nmove " + at(5, 4) + "\nup " + at(5, 4) +
+                               "\n"
                                "dump\n"
-                               "down " + at(5, 5) + "\nmove " + at(4, 4) + "\ndump\nmove " + at(5, 4) + "\n"
-                               "dump\nup " + at(5, 4) + "\n" +
-                               slide(0, 0, 1, 0) + frames(120) + "dump\nquit\n";
+                               "down " +
+                               at(5, 5) + "\nmove " + at(4, 4) + "\ndump\nmove " + at(5, 4) +
+                               "\n"
+                               "dump\nup " +
+                               at(5, 4) + "\n" + slide(0, 0, 1, 0) + frames(120) + "dump\nquit\n";
     const ScriptResult r = runScript(script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
@@ -121,10 +120,10 @@ TEST(SwapScenario, GesturesThatSwapNothing)
     EXPECT_EQ(last["busy"], false);
 }
 
-TEST(SwapScenario, SameClockSameGame)
-{
+TEST(SwapScenario, SameClockSameGame) {
     // Level 11 comes from the game's own maps, with random candies seeded from the clock.
-    const std::string script = "level 11\nwait 2\ndump\n" + slide(4, 4, 4, 5) + slide(2, 2, 3, 2) + "wait 4\ndump\nquit\n";
+    const std::string script =
+        "level 11\nwait 2\ndump\n" + slide(4, 4, 4, 5) + slide(2, 2, 3, 2) + "wait 4\ndump\nquit\n";
     const ScriptResult a = runScript(script, "2026-02-03T04:05:06");
     const ScriptResult b = runScript(script, "2026-02-03T04:05:06");
     const ScriptResult c = runScript(script, "2026-02-03T04:05:07");
@@ -135,8 +134,7 @@ TEST(SwapScenario, SameClockSameGame)
 }
 
 // Level 2: a ready-made row of three at row 8.
-TEST(CascadeScenario, ReadyMadeMatchClearsBeforeThePlayerCanSwap)
-{
+TEST(CascadeScenario, ReadyMadeMatchClearsBeforeThePlayerCanSwap) {
     const ScriptResult r = runScript("level 2\ndump\n" + slide(4, 4, 4, 5) + frames(24) + "dump\n" + frames(1) +
                                      "dump\nwait 2\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -153,8 +151,7 @@ TEST(CascadeScenario, ReadyMadeMatchClearsBeforeThePlayerCanSwap)
 }
 
 // Level 3: three bare colour bombs in a row are no match: the loop ends and the board stays playable.
-TEST(CascadeScenario, LineOfColourBombsDoesNotLockTheBoard)
-{
+TEST(CascadeScenario, LineOfColourBombsDoesNotLockTheBoard) {
     const ScriptResult r = runScript("level 3\ndump\n" + frames(27) + "dump\n" + frames(1) + "dump\n" +
                                      slide(1, 0, 1, 1) + "wait 3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -172,8 +169,7 @@ TEST(CascadeScenario, LineOfColourBombsDoesNotLockTheBoard)
 }
 
 // Level 4: the first clearing step starts at the colour bomb heading a column of four.
-TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent)
-{
+TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent) {
     const ScriptResult r = runScript("level 4\n" + frames(29) + "dump\n" + frames(60) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 2u);
@@ -191,9 +187,9 @@ TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent)
 }
 
 // Level 10: a row of three holding a horizontal line candy, with a bomb and a colour bomb further along.
-TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway)
-{
-    const ScriptResult r = runScript("level 10\ndump\n" + frames(28) + "dump\n" + frames(25) + "dump\nwait 3\ndump\nquit\n");
+TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway) {
+    const ScriptResult r =
+        runScript("level 10\ndump\n" + frames(28) + "dump\n" + frames(25) + "dump\nwait 3\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 4u);
     const json b = boardOf(r.answers[1]);
@@ -216,13 +212,12 @@ TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway)
 
 // Level 5: (3,7) slid up onto (3,6) clears row 7 with the bomb at (4,7) at T; the bomb's own chain blasts at
 // 2T and 5T (two rows lower: only row 8), falls at 4T and 7T and runs its turn at 8T.
-TEST(SpecialsScenario, BombChainKeepsTheBoardBusyUntilItEnds)
-{
-    const ScriptResult r = runScript("level 5\nwait 1\ndown " + at(3, 7) + "\nmove " + at(3, 6) + "\ndump\nup " +
-                                     at(3, 6) + "\n" + frames(13) + "dump\n" + frames(1) + "dump\n" + frames(14) +
-                                     "dump\n" + frames(42) + "dump\n" + frames(1) + "dump\n" + frames(15) + "dump\n" +
-                                     frames(42) + "dump\n" + frames(1) + "dump\nquit\n",
-                                     "2026-01-01T12:00:01");  // a clock whose refills make no further run
+TEST(SpecialsScenario, BombChainKeepsTheBoardBusyUntilItEnds) {
+    const ScriptResult r =
+        runScript("level 5\nwait 1\ndown " + at(3, 7) + "\nmove " + at(3, 6) + "\ndump\nup " + at(3, 6) + "\n" +
+                      frames(13) + "dump\n" + frames(1) + "dump\n" + frames(14) + "dump\n" + frames(42) + "dump\n" +
+                      frames(1) + "dump\n" + frames(15) + "dump\n" + frames(42) + "dump\n" + frames(1) + "dump\nquit\n",
+                  "2026-01-01T12:00:01");  // a clock whose refills make no further run
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 9u);
     const long f = frameOf(r.answers[0]);
@@ -257,8 +252,7 @@ TEST(SpecialsScenario, BombChainKeepsTheBoardBusyUntilItEnds)
 }
 
 // Level 6: the colour bomb at (4,4) swapped with a vertical line candy of colour 2 (base 31) at (5,4).
-TEST(SpecialsScenario, ColourBombSweepsItsTargetColour)
-{
+TEST(SpecialsScenario, ColourBombSweepsItsTargetColour) {
     const ScriptResult r = runScript("level 6\nwait 1\ndump\ndown " + at(4, 4) + "\nmove " + at(5, 4) + "\ndump\nup " +
                                      at(5, 4) + "\n" + frames(13) + "dump\n" + frames(1) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -288,8 +282,7 @@ TEST(SpecialsScenario, ColourBombSweepsItsTargetColour)
 }
 
 // Level 7: two colour bombs swapped with each other remove every colour bomb and nothing else.
-TEST(SpecialsScenario, ColourBombWithColourBomb)
-{
+TEST(SpecialsScenario, ColourBombWithColourBomb) {
     const ScriptResult r = runScript("level 7\nwait 1\n" + slide(4, 4, 5, 4) + frames(14) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const json b = boardOf(r.answers.at(0));
@@ -301,8 +294,7 @@ TEST(SpecialsScenario, ColourBombWithColourBomb)
 }
 
 // Level 8: the only move is b b c b on row 8 (window C).
-TEST(HintScenario, HintAfterTenSecondsIdleAndKeptByAnInvalidSwap)
-{
+TEST(HintScenario, HintAfterTenSecondsIdleAndKeptByAnInvalidSwap) {
     const ScriptResult r = runScript("level 8\ndump\n" + frames(598) + "dump\n" + frames(1) + "dump\n" +
                                      slide(0, 0, 1, 0) + "wait 1\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -317,8 +309,7 @@ TEST(HintScenario, HintAfterTenSecondsIdleAndKeptByAnInvalidSwap)
 }
 
 // Level 9: no move the search can see (the only one lies in a window anchored at the hole (0,0)).
-TEST(HintScenario, NoMoveNoticeThenReshuffleKeepsTheSpecials)
-{
+TEST(HintScenario, NoMoveNoticeThenReshuffleKeepsTheSpecials) {
     const ScriptResult r = runScript("level 9\ndump\n" + frames(58) + "dump\n" + frames(1) + "dump\n" + frames(143) +
                                      "dump\n" + frames(1) + "dump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -345,12 +336,14 @@ TEST(HintScenario, NoMoveNoticeThenReshuffleKeepsTheSpecials)
 
 // Level 1 with the tools bought: the scissors and the brush on the board, and a tool touch on the board's
 // top or right edge, which lies outside the grid and takes no tool.
-TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge)
-{
+TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge) {
     const ScriptResult r = runScript("set levelId1003 int 2\nset levelId1002 int 1\nlevel 1\nwait 1\n"
                                      "tap 400 105\ntap 290 625\ntap 465 400\ndump\n"
-                                     "tap " + at(0, 0) + "\ndump\nwait 2\n"
-                                     "tap 310 105\ntap " + at(8, 8) + "\ndump\nget levelId1003\nget levelId1002\nquit\n");
+                                     "tap " +
+                                     at(0, 0) +
+                                     "\ndump\nwait 2\n"
+                                     "tap 310 105\ntap " +
+                                     at(8, 8) + "\ndump\nget levelId1003\nget levelId1002\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 5u);
     const json edge = boardOf(r.answers[0]);
@@ -370,8 +363,7 @@ TEST(ToolScenario, ToolsOnPlainCandiesAndNotOnTheEdge)
     EXPECT_EQ(r.answers[4]["value"], 0);
 }
 
-TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp)
-{
+TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp) {
     const ScriptResult r = runScript("set levelId1005 int 2\nset levelId1006 int 1\nlevel 1\ndump\n"
                                      "get levelId1005\nget levelId1006\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -386,8 +378,7 @@ TEST(BuildScenario, BoostersBecomeSpecialsOnPlainCellsAndAreUsedUp)
 
 // A hand-edited store holding a huge booster count: the level still opens, every plain candy has become a
 // special (the line boosters come first), and both counts are used up.
-TEST(BuildScenario, HugeBoosterCountsStillOpenTheLevel)
-{
+TEST(BuildScenario, HugeBoosterCountsStillOpenTheLevel) {
     const ScriptResult r = runScript("set levelId1005 int 2000000000\nset levelId1006 int 2000000000\nlevel 1\n"
                                      "dump\nget levelId1005\nget levelId1006\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -401,8 +392,7 @@ TEST(BuildScenario, HugeBoosterCountsStillOpenTheLevel)
     expectSpritesMatchGrid(r.answers[0]);
 }
 
-TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
-{
+TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy) {
     struct Case {
         int level;
         const char* logged;
@@ -422,10 +412,9 @@ TEST(BuildScenario, BrokenMapsGiveAPlayableBoardAndSayWhy)
 }
 
 // A valid swap started while an invalid one is still playing back: both candies end where the grid says.
-TEST(SwapScenario, SwapDuringASwapBackEndsConsistent)
-{
-    const ScriptResult r = runScript("level 1\nwait 1\n" + slide(5, 4, 6, 4) + slide(5, 5, 5, 4) +
-                                     "wait 2\ndump\nquit\n");
+TEST(SwapScenario, SwapDuringASwapBackEndsConsistent) {
+    const ScriptResult r =
+        runScript("level 1\nwait 1\n" + slide(5, 4, 6, 4) + slide(5, 5, 5, 4) + "wait 2\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.answers.size(), 1u);
     EXPECT_EQ(boardOf(r.answers[0])["moves"], 5);

@@ -8,33 +8,25 @@
 #include <random>
 
 namespace kelvo {
-void PrintTo(const TilePostion& p, std::ostream* out)
-{
-    *out << "(" << p.x << ", " << p.y << ")";
-}
+void PrintTo(const TilePostion& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 namespace board {
-void PrintTo(const FallMove& m, std::ostream* out)
-{
+void PrintTo(const FallMove& m, std::ostream* out) {
     *out << "(" << m.from.x << ", " << m.from.y << ")->(" << m.to.x << ", " << m.to.y << ")";
 }
-} // namespace board
-} // namespace kelvo
+}  // namespace board
+}  // namespace kelvo
 
 using namespace kelvo;
 using namespace kelvo::board;
 
 namespace {
 
-std::size_t ix(int v)
-{
-    return static_cast<std::size_t>(v);
-}
+std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 // One random cell: a hole, an emptied cell, a plain candy of the first `colours` colours, a line candy or bomb,
 // the colour bomb, or now and then a value no map holds (a hole's 0 on a playable cell, negative values),
 // which the searches must still read as the per-cell rules do.
-void drawCell(Board& b, int x, int y, std::mt19937& rng, int colours)
-{
+void drawCell(Board& b, int x, int y, std::mt19937& rng, int colours) {
     std::uniform_int_distribution<int> percent(0, 99);
     const int roll = percent(rng);
     int v = 29 + std::uniform_int_distribution<int>(0, colours - 1)(rng);
@@ -56,8 +48,7 @@ void drawCell(Board& b, int x, int y, std::mt19937& rng, int colours)
 
 // A board of random cells, or (changes >= 0) one without runs or moves, colour (x + 2y) mod 6, with that many
 // cells redrawn: so boards with and without an answer to each search both come up.
-Board randomBoard(std::mt19937& rng, int colours, int changes)
-{
+Board randomBoard(std::mt19937& rng, int colours, int changes) {
     Board b;
     std::uniform_int_distribution<int> anyCell(0, kSize * kSize - 1);
     for (int x = 0; x < kSize; ++x) {
@@ -77,14 +68,12 @@ Board randomBoard(std::mt19937& rng, int colours, int changes)
     return b;
 }
 
-bool matchByRuns(TilePostion p, const Grid& g)
-{
+bool matchByRuns(TilePostion p, const Grid& g) {
     return isMatch(findSameContinuousTileInX(p, g), g) || isMatch(findSameContinuousTileInY(p, g), g);
 }
 
 // The swap as the level layer first judged it: on a swapped copy of the grid.
-bool validByTrial(const Board& b, TilePostion a, TilePostion c)
-{
+bool validByTrial(const Board& b, TilePostion a, TilePostion c) {
     const int ga = b.at(a);
     const int gc = b.at(c);
     if (ga == kHole || ga == kEmpty || gc == kHole || gc == kEmpty) {
@@ -96,8 +85,7 @@ bool validByTrial(const Board& b, TilePostion a, TilePostion c)
 }
 
 // The pattern search through the generic window function, anchored anywhere, even outside the grid.
-std::optional<Triple> patternsAt(const Board& b, TilePostion p)
-{
+std::optional<Triple> patternsAt(const Board& b, TilePostion p) {
     const int x = p.x;
     const int y = p.y;
     struct Shape {
@@ -127,8 +115,7 @@ std::optional<Triple> patternsAt(const Board& b, TilePostion p)
 }
 
 // Falls as the rule says them: each emptied cell, from the bottom up, searches upward for its candy.
-FallList fallCellByCell(Board& b)
-{
+FallList fallCellByCell(Board& b) {
     FallList moves;
     for (int x = 0; x < kSize; ++x) {
         for (int y = kSize - 1; y >= 1; --y) {
@@ -145,10 +132,9 @@ FallList fallCellByCell(Board& b)
     return moves;
 }
 
-} // namespace
+}  // namespace
 
-TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules)
-{
+TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
     std::mt19937 rng(20260305);
     int cleanFound = 0;
     int movesFound = 0;

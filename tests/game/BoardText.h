@@ -10,8 +10,7 @@
 namespace kelvo::testing {
 
 // rows[y] lists columns 0.. of row y; cells not given are holes. Any cell not mentioned is a hole.
-inline board::Board boardFromText(const std::vector<std::string>& rows)
-{
+inline board::Board boardFromText(const std::vector<std::string>& rows) {
     board::Board b;
     for (std::size_t y = 0; y < rows.size() && y < 9; ++y) {
         std::istringstream in(rows[y]);
@@ -29,8 +28,7 @@ inline board::Board boardFromText(const std::vector<std::string>& rows)
 
 // A full board with no run and no possible move: colour index (x + 2y) mod 6 puts two cells of one colour
 // at least 6 apart along a row and 3 apart along a column, so no single step lines three up.
-inline board::Board stillBoard()
-{
+inline board::Board stillBoard() {
     board::Board b;
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {
@@ -41,4 +39,4 @@ inline board::Board stillBoard()
     return b;
 }
 
-} // namespace kelvo::testing
+}  // namespace kelvo::testing

@@ -18,24 +18,21 @@ namespace {
 
 class GameServices : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         sprig::setSettingsStore(std::make_unique<sprig::MemorySettingsStore>());
         sprig::setAudioEngine(std::make_unique<sprig::SilentAudioEngine>());
         sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 5, 10, 30, 0});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         sprig::setLanguageOverride("");
         sprig::clock().useRealWallClock();
     }
     GameManager& gm = *GameManager::instance();
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(GameServices, FreshInstallDefaults)
-{
+TEST_F(GameServices, FreshInstallDefaults) {
     EXPECT_EQ(gm.getCoin(), 0);
     EXPECT_EQ(gm.getActorCurrentSM(), 5);
     EXPECT_EQ(gm.getFinishedLevel(), 0);
@@ -59,8 +56,7 @@ TEST_F(GameServices, FreshInstallDefaults)
     EXPECT_EQ(gm.getLastPlayDay(), 20260305);
 }
 
-TEST_F(GameServices, KeysAndWriteRules)
-{
+TEST_F(GameServices, KeysAndWriteRules) {
     gm.setLevelScore(12, 4200);
     gm.setItemNum(1003, 4);
     EXPECT_EQ(sprig::settings().getInt("levelScore12", -1), 4200);
@@ -79,8 +75,7 @@ TEST_F(GameServices, KeysAndWriteRules)
     EXPECT_EQ(gm.getLevelStar(3), 1);
 }
 
-TEST_F(GameServices, DailyGiftOncePerDay)
-{
+TEST_F(GameServices, DailyGiftOncePerDay) {
     gm.setCoin(10);
     gm.giveSomethingEveryDay();
     EXPECT_TRUE(gm.isGiveSomethingEveryDay());
@@ -92,8 +87,7 @@ TEST_F(GameServices, DailyGiftOncePerDay)
     EXPECT_FALSE(gm.isGiveSomethingEveryDay());
 }
 
-TEST_F(GameServices, DailyGiftHoldsHandEditedCountsAtTheLimit)
-{
+TEST_F(GameServices, DailyGiftHoldsHandEditedCountsAtTheLimit) {
     // A store edited by hand may hold counts at the top of the int range: the gift keeps them there instead
     // of wrapping them round to a large negative balance.
     const int top = std::numeric_limits<int>::max();
@@ -108,8 +102,7 @@ TEST_F(GameServices, DailyGiftHoldsHandEditedCountsAtTheLimit)
     EXPECT_EQ(kelvo::addCapped(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
 }
 
-TEST_F(GameServices, LanguageSpecificFileNames)
-{
+TEST_F(GameServices, LanguageSpecificFileNames) {
     struct Case {
         const char* language;
         const char* expected;
@@ -121,8 +114,7 @@ TEST_F(GameServices, LanguageSpecificFileNames)
     }
 }
 
-TEST_F(GameServices, SoundIdsAndSwitches)
-{
+TEST_F(GameServices, SoundIdsAndSwitches) {
     MusicHelper& music = *MusicHelper::instance();
     sprig::AudioEngine& engine = sprig::audio();
 
@@ -130,7 +122,8 @@ TEST_F(GameServices, SoundIdsAndSwitches)
     music.playEffect(10);
     music.playEffect(2);
     music.playEffect(9);
-    EXPECT_EQ(engine.takeEffects(), (std::vector<std::string>{"sounds/change_chenggong.mp3", "sounds/cleantile_bomb.mp3"}));
+    EXPECT_EQ(engine.takeEffects(),
+              (std::vector<std::string>{"sounds/change_chenggong.mp3", "sounds/cleantile_bomb.mp3"}));
 
     music.updateIsPlayEffect(false);
     for (int id = 1; id <= 9; ++id) {

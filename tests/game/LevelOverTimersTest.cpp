@@ -16,19 +16,14 @@ namespace {
 
 class LevelOverTimers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         kelvo::test::InProcessOptions options;
         options.clock = sprig::LocalDate{2026, 1, 1, 12, 0, 0};
         options.assets = std::string(KELVO_FIXTURES_DIR) + "/maps";
         engine_ = std::make_unique<kelvo::test::InProcess>(options);
     }
-    void TearDown() override
-    {
-        engine_.reset();
-    }
-    kelvo::GameLayer* openLevel(int level)
-    {
+    void TearDown() override { engine_.reset(); }
+    kelvo::GameLayer* openLevel(int level) {
         sprig::Director::getInstance().runWithScene(kelvo::GameLayer::scene(level));
         sprig::headless::runFrames(1);
         for (sprig::Node* child : sprig::Director::getInstance().getRunningScene()->getChildren()) {
@@ -36,8 +31,7 @@ protected:
         }
         return nullptr;
     }
-    static nlohmann::json boardOf(const kelvo::GameLayer& layer)
-    {
+    static nlohmann::json boardOf(const kelvo::GameLayer& layer) {
         sprig::JsonWriter out;
         out.beginObject();
         layer.describe(out);
@@ -50,8 +44,7 @@ protected:
 // Level 9 has no move but a colour bomb. Its no-move notice is up when the last move swaps the colour bomb; the
 // level ends while the notice is still showing. The reshuffle that the notice would start then, and any hint,
 // would change the board and add points after the result was stored, so neither happens once the level is over.
-TEST_F(LevelOverTimers, NoReshuffleOrHintAfterTheLevelIsOver)
-{
+TEST_F(LevelOverTimers, NoReshuffleOrHintAfterTheLevelIsOver) {
     kelvo::GameLayer* layer = openLevel(9);
     ASSERT_NE(layer, nullptr);
     layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
@@ -80,8 +73,7 @@ TEST_F(LevelOverTimers, NoReshuffleOrHintAfterTheLevelIsOver)
     layer->setGameOver(false);
     sprig::headless::runFrames(10 * 60 + 1);
     const nlohmann::json b = boardOf(*layer);
-    EXPECT_TRUE(!b["hint"].is_null() || layer->getBoard().candy != atTheEnd.candy)
-        << b;
+    EXPECT_TRUE(!b["hint"].is_null() || layer->getBoard().candy != atTheEnd.candy) << b;
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,7 @@
 using namespace kelvo;
 
 // Fixture level 1: (5,5) slid up onto (5,4) completes row 4, and the board is busy for 1.44 s.
-TEST(LevelPlaySettle, StopsAtItsBoundWithTheBoardStillBusy)
-{
+TEST(LevelPlaySettle, StopsAtItsBoundWithTheBoardStillBusy) {
     LevelSetup setup = tableSetup(1, 1234);
     readLevelMapFile(std::string(KELVO_FIXTURES_DIR) + "/maps/map/1.tmx", setup,
                      [](const std::string& problem) { ADD_FAILURE() << problem; });

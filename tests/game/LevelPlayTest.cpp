@@ -15,8 +15,7 @@ namespace {
 
 // A level's setup from a map file, with the level table's budget and targets; the map is parsed and let go
 // before the level is built.
-LevelSetup setupFor(int level, const std::string& mapFile, long seed)
-{
+LevelSetup setupFor(int level, const std::string& mapFile, long seed) {
     LevelSetup setup = tableSetup(level, seed);
     readLevelMapFile(mapFile, setup, [&](const std::string& problem) { ADD_FAILURE() << mapFile << ": " << problem; });
     return setup;
@@ -25,8 +24,7 @@ LevelSetup setupFor(int level, const std::string& mapFile, long seed)
 // FNV-1a over the values that make a level's end.
 struct Hash {
     unsigned long long h = 1469598103934665603ULL;
-    void add(long long v)
-    {
+    void add(long long v) {
         for (int i = 0; i < 8; ++i) {
             h ^= static_cast<unsigned long long>(v >> (8 * i)) & 0xFFu;
             h *= 1099511628211ULL;
@@ -34,8 +32,7 @@ struct Hash {
     }
 };
 
-std::vector<LevelEventKind> kindsAt(const std::vector<LevelEvent>& events, double t)
-{
+std::vector<LevelEventKind> kindsAt(const std::vector<LevelEvent>& events, double t) {
     std::vector<LevelEventKind> out;
     for (const LevelEvent& e : events) {
         if (std::abs(e.time - t) < 1e-6) {
@@ -45,16 +42,14 @@ std::vector<LevelEventKind> kindsAt(const std::vector<LevelEvent>& events, doubl
     return out;
 }
 
-int countOf(const std::vector<LevelEventKind>& kinds, LevelEventKind k)
-{
+int countOf(const std::vector<LevelEventKind>& kinds, LevelEventKind k) {
     return static_cast<int>(std::count(kinds.begin(), kinds.end(), k));
 }
 
-} // namespace
+}  // namespace
 
 // Fixture level 1: (5,5) slid up onto (5,4) completes row 4 at columns 3-5, and nothing else matches.
-TEST(LevelPlayStep, SwapTimelineInEvents)
-{
+TEST(LevelPlayStep, SwapTimelineInEvents) {
     LevelSetup setup = setupFor(1, std::string(KELVO_FIXTURES_DIR) + "/maps/map/1.tmx", 1234);
     LevelPlay play(setup);
     play.settle();
@@ -92,8 +87,7 @@ TEST(LevelPlayStep, SwapTimelineInEvents)
 }
 
 // A copy plays on alone: what the copy does leaves the original as it was.
-TEST(LevelPlayStep, CopyIsIndependent)
-{
+TEST(LevelPlayStep, CopyIsIndependent) {
     LevelPlay play(setupFor(11, std::string(KELVO_ASSETS_DIR) + "/map/11.tmx", 99));
     play.settle();
     const std::vector<Swap> legal = play.legalSwaps();
@@ -112,8 +106,7 @@ TEST(LevelPlayStep, CopyIsIndependent)
 
 // A seeded bot plays every level to its end through the pure step alone; the hash of the end states changes only
 // when play changes on purpose (then the new value is printed).
-TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic)
-{
+TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
     constexpr unsigned long long kExpected = 0x18c8309e380b8bf9ULL;
     Hash all;
     unsigned long long botState = 88172645463325252ULL;
@@ -159,8 +152,7 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic)
 }
 
 // The failed level's continue: five more moves, play goes on, and the level ends again once they are used.
-TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain)
-{
+TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain) {
     LevelPlay play(setupFor(5, std::string(KELVO_ASSETS_DIR) + "/map/5.tmx", 4242));
     play.setRecordEvents(false);
     auto playOut = [&] {
@@ -190,8 +182,7 @@ TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain)
 }
 
 // Input a tool may get wrong: no map, boosters in the billions, times no clock reaches.
-TEST(LevelPlayStep, OddSetupsAndTimesGiveSoundPlay)
-{
+TEST(LevelPlayStep, OddSetupsAndTimesGiveSoundPlay) {
     LevelSetup setup = tableSetup(3, 5);  // no map layers: a full 9 x 9 board of random candies
     setup.lineBoosters = 2000000000;
     setup.colourBombBoosters = -7;

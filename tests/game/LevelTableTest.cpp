@@ -5,14 +5,13 @@
 
 using kelvo::LevelTable;
 
-TEST(LevelTableTest, SpotValues)
-{
+TEST(LevelTableTest, SpotValues) {
     struct Row {
         int level, moves, t1, t2, t3;
     };
     const Row rows[] = {
-        {1, 6, 300, 400, 500},          {2, 12, 600, 1200, 2400},        {13, 40, 13000, 14500, 16750},
-        {32, 12, 4000, 14000, 15750},   {59, 90, 47500, 70000, 90000},   {65, 50, 60000, 110000, 155000},
+        {1, 6, 300, 400, 500},          {2, 12, 600, 1200, 2400},         {13, 40, 13000, 14500, 16750},
+        {32, 12, 4000, 14000, 15750},   {59, 90, 47500, 70000, 90000},    {65, 50, 60000, 110000, 155000},
         {81, 12, 52500, 80000, 110000}, {97, 25, 500000, 575000, 600000}, {100, 10, 4500000, 7500000, 10500000},
     };
     for (const Row& r : rows) {
@@ -21,8 +20,7 @@ TEST(LevelTableTest, SpotValues)
     }
 }
 
-TEST(LevelTableTest, EveryLevelIsWellFormed)
-{
+TEST(LevelTableTest, EveryLevelIsWellFormed) {
     long long movesSum = 0;
     long long targetSum = 0;
     for (int level = 1; level <= 100; ++level) {
@@ -42,8 +40,7 @@ TEST(LevelTableTest, EveryLevelIsWellFormed)
     EXPECT_EQ(targetSum, 51111700);
 }
 
-TEST(LevelTableTest, OutOfRangeLevelsAreClamped)
-{
+TEST(LevelTableTest, OutOfRangeLevelsAreClamped) {
     EXPECT_FALSE(LevelTable::isValidLevel(0));
     EXPECT_FALSE(LevelTable::isValidLevel(101));
     EXPECT_TRUE(LevelTable::isValidLevel(100));

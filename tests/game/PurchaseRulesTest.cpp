@@ -14,8 +14,7 @@ using namespace kelvo;
 
 namespace {
 
-TEST(PurchaseRules, OutcomesOfEveryDialogsOffers)
-{
+TEST(PurchaseRules, OutcomesOfEveryDialogsOffers) {
     struct Case {
         const char* what;
         Offer offer;
@@ -37,8 +36,7 @@ TEST(PurchaseRules, OutcomesOfEveryDialogsOffers)
         {"shop count at the int limit", shopOffer(1003), {40, INT_MAX}, BuyOutcome::AtCeiling, {40, INT_MAX}},
         {"negative coins", shopOffer(1001), {-10, 0}, BuyOutcome::ShortOfCoins, {-10, 0}},
         {"item dialog has no ceiling", itemDialogOffer(1001), {20, 28}, BuyOutcome::Bought, {0, 32}},
-        {"item dialog never wraps a count", itemDialogOffer(1003), {40, INT_MAX - 1}, BuyOutcome::Bought,
-         {0, INT_MAX}},
+        {"item dialog never wraps a count", itemDialogOffer(1003), {40, INT_MAX - 1}, BuyOutcome::Bought, {0, INT_MAX}},
         {"item dialog booster", itemDialogOffer(1006), {100, 2}, BuyOutcome::Bought, {80, 3}},
         {"unknown shop tag changes nothing", shopOffer(7), {20, 3}, BuyOutcome::Bought, {20, 3}},
     };
@@ -52,17 +50,15 @@ TEST(PurchaseRules, OutcomesOfEveryDialogsOffers)
 // Counts the commits that reach the store and remembers the keys of the last one.
 class CountingStore : public sprig::MemorySettingsStore {
 public:
-    void commit(const sprig::SettingsChange& change) override
-    {
+    void commit(const sprig::SettingsChange& change) override {
         ++commits;
         lastKeys.clear();
         for (const auto& entry : change.entries()) lastKeys.push_back(entry.first);
-        inCommit = true; // the base commit stores key by key
+        inCommit = true;  // the base commit stores key by key
         MemorySettingsStore::commit(change);
         inCommit = false;
     }
-    void store(const std::string& key, const sprig::SettingValue& value) override
-    {
+    void store(const std::string& key, const sprig::SettingValue& value) override {
         if (!inCommit) ++singleWrites;
         MemorySettingsStore::store(key, value);
     }
@@ -74,21 +70,18 @@ public:
 
 class OneCommit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto owned = std::make_unique<CountingStore>();
         store = owned.get();
         sprig::setSettingsStore(std::move(owned));
         sprig::clock().setWallClock(sprig::LocalDate{2026, 3, 5, 10, 30, 0});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         sprig::setSettingsStore(nullptr);
         sprig::clock().useRealWallClock();
     }
     // Counts from here on: the commits, and the keys written outside any commit.
-    void startCounting()
-    {
+    void startCounting() {
         store->commits = 0;
         store->singleWrites = 0;
     }
@@ -96,15 +89,14 @@ protected:
     GameManager& gm = *GameManager::instance();
 };
 
-TEST_F(OneCommit, APurchaseIsOneCommitOfCoinsAndGoodsAndARefusalWritesNothing)
-{
+TEST_F(OneCommit, APurchaseIsOneCommitOfCoinsAndGoodsAndARefusalWritesNothing) {
     struct Case {
         const char* what;
         Offer offer;
         int coins;
         int held;
         BuyOutcome outcome;
-        std::vector<std::string> keys; // of the one commit, none when refused
+        std::vector<std::string> keys;  // of the one commit, none when refused
     } cases[] = {
         {"lives", livesDialogOffer(), 20, 0, BuyOutcome::Bought, {"actorCurrentSMNum", "actorCoinNum"}},
         {"shop scissors", shopOffer(1003), 40, 0, BuyOutcome::Bought, {"levelId1003", "actorCoinNum"}},
@@ -114,8 +106,10 @@ TEST_F(OneCommit, APurchaseIsOneCommitOfCoinsAndGoodsAndARefusalWritesNothing)
     };
     for (const Case& c : cases) {
         gm.setCoin(c.coins);
-        if (c.offer.goods == Goods::Lives) gm.setActorCurrentSM(c.held);
-        else gm.setItemNum(c.offer.itemId, c.held);
+        if (c.offer.goods == Goods::Lives)
+            gm.setActorCurrentSM(c.held);
+        else
+            gm.setItemNum(c.offer.itemId, c.held);
         startCounting();
         EXPECT_EQ(gm.buy(c.offer), c.outcome) << c.what;
         EXPECT_EQ(store->singleWrites, 0) << c.what;
@@ -126,8 +120,7 @@ TEST_F(OneCommit, APurchaseIsOneCommitOfCoinsAndGoodsAndARefusalWritesNothing)
     }
 }
 
-TEST_F(OneCommit, TheDailyGiftAndTheDailyRewardAreOneCommitEach)
-{
+TEST_F(OneCommit, TheDailyGiftAndTheDailyRewardAreOneCommitEach) {
     gm.setCoin(10);
     startCounting();
     gm.giveSomethingEveryDay();
@@ -141,9 +134,9 @@ TEST_F(OneCommit, TheDailyGiftAndTheDailyRewardAreOneCommitEach)
     EXPECT_EQ(store->commits, 2);
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"actorCoinNum", "RewardInCurrentDay"}));
     EXPECT_EQ(gm.getCoin(), 252);
-    gm.collectDailyReward(0); // a streak outside 1..4 pays nothing, yet marks the reward collected
+    gm.collectDailyReward(0);  // a streak outside 1..4 pays nothing, yet marks the reward collected
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"RewardInCurrentDay"}));
     EXPECT_EQ(store->singleWrites, 0);
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ struct CrossCase {
 };
 
 // The seed the level layer takes: the pinned clock's seconds at the build, which comes before the first second.
-long seedOf(const std::string& clock)
-{
+long seedOf(const std::string& clock) {
     const std::optional<sprig::LocalDate> d = sprig::parseLocalDate(clock);
     std::tm tm{};
     tm.tm_year = d->year - 1900;
@@ -37,8 +36,7 @@ long seedOf(const std::string& clock)
     return static_cast<long>(timegm(&tm));
 }
 
-LevelSetup setupFor(int level, long seed)
-{
+LevelSetup setupFor(int level, long seed) {
     LevelSetup setup = tableSetup(level, seed);
     readLevelMapFile(std::string(KELVO_ASSETS_DIR) + "/map/" + std::to_string(level) + ".tmx", setup,
                      [](const std::string& problem) { ADD_FAILURE() << problem; });
@@ -47,10 +45,9 @@ LevelSetup setupFor(int level, long seed)
 
 class CrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
-} // namespace
+}  // namespace
 
-TEST_P(CrossCheck, PureStepAndLevelLayerAgreeAfterEveryTurn)
-{
+TEST_P(CrossCheck, PureStepAndLevelLayerAgreeAfterEveryTurn) {
     const CrossCase c = GetParam();
     LevelPlay play(setupFor(c.level, seedOf(c.clock)));
     play.setRecordEvents(false);
@@ -68,8 +65,8 @@ TEST_P(CrossCheck, PureStepAndLevelLayerAgreeAfterEveryTurn)
         ASSERT_TRUE(dump.has_value());
         const Json& b = test::boardOf(*dump);
         ASSERT_TRUE(b.is_object());
-        const bool rest = !b.at("busy").get<bool>() && b.at("chains").get<int>() == 0 &&
-                          !b.at("no_move_notice").get<bool>();
+        const bool rest =
+            !b.at("busy").get<bool>() && b.at("chains").get<int>() == 0 && !b.at("no_move_notice").get<bool>();
         if (!rest && !b.at("level_over").get<bool>()) {
             proc.send("wait 0.25");
             continue;

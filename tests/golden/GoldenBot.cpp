@@ -18,8 +18,7 @@ constexpr int kMostSwaps = 60;
 constexpr int kMostDumps = 400;
 
 // Every pair of neighbours whose swap the board would carry out.
-std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& b)
-{
+std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& b) {
     std::vector<std::pair<TilePostion, TilePostion>> out;
     auto holds = [&](TilePostion p) {
         const int g = b.at(p);
@@ -49,17 +48,15 @@ std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& 
 // A small generator of our own, so the bot's choices do not depend on a library's distributions.
 struct BotRandom {
     unsigned long long state;
-    unsigned next(unsigned bound)
-    {
+    unsigned next(unsigned bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<unsigned>((state >> 33) % bound);
     }
 };
 
-} // namespace
+}  // namespace
 
-board::Board gridsOf(const Json& b)
-{
+board::Board gridsOf(const Json& b) {
     board::Board out;
     for (std::size_t x = 0; x < board::kSize; ++x) {
         for (std::size_t y = 0; y < board::kSize; ++y) {
@@ -70,8 +67,7 @@ board::Board gridsOf(const Json& b)
     return out;
 }
 
-std::string point(const board::Geometry& g, TilePostion p)
-{
+std::string point(const board::Geometry& g, TilePostion p) {
     const auto corner = board::tilePoint(g, p.x, p.y, 1.0f, 1.0f);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(corner[0]) + 25.0,
@@ -79,8 +75,7 @@ std::string point(const board::Geometry& g, TilePostion p)
     return buf;
 }
 
-PlayPlan planFor(int level)
-{
+PlayPlan planFor(int level) {
     PlayPlan p;
     p.level = level;
     char clock[32];
@@ -93,8 +88,7 @@ PlayPlan planFor(int level)
     return p;
 }
 
-std::string lineHash(const std::string& line)
-{
+std::string lineHash(const std::string& line) {
     unsigned long long h = 1469598103934665603ULL;
     for (unsigned char c : line) {
         h ^= c;
@@ -105,8 +99,7 @@ std::string lineHash(const std::string& line)
     return buf;
 }
 
-std::vector<std::string> play(const PlayPlan& plan, std::string& error)
-{
+std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
     test::SessionOptions options;
     options.clock = plan.clock;
     test::ScriptSession proc(options);
@@ -198,4 +191,4 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error)
     return lines;
 }
 
-} // namespace kelvo::golden
+}  // namespace kelvo::golden

@@ -35,4 +35,4 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error);
 // A 64-bit FNV-1a hash of a line, as 16 hex digits.
 std::string lineHash(const std::string& line);
 
-} // namespace kelvo::golden
+}  // namespace kelvo::golden

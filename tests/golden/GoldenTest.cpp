@@ -14,13 +14,9 @@ using namespace kelvo::golden;
 
 namespace {
 
-std::string recordPath(int level)
-{
-    return std::string(KELVO_GOLDEN_DIR) + "/" + std::to_string(level) + ".txt";
-}
+std::string recordPath(int level) { return std::string(KELVO_GOLDEN_DIR) + "/" + std::to_string(level) + ".txt"; }
 
-std::vector<std::string> readRecord(int level)
-{
+std::vector<std::string> readRecord(int level) {
     std::vector<std::string> out;
     std::ifstream in(recordPath(level));
     for (std::string line; std::getline(in, line);) {
@@ -31,10 +27,9 @@ std::vector<std::string> readRecord(int level)
 
 class GoldenLevel : public ::testing::TestWithParam<int> {};
 
-} // namespace
+}  // namespace
 
-TEST_P(GoldenLevel, DumpsMatchTheRecord)
-{
+TEST_P(GoldenLevel, DumpsMatchTheRecord) {
     const int level = GetParam();
     std::string error;
     const std::vector<std::string> lines = play(planFor(level), error);

@@ -23,8 +23,7 @@ JavaVM* gVm = nullptr;
 
 class JvmEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + JNI_TEST_CLASSES;
         JavaVMOption options[2];
         options[0].optionString = classPath.data();
@@ -40,8 +39,7 @@ public:
 };
 
 // What the host class has recorded since the last call.
-std::string takeHostCalls()
-{
+std::string takeHostCalls() {
     jni::JniMethodInfo info;
     if (!jni::getStaticMethodInfo(info, kelvo::kAdHostClass, "takeCalls", "()Ljava/lang/String;"))
         return "<lookup failed>";
@@ -55,8 +53,7 @@ std::string takeHostCalls()
 }
 
 // Makes the host's interstitial call throw (or not) from now on.
-void setInterstitialFails(bool fails)
-{
+void setInterstitialFails(bool fails) {
     jni::JniMethodInfo info;
     ASSERT_TRUE(jni::getStaticMethodInfo(info, kelvo::kAdHostClass, "setInterstitialFails", "(Z)V"));
     info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jboolean>(fails ? JNI_TRUE : JNI_FALSE));
@@ -65,8 +62,7 @@ void setInterstitialFails(bool fails)
 
 class AdBridge : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         sprig::setSettingsStore(std::make_unique<sprig::MemorySettingsStore>());
         sprig::setLogCapture(true);
         sprig::takeLogLines();
@@ -77,10 +73,9 @@ protected:
     kelvo::AdHelper& ads = *kelvo::AdHelper::instance();
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(AdBridge, CallsReachTheHostWithTheFlagAsText)
-{
+TEST_F(AdBridge, CallsReachTheHostWithTheFlagAsText) {
     ads.showAd(true);
     ads.showAd(false);
     ads.hideAd();
@@ -89,8 +84,7 @@ TEST_F(AdBridge, CallsReachTheHostWithTheFlagAsText)
     EXPECT_TRUE(sprig::takeLogLines().empty());
 }
 
-TEST_F(AdBridge, WithShowAdFalseInTheStoreOnlyHidingReachesTheHost)
-{
+TEST_F(AdBridge, WithShowAdFalseInTheStoreOnlyHidingReachesTheHost) {
     sprig::settings().setBool("showAd", false);
     ads.showAd(true);
     EXPECT_FALSE(ads.showInterstitial()) << "dropped, so the caller goes on as if there were no ad";
@@ -98,8 +92,7 @@ TEST_F(AdBridge, WithShowAdFalseInTheStoreOnlyHidingReachesTheHost)
     EXPECT_EQ(takeHostCalls(), "hideAd();");
 }
 
-TEST_F(AdBridge, WithoutTheHostEachCallLogsTheErrorLineOnceAndGoesOn)
-{
+TEST_F(AdBridge, WithoutTheHostEachCallLogsTheErrorLineOnceAndGoesOn) {
     jni::setJavaVM(nullptr);
     showAd_jni("true");
     hideAd_jni();
@@ -107,16 +100,14 @@ TEST_F(AdBridge, WithoutTheHostEachCallLogsTheErrorLineOnceAndGoesOn)
     const std::vector<std::string> lines = sprig::takeLogLines();
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_NE(line.find("MMGame.cpp "), std::string::npos) << line;
-    for (const std::string& line : lines)
-        EXPECT_NE(line.find(": error to get methodInfo"), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_NE(line.find(": error to get methodInfo"), std::string::npos) << line;
     jni::setJavaVM(gVm);
-    EXPECT_EQ(takeHostCalls(), ""); // nothing was called meanwhile
+    EXPECT_EQ(takeHostCalls(), "");  // nothing was called meanwhile
 }
 
 // The interstitial tap on a level icon: a host that shows the ad takes the tap; one whose call throws leaves
 // it to open the level as an ordinary tap. Either way the stored alternation flips back.
-TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails)
-{
+TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails) {
     const struct {
         bool hostFails;
         bool opensLevel;
@@ -129,7 +120,7 @@ TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails)
         engine.run(kelvo::MapLayer::scene());
         engine.frames(2);
         takeHostCalls();
-        engine.tap(135, 207); // level 1's icon on a fresh map
+        engine.tap(135, 207);  // level 1's icon on a fresh map
         engine.wait(0.5);
         setInterstitialFails(false);
         const std::string calls = takeHostCalls();
@@ -140,8 +131,7 @@ TEST_F(AdBridge, InterstitialTapOpensTheLevelOnlyWhenTheHostFails)
     }
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
     return RUN_ALL_TESTS();

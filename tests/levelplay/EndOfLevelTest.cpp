@@ -12,25 +12,21 @@ using namespace levelplay_test;
 namespace {
 
 // Brings a still level 1 to its end with this final score: the moves are used up and the board comes to rest.
-void finishWith(kelvo::GameLayer* layer, int score)
-{
+void finishWith(kelvo::GameLayer* layer, int score) {
     layer->updateCurScore(score - layer->getCurScore());
     layer->updateLastCanMoveCount(-layer->getLastCanMoveCount());
     layer->checkGameOver();
 }
 
-const Json* starSprite(const Json& dialog, float x)
-{
+const Json* starSprite(const Json& dialog, float x) {
     return find(dialog, [&](const Json& n) {
         return n.contains("texture") && n["texture"].is_string() &&
-               n["texture"].get<std::string>().rfind("images/dxx", 0) == 0 &&
-               std::abs(n["x"].get<float>() - x) < 0.01f;
+               n["texture"].get<std::string>().rfind("images/dxx", 0) == 0 && std::abs(n["x"].get<float>() - x) < 0.01f;
     });
 }
 
 // Level 1 at rest with one move left, a score that passes whatever that move adds, and the side menu open.
-kelvo::GameLayer* lastMoveLeftUnderTheSideMenu(InProcess& engine)
-{
+kelvo::GameLayer* lastMoveLeftUnderTheSideMenu(InProcess& engine) {
     kelvo::GameLayer* layer = openLevel(engine, 1);
     if (layer == nullptr) return nullptr;
     layer->updateLastCanMoveCount(1 - layer->getLastCanMoveCount());
@@ -40,13 +36,12 @@ kelvo::GameLayer* lastMoveLeftUnderTheSideMenu(InProcess& engine)
     return layer->getChildByTag(100) != nullptr ? layer : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
-{
+TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored) {
     const struct {
         int score;
-        int stars; // 0 = failed
+        int stars;  // 0 = failed
     } cases[] = {{240, 0}, {300, 1}, {360, 1}, {420, 2}, {540, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
@@ -68,23 +63,23 @@ TEST(EndOfLevel, LevelOneOutcomesStarsAndWhatIsStored)
         EXPECT_EQ((*childByTag(d, 50))["enabled"], false);
         const int tag = c.stars > 0 ? 600 : 700;
         engine.frames(40);
-        layer->checkGameOver(); // a second board-rest during the banner starts nothing
-        engine.frames(46);      // 86 frames: 1.433 s
+        layer->checkGameOver();  // a second board-rest during the banner starts nothing
+        engine.frames(46);       // 86 frames: 1.433 s
         EXPECT_EQ(layer->getChildByTag(tag), nullptr);
-        engine.frames(2); // 1.467 s
+        engine.frames(2);  // 1.467 s
         ASSERT_NE(layer->getChildByTag(tag), nullptr);
         const Json after = InProcess::dump(layer);
         EXPECT_EQ(byTexture(after, "images/levelcomplete.png"), nullptr);
         EXPECT_EQ(byTexture(after, "images/levelfailed.png"), nullptr);
-        EXPECT_EQ(findAll(after, [](const Json& n) { return n["class"] == "GamePassOKLayer" ||
-                                                            n["class"] == "GamePassErrorLayer"; })
-                      .size(),
-                  1u);
+        EXPECT_EQ(
+            findAll(after,
+                    [](const Json& n) { return n["class"] == "GamePassOKLayer" || n["class"] == "GamePassErrorLayer"; })
+                .size(),
+            1u);
     }
 }
 
-TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
-{
+TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -92,7 +87,7 @@ TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
     kelvo::TilePostion a, b;
     ASSERT_TRUE(findValidSwap(layer, a, b));
     const Json before = InProcess::dump(layer)["board"]["candies"];
-    swipe(engine, layer, a, b); // during the banner: nothing happens
+    swipe(engine, layer, a, b);  // during the banner: nothing happens
     engine.wait(1.0);
     EXPECT_EQ(layer->getCurScore(), 360);
     EXPECT_EQ(InProcess::dump(layer)["board"]["candies"], before);
@@ -101,8 +96,7 @@ TEST(EndOfLevel, TheBoardTakesNoSwapOnceTheOutcomeIsStored)
 
 // The board is not locked under the side menu, so its last move can end the level there: the side menu goes
 // with the outcome, and its exit cannot lay a quit confirmation and a failed dialog over the passed dialog.
-TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
-{
+TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
@@ -112,8 +106,8 @@ TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
     EXPECT_EQ(layer->getChildByTag(150), nullptr);
     engine.wait(1.5);
     ASSERT_NE(layer->getChildByTag(600), nullptr);
-    engine.tap(60, 211); // where the side menu's exit was
-    engine.tap(30, 100); // the menu button, off under the dialog
+    engine.tap(60, 211);  // where the side menu's exit was
+    engine.tap(30, 100);  // the menu button, off under the dialog
     engine.wait(0.5);
     EXPECT_EQ(layer->getChildByTag(800), nullptr);
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
@@ -121,8 +115,7 @@ TEST(EndOfLevel, TheLastMoveMadeUnderTheSideMenuClosesIt)
 
 // The side menu's exit taken while the last move's cascade still runs: the quit confirmation goes when the
 // outcome comes, so its end button cannot lay a failed dialog (and a lost life) over a passed level.
-TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
-{
+TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = lastMoveLeftUnderTheSideMenu(engine);
     ASSERT_NE(layer, nullptr);
@@ -130,7 +123,7 @@ TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
     ASSERT_TRUE(nextSwap(engine, layer, a, b));
     swipe(engine, layer, a, b);
     ASSERT_EQ(layer->getLastCanMoveCount(), 0);
-    engine.tap(60, 211); // the side menu's exit, while the board is still busy
+    engine.tap(60, 211);  // the side menu's exit, while the board is still busy
     engine.wait(0.5);
     ASSERT_NE(layer->getChildByTag(800), nullptr);
     ASSERT_TRUE(settle(engine, layer));
@@ -141,8 +134,7 @@ TEST(EndOfLevel, AQuitConfirmationOpenedDuringTheLastCascadeGoesWithTheOutcome)
     EXPECT_EQ(layer->getChildByTag(700), nullptr);
 }
 
-TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
-{
+TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -152,11 +144,10 @@ TEST(EndOfLevel, ALevelWithMovesLeftNeverEndsEvenAboveThreeStars)
     EXPECT_EQ(stored("levelStar1"), 0);
 }
 
-TEST(EndOfLevel, AReplayOverwritesScoreAndStarsAndTheFinishedLevelOnlyGrows)
-{
+TEST(EndOfLevel, AReplayOverwritesScoreAndStarsAndTheFinishedLevelOnlyGrows) {
     const std::string data = InProcess::freshDataDir();
     const int scores[3] = {540, 300, 240};
-    const int stars[3] = {3, 1, 1}; // a failed replay keeps the stars
+    const int stars[3] = {3, 1, 1};  // a failed replay keeps the stars
     for (int i = 0; i < 3; ++i) {
         InProcess engine({480, 800}, data, LEVELPLAY_FIXTURES);
         if (i == 0) sprig::settings().setInt("finishedLevel", 12);
@@ -170,13 +161,12 @@ TEST(EndOfLevel, AReplayOverwritesScoreAndStarsAndTheFinishedLevelOnlyGrows)
     }
 }
 
-TEST(EndOfLevel, PassedDialogShowsLevelStarsAndScoreAndRetryStartsAFreshLevel)
-{
+TEST(EndOfLevel, PassedDialogShowsLevelStarsAndScoreAndRetryStartsAFreshLevel) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     finishWith(layer, 420);
-    engine.wait(1.5 + 1.0); // banner, then the dialog's 0.96 s drop
+    engine.wait(1.5 + 1.0);  // banner, then the dialog's 0.96 s drop
     sprig::Node* holder = layer->getChildByTag(600);
     ASSERT_NE(holder, nullptr);
     EXPECT_FLOAT_EQ(holder->getPositionY(), -710.0f);
@@ -199,8 +189,8 @@ TEST(EndOfLevel, PassedDialogShowsLevelStarsAndScoreAndRetryStartsAFreshLevel)
     const Json* retry = byTexture(dialog, "images/an_cw.png");
     ASSERT_NE(retry, nullptr);
     tapNode(engine, *find(dialog, [](const Json& n) {
-        return n["class"] == "MenuItemImage" && n.dump().find("images/an_cw.png") != std::string::npos;
-    }));
+                return n["class"] == "MenuItemImage" && n.dump().find("images/an_cw.png") != std::string::npos;
+            }));
     engine.frames(1);
     sprig::Scene* running = sprig::Director::getInstance().getRunningScene();
     ASSERT_NE(running, nullptr);
@@ -212,8 +202,7 @@ TEST(EndOfLevel, PassedDialogShowsLevelStarsAndScoreAndRetryStartsAFreshLevel)
     EXPECT_EQ((*board)["board"]["level_over"], false);
 }
 
-TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap)
-{
+TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap) {
     for (const char* button : {"images/gb.png", "images/an_xyg.png"}) {
         SCOPED_TRACE(button);
         InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
@@ -224,15 +213,14 @@ TEST(EndOfLevel, PassedDialogCloseAndNextBothLeadToTheWorldMap)
         const Json dialog = InProcess::dump(layer->getChildByTag(600));
         const std::string b = button;
         tapNode(engine, *find(dialog, [&](const Json& n) {
-            return n["class"] == "MenuItemImage" && n.dump().find(b) != std::string::npos;
-        }));
+                    return n["class"] == "MenuItemImage" && n.dump().find(b) != std::string::npos;
+                }));
         engine.frames(1);
         EXPECT_NE(byClass(InProcess::dump(), "MapLayer"), nullptr);
     }
 }
 
-TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
-{
+TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::takeLogLines();
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -244,7 +232,7 @@ TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
     }
     ASSERT_TRUE(layer->isGameOver());
     const int score = layer->getCurScore();
-    EXPECT_GE(score, 6 * 180); // every swap clears at least one run of three
+    EXPECT_GE(score, 6 * 180);  // every swap clears at least one run of three
     EXPECT_EQ(stored("levelScore1"), score);
     EXPECT_EQ(stored("levelStar1"), 3);
     EXPECT_EQ(stored("finishedLevel"), 1);
@@ -255,12 +243,12 @@ TEST(EndOfLevel, PlayingLevelOneThroughItsSixMovesPassesItAndRetryStartsItAgain)
     const Json shown = InProcess::dump(dialog);
     EXPECT_NE(byText(shown, std::to_string(score)), nullptr);
     EXPECT_EQ((*starSprite(shown, 350))["texture"], "images/dxx2.png");
-    for (const std::string& line : sprig::takeLogLines()) // every picture, effect and sound of the way is there
+    for (const std::string& line : sprig::takeLogLines())  // every picture, effect and sound of the way is there
         EXPECT_EQ(line.find("cannot"), std::string::npos) << line;
 
     tapNode(engine, *find(shown, [](const Json& n) {
-        return n["class"] == "MenuItemImage" && n.dump().find("images/an_cw.png") != std::string::npos;
-    }));
+                return n["class"] == "MenuItemImage" && n.dump().find("images/an_cw.png") != std::string::npos;
+            }));
     engine.frames(1);
     const Json fresh = InProcess::dump();
     const Json* board = find(fresh, [](const Json& n) { return n.contains("board"); });

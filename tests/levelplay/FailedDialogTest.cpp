@@ -11,8 +11,7 @@ using namespace levelplay_test;
 namespace {
 
 // Level 1 failed with 240 points, the failed dialog at rest.
-kelvo::GameLayer* failLevelOne(InProcess& engine)
-{
+kelvo::GameLayer* failLevelOne(InProcess& engine) {
     kelvo::GameLayer* layer = openLevel(engine, 1);
     if (layer == nullptr) return nullptr;
     layer->updateCurScore(240 - layer->getCurScore());
@@ -22,10 +21,9 @@ kelvo::GameLayer* failLevelOne(InProcess& engine)
     return layer;
 }
 
-} // namespace
+}  // namespace
 
-TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife)
-{
+TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife) {
     const struct { int lives, after; } cases[] = {{3, 2}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lives);
@@ -52,8 +50,7 @@ TEST(FailedDialog, ShowsTheLevelAndStoredScoreAndCloseTakesALife)
     }
 }
 
-TEST(FailedDialog, ContinueSpendsOneExtraMovesItemForFiveMoreMovesAndTheLevelCanEndAgain)
-{
+TEST(FailedDialog, ContinueSpendsOneExtraMovesItemForFiveMoreMovesAndTheLevelCanEndAgain) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 2);
     kelvo::GameLayer* layer = failLevelOne(engine);
@@ -74,14 +71,13 @@ TEST(FailedDialog, ContinueSpendsOneExtraMovesItemForFiveMoreMovesAndTheLevelCan
     EXPECT_EQ(stored("levelScore1"), layer->getCurScore());
 }
 
-TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
-{
+TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = failLevelOne(engine);
     ASSERT_NE(layer, nullptr);
     const Json dialog = InProcess::dump(layer->getChildByTag(700));
     tapNode(engine, buttonWith(dialog, "images/an_zlyc.png"));
-    tapNode(engine, buttonWith(dialog, "images/an_zlyc.png")); // a second press stacks no second offer
+    tapNode(engine, buttonWith(dialog, "images/an_zlyc.png"));  // a second press stacks no second offer
     int offers = 0;
     for (sprig::Node* c : layer->getChildren()) offers += c->getTag() == 200 ? 1 : 0;
     EXPECT_EQ(offers, 1);
@@ -93,7 +89,7 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     ASSERT_NE(offer, nullptr);
     EXPECT_NE(byClass(InProcess::dump(offer), "BuyItemLayer"), nullptr);
     EXPECT_NE(byTexture(InProcess::dump(offer), "images/dj_1001.png"), nullptr);
-    engine.wait(0.5); // rises 380 points in 0.4 s
+    engine.wait(0.5);  // rises 380 points in 0.4 s
     EXPECT_FLOAT_EQ(offer->getPositionY(), 380.0f);
     EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
 
@@ -108,7 +104,7 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
     EXPECT_EQ(layer->getLastCanMoveCount(), 0);
     EXPECT_EQ(stored("levelId1001"), 4);
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
-    engine.wait(1.1); // the purchase confirmation closes the item dialog
+    engine.wait(1.1);  // the purchase confirmation closes the item dialog
     EXPECT_EQ(layer->getChildByTag(200), nullptr);
     tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(700)), "images/an_zlyc.png"));
     EXPECT_EQ(layer->getLastCanMoveCount(), 5);
@@ -118,8 +114,7 @@ TEST(FailedDialog, ContinueWithoutAnItemOffersItAndSpendsNothing)
 
 // Ended through the quit confirmation the level is not over, so only the switched-off HUD menu keeps its buttons
 // from opening a second side menu, quit confirmation and failed dialog over this one.
-TEST(FailedDialog, AfterAQuitTheItemOfferLeavesTheHudMenuOffUntilContinue)
-{
+TEST(FailedDialog, AfterAQuitTheItemOfferLeavesTheHudMenuOffUntilContinue) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 20);
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -134,7 +129,10 @@ TEST(FailedDialog, AfterAQuitTheItemOfferLeavesTheHudMenuOffUntilContinue)
     ASSERT_NE(layer->getChildByTag(700), nullptr);
     const int moves = layer->getLastCanMoveCount();
 
-    const struct { const char* button; int held; } offerEnds[] = {{"images/gb.png", 0}, {"images/an_qd.png", 4}};
+    const struct {
+        const char* button;
+        int held;
+    } offerEnds[] = {{"images/gb.png", 0}, {"images/an_qd.png", 4}};
     for (const auto& end : offerEnds) {
         SCOPED_TRACE(end.button);
         tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(700)), "images/an_zlyc.png"));

@@ -16,45 +16,38 @@ using namespace levelplay_test;
 
 namespace {
 
-float num(const Json& n, const char* key)
-{
-    return n[key].get<float>();
-}
+float num(const Json& n, const char* key) { return n[key].get<float>(); }
 
-void expectAt(const Json* n, float x, float y, const std::string& what)
-{
+void expectAt(const Json* n, float x, float y, const std::string& what) {
     ASSERT_NE(n, nullptr) << what;
     EXPECT_FLOAT_EQ(num(*n, "x"), x) << what;
     EXPECT_FLOAT_EQ(num(*n, "y"), y) << what;
 }
 
 // The text of the label at a position, or "<none>".
-std::string labelAt(const Json& d, float x, float y)
-{
+std::string labelAt(const Json& d, float x, float y) {
     const Json* n = find(d, [&](const Json& c) {
         return c["class"] == "Label" && std::abs(num(c, "x") - x) < 0.01f && std::abs(num(c, "y") - y) < 0.01f;
     });
     return n != nullptr ? (*n)["text"].get<std::string>() : "<none>";
 }
 
-} // namespace
+}  // namespace
 
-TEST(Hud, LevelOneShowsTargetScoreMovesMarkersAndButtonsWhereTheLayoutPutsThem)
-{
+TEST(Hud, LevelOneShowsTargetScoreMovesMarkersAndButtonsWhereTheLayoutPutsThem) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->getCurScore(), 0); // the fixed clock's level 1 starts without ready-made runs
+    ASSERT_EQ(layer->getCurScore(), 0);  // the fixed clock's level 1 starts without ready-made runs
     const Json d = InProcess::dump(layer);
 
     EXPECT_EQ(labelAt(d, 324, 762), "300");
     EXPECT_EQ(labelAt(d, 310, 675), "0");
     EXPECT_EQ(labelAt(d, 56, 744), "6");
-    EXPECT_EQ(labelAt(d, 255, 85), "0"); // count of 1001
+    EXPECT_EQ(labelAt(d, 255, 85), "0");  // count of 1001
 
-    const std::vector<const Json*> markers = findAll(d, [](const Json& n) {
-        return n.contains("texture") && n["texture"] == "images/xx1.png";
-    });
+    const std::vector<const Json*> markers =
+        findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/xx1.png"; });
     ASSERT_EQ(markers.size(), 3u);
     const float xs[3] = {338, 394, 450};
     for (std::size_t k = 0; k < 3; ++k) expectAt(markers[k], xs[k], 715, "marker");
@@ -81,64 +74,58 @@ TEST(Hud, LevelOneShowsTargetScoreMovesMarkersAndButtonsWhereTheLayoutPutsThem)
         expectAt(item, ix[i], 105, "item button");
         EXPECT_FLOAT_EQ(num(*item, "scale_x"), 0.6f);
     }
-    const std::vector<const Json*> badges = findAll(d, [](const Json& n) {
-        return n.contains("texture") && n["texture"] == "images/djsl.png";
-    });
+    const std::vector<const Json*> badges =
+        findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/djsl.png"; });
     ASSERT_EQ(badges.size(), 3u);
     for (int i = 0; i < 3; ++i) expectAt(badges[static_cast<std::size_t>(i)], ix[i] + 35, 85, "badge");
 }
 
-TEST(Hud, ScoreFillsTheStarBarInWholePercentsAndLightsOneStarAtATime)
-{
+TEST(Hud, ScoreFillsTheStarBarInWholePercentsAndLightsOneStarAtATime) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     const int percents[5] = {12, 24, 36, 48, 60};
     for (int i = 0; i < 5; ++i) {
         layer->updateCurScore(60);
-        engine.frames(16); // the bar's move takes T
+        engine.frames(16);  // the bar's move takes T
         const Json d = InProcess::dump(layer);
         EXPECT_FLOAT_EQ(byClass(d, "ProgressBar")->at("percent").get<float>(), static_cast<float>(percents[i]));
         EXPECT_EQ(labelAt(d, 310, 675), std::to_string(60 * (i + 1)));
     }
     const Json d = InProcess::dump(layer);
-    EXPECT_EQ(findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/xx2.png"; })
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/xx2.png"; }).size(), 1u);
     const std::vector<const Json*> effects = particles(d, "effects/huoquxingxing.plist");
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_FLOAT_EQ((*effects[0])["x"].get<float>(), 338.0f);
     EXPECT_FLOAT_EQ((*effects[0])["y"].get<float>(), 715.0f);
 }
 
-TEST(Hud, AJumpOverEveryThresholdPlaysOnlyTheHighestStarsEffect)
-{
+TEST(Hud, AJumpOverEveryThresholdPlaysOnlyTheHighestStarsEffect) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     layer->updateCurScore(240);
-    layer->updateCurScore(300); // 240 -> 540 in one call
+    layer->updateCurScore(300);  // 240 -> 540 in one call
     engine.frames(16);
-    layer->updateCurScore(60); // more points later: no further effects
-    engine.wait(2.0);          // the kept effects stay after they have run out
+    layer->updateCurScore(60);  // more points later: no further effects
+    engine.wait(2.0);           // the kept effects stay after they have run out
     const Json d = InProcess::dump(layer);
     EXPECT_FLOAT_EQ(byClass(d, "ProgressBar")->at("percent").get<float>(), 100.0f);
-    EXPECT_EQ(findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/xx2.png"; })
-                  .size(),
-              3u);
+    EXPECT_EQ(
+        findAll(d, [](const Json& n) { return n.contains("texture") && n["texture"] == "images/xx2.png"; }).size(), 3u);
     const std::vector<const Json*> effects = particles(d, "effects/huoquxingxing.plist");
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_FLOAT_EQ((*effects[0])["x"].get<float>(), 450.0f);
 }
 
-TEST(Hud, ScorePulseSwellsOnlyTheHeight)
-{
+TEST(Hud, ScorePulseSwellsOnlyTheHeight) {
     InProcess engine({720, 1280}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     layer->updateCurScore(60);
-    engine.frames(1); // the pulse's first step (no time yet)
-    engine.frames(7); // 0.12 s: the top of the pulse
+    engine.frames(1);  // the pulse's first step (no time yet)
+    engine.frames(7);  // 0.12 s: the top of the pulse
     Json score = *byText(InProcess::dump(layer), "60");
     EXPECT_NEAR(score["scale_y"].get<float>(), 1.92f, 0.01f);
     EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.5f);
@@ -148,8 +135,7 @@ TEST(Hud, ScorePulseSwellsOnlyTheHeight)
     EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.5f);
 }
 
-TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative)
-{
+TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
@@ -175,8 +161,7 @@ TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative)
     EXPECT_EQ(particles(d, "effects/lastCanMoveCount.plist").size(), 1u);
 }
 
-TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu)
-{
+TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 3);
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -207,12 +192,11 @@ TEST(Hud, ABusyBoardRefusesTheMenuAndItemButtonsAndAStillOneOpensTheSideMenu)
     EXPECT_EQ(stored("curLevel"), 1);
     EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
     const float x0 = layer->getChildByTag(100)->getPositionX();
-    engine.frames(16); // slides 140 points in T
+    engine.frames(16);  // slides 140 points in T
     EXPECT_FLOAT_EQ(layer->getChildByTag(100)->getPositionX(), x0 + 140.0f);
 }
 
-TEST(Hud, PicturesWithWordsComeFromTheChineseTreeOnAChineseDevice)
-{
+TEST(Hud, PicturesWithWordsComeFromTheChineseTreeOnAChineseDevice) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::setLanguageOverride("zh");
     sprig::takeLogLines();
@@ -224,7 +208,7 @@ TEST(Hud, PicturesWithWordsComeFromTheChineseTreeOnAChineseDevice)
     const Json d = InProcess::dump(layer);
     EXPECT_NE(byTexture(d, "zhimages/gamelayer_top.png"), nullptr);
     EXPECT_NE(byTexture(d, "zhimages/levelcomplete.png"), nullptr);
-    EXPECT_EQ(byTexture(d, "images/gamebg.jpg") != nullptr, true); // no words: the one picture for all
+    EXPECT_EQ(byTexture(d, "images/gamebg.jpg") != nullptr, true);  // no words: the one picture for all
     engine.wait(2.5);
     EXPECT_NE(byTexture(InProcess::dump(layer->getChildByTag(600)), "zhimages/uibg6.png"), nullptr);
     for (const std::string& line : sprig::takeLogLines()) EXPECT_EQ(line.find("cannot"), std::string::npos) << line;

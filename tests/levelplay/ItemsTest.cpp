@@ -13,25 +13,22 @@ using namespace levelplay_test;
 
 namespace {
 
-constexpr int kToolLevel = 99; // the fixture board of map/99.tmx
+constexpr int kToolLevel = 99;  // the fixture board of map/99.tmx
 
-int candyAt(const kelvo::GameLayer* layer, int x, int y)
-{
+int candyAt(const kelvo::GameLayer* layer, int x, int y) {
     return layer->getBoard().candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
 }
 
 // The x of the blinking mark under the selected tool, or -1.
-float tipX(const kelvo::GameLayer* layer)
-{
+float tipX(const kelvo::GameLayer* layer) {
     const Json d = InProcess::dump(layer);
     const Json* tip = byTexture(d, "images/item_select_tip.png");
     return tip != nullptr ? (*tip)["x"].get<float>() : -1.0f;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame)
-{
+TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1001", 3);
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -42,15 +39,14 @@ TEST(Items, ExtraMovesAddFiveAndTheCountFollowsTheStoreWithinAFrame)
     const Json d = InProcess::dump(layer);
     EXPECT_NE(find(d, [](const Json& n) { return n["class"] == "Label" && n["text"] == "2" && n["x"] == 255.0; }),
               nullptr);
-    sprig::settings().setInt("levelId1003", 7); // bought elsewhere
+    sprig::settings().setInt("levelId1003", 7);  // bought elsewhere
     engine.frames(1);
     EXPECT_NE(find(InProcess::dump(layer),
                    [](const Json& n) { return n["class"] == "Label" && n["text"] == "7" && n["x"] == 435.0; }),
               nullptr);
 }
 
-TEST(Items, ToolButtonsSelectDeselectAndSwapTheSelection)
-{
+TEST(Items, ToolButtonsSelectDeselectAndSwapTheSelection) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     sprig::settings().setInt("levelId1003", 1);
@@ -69,8 +65,7 @@ TEST(Items, ToolButtonsSelectDeselectAndSwapTheSelection)
     EXPECT_EQ(stored("levelId1003"), 1);
 }
 
-TEST(Items, ScissorsRefuseASpecialCandyAndCutAPlainOneWithoutUsingAMove)
-{
+TEST(Items, ScissorsRefuseASpecialCandyAndCutAPlainOneWithoutUsingAMove) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1003", 2);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
@@ -90,18 +85,17 @@ TEST(Items, ScissorsRefuseASpecialCandyAndCutAPlainOneWithoutUsingAMove)
     EXPECT_EQ(stored("levelId1003"), 1);
     EXPECT_EQ(layer->getCurScore(), 60);
     ASSERT_TRUE(settle(engine, layer));
-    EXPECT_EQ(candyAt(layer, 1, 1), above); // the column above fell by one
-    EXPECT_GT(candyAt(layer, 1, 0), 0);     // and a new candy came in at the top
+    EXPECT_EQ(candyAt(layer, 1, 1), above);  // the column above fell by one
+    EXPECT_GT(candyAt(layer, 1, 0), 0);      // and a new candy came in at the top
     EXPECT_EQ(layer->getLastCanMoveCount(), moves);
 }
 
-TEST(Items, BrushTurnsAPlainCandyIntoASpecialOfItsColour)
-{
+TEST(Items, BrushTurnsAPlainCandyIntoASpecialOfItsColour) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(candyAt(layer, 1, 1), 32); // colour index 3
+    ASSERT_EQ(candyAt(layer, 1, 1), 32);  // colour index 3
     tapHudItem(engine, layer, 1002);
     const sprig::Vec2 p = cellCentre(layer, {1, 1});
     engine.tap(p.x, p.y);
@@ -109,11 +103,10 @@ TEST(Items, BrushTurnsAPlainCandyIntoASpecialOfItsColour)
     EXPECT_TRUE(g == 38 || g == 44 || g == 50) << g;
     EXPECT_EQ(stored("levelId1002"), 0);
     EXPECT_EQ(layer->getSelectedItem(), 0);
-    EXPECT_EQ(layer->getCurScore(), 0); // no clearing, no cascade
+    EXPECT_EQ(layer->getCurScore(), 0);  // no clearing, no cascade
 }
 
-TEST(Items, AToolWhoseUnitsWereSpentMeanwhileSpendsNothing)
-{
+TEST(Items, AToolWhoseUnitsWereSpentMeanwhileSpendsNothing) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("levelId1002", 1);
     kelvo::GameLayer* layer = openLevel(engine, kToolLevel);
@@ -127,8 +120,7 @@ TEST(Items, AToolWhoseUnitsWereSpentMeanwhileSpendsNothing)
     EXPECT_EQ(layer->getSelectedItem(), 0);
 }
 
-TEST(Items, ANoneHeldButtonOffersThePurchaseDialogRisingOverTheLevel)
-{
+TEST(Items, ANoneHeldButtonOffersThePurchaseDialogRisingOverTheLevel) {
     for (int id : {1001, 1002, 1003}) {
         SCOPED_TRACE(id);
         InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
@@ -140,7 +132,7 @@ TEST(Items, ANoneHeldButtonOffersThePurchaseDialogRisingOverTheLevel)
         ASSERT_NE(offer, nullptr);
         EXPECT_NE(byTexture(InProcess::dump(offer), "images/dj_" + std::to_string(id) + ".png"), nullptr);
         EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], false);
-        engine.frames(29); // 2T = 0.48 s
+        engine.frames(29);  // 2T = 0.48 s
         EXPECT_FLOAT_EQ(offer->getPositionY(), 380.0f);
         // Closing switches the HUD menu back on.
         tapNode(engine, buttonWith(InProcess::dump(offer), "images/gb.png"));
@@ -149,9 +141,10 @@ TEST(Items, ANoneHeldButtonOffersThePurchaseDialogRisingOverTheLevel)
     }
 }
 
-TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirmation)
-{
-    const struct { int id, coins, held, coinsAfter, heldAfter; } cases[] = {
+TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirmation) {
+    const struct {
+        int id, coins, held, coinsAfter, heldAfter;
+    } cases[] = {
         {1001, 20, 28, 0, 32}, {1002, 25, 0, 5, 1}, {1003, 40, 1, 0, 5}, {1005, 100, 0, 80, 1}, {1006, 20, 2, 0, 3},
     };
     for (const auto& c : cases) {
@@ -161,7 +154,7 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
         const std::string key = "levelId" + std::to_string(c.id);
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
-        sprig::settings().setInt(key, c.held); // after the build step, which uses up the boosters
+        sprig::settings().setInt(key, c.held);  // after the build step, which uses up the boosters
         kelvo::DialogLayer::setMenuEnabled(layer, 50, false);
         kelvo::DialogLayer::open(layer, kelvo::BuyItemLayer::scene(layer, c.id), 200,
                                  kelvo::Layout::fromVisibleSize().itemRise(0.2f));
@@ -169,17 +162,16 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
         tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(200)), "images/an_qd.png"));
         EXPECT_EQ(stored("actorCoinNum"), c.coinsAfter);
         EXPECT_EQ(stored(key), c.heldAfter);
-        EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], true); // on at once
+        EXPECT_EQ((*childByTag(InProcess::dump(layer), 50))["enabled"], true);  // on at once
         EXPECT_NE(byTexture(InProcess::dump(layer->getChildByTag(200)), "images/tst1.png"), nullptr);
-        engine.frames(55); // the confirmation runs 1.0 s
+        engine.frames(55);  // the confirmation runs 1.0 s
         EXPECT_NE(layer->getChildByTag(200), nullptr);
         engine.frames(10);
         EXPECT_EQ(layer->getChildByTag(200), nullptr);
     }
 }
 
-TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere)
-{
+TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 40);
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -193,19 +185,18 @@ TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere)
     EXPECT_EQ(stored("actorCoinNum"), 0);
 }
 
-TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing)
-{
+TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 39);
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
-    tapHudItem(engine, layer, 1003); // none held: the offer
+    tapHudItem(engine, layer, 1003);  // none held: the offer
     engine.wait(0.6);
     sprig::Node* offer = layer->getChildByTag(200);
     ASSERT_NE(offer, nullptr);
     const Json buy = buttonWith(InProcess::dump(offer), "images/an_qd.png");
     tapNode(engine, buy);
-    tapNode(engine, buy); // twice before closing: two notices
+    tapNode(engine, buy);  // twice before closing: two notices
     EXPECT_EQ(stored("actorCoinNum"), 39);
     EXPECT_EQ(stored("levelId1003"), 0);
     EXPECT_EQ(layer->getChildByTag(200), offer);
@@ -225,7 +216,7 @@ TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing)
         tapNode(engine, buttonWith(InProcess::dump(first), "images/gb.png"));
     }
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
-    EXPECT_EQ(layer->getChildByTag(200), offer); // the asking dialog is still open and usable
+    EXPECT_EQ(layer->getChildByTag(200), offer);  // the asking dialog is still open and usable
     sprig::settings().setInt("actorCoinNum", 40);
     tapNode(engine, buy);
     EXPECT_EQ(stored("levelId1003"), 4);

@@ -10,8 +10,7 @@
 
 namespace levelplay_test {
 
-kelvo::GameLayer* openLevel(InProcess& engine, int level)
-{
+kelvo::GameLayer* openLevel(InProcess& engine, int level) {
     sprig::Scene* scene = kelvo::GameLayer::scene(level);
     engine.run(scene);
     auto* layer = scene->getChildrenCount() > 0 ? dynamic_cast<kelvo::GameLayer*>(scene->getChildren()[0]) : nullptr;
@@ -19,8 +18,7 @@ kelvo::GameLayer* openLevel(InProcess& engine, int level)
     return layer;
 }
 
-bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit)
-{
+bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit) {
     engine.frames(2);
     for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
         if (!layer->isInEffect() && layer->getRunningChains() == 0 && layer->getNumberOfRunningActions() == 0)
@@ -30,8 +28,7 @@ bool settle(InProcess& engine, kelvo::GameLayer* layer, double limit)
     return false;
 }
 
-std::vector<const Json*> particles(const Json& node, const std::string& file)
-{
+std::vector<const Json*> particles(const Json& node, const std::string& file) {
     return findAll(node, [&](const Json& n) {
         if (kelvo::test::text(n, "class") != "ParticleSystem") return false;
         const std::string dumped = n.dump();
@@ -39,14 +36,12 @@ std::vector<const Json*> particles(const Json& node, const std::string& file)
     });
 }
 
-void tapNode(InProcess& engine, const Json& node)
-{
+void tapNode(InProcess& engine, const Json& node) {
     const auto& b = node["bbox"];
     engine.tap(b[0].get<float>() + b[2].get<float>() / 2, b[1].get<float>() + b[3].get<float>() / 2);
 }
 
-const Json& buttonWith(const Json& dialog, const std::string& picture)
-{
+const Json& buttonWith(const Json& dialog, const std::string& picture) {
     static const Json none;
     const Json* n = find(dialog, [&](const Json& c) {
         return c["class"] == "MenuItemImage" && c.dump().find(picture) != std::string::npos;
@@ -54,8 +49,7 @@ const Json& buttonWith(const Json& dialog, const std::string& picture)
     return n != nullptr ? *n : none;
 }
 
-void tapHudItem(InProcess& engine, kelvo::GameLayer* layer, int tag)
-{
+void tapHudItem(InProcess& engine, kelvo::GameLayer* layer, int tag) {
     const Json dump = InProcess::dump(layer);
     const Json* menu = childByTag(dump, 50);
     ASSERT_NE(menu, nullptr);
@@ -64,8 +58,7 @@ void tapHudItem(InProcess& engine, kelvo::GameLayer* layer, int tag)
     tapNode(engine, *item);
 }
 
-bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b)
-{
+bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b) {
     const kelvo::board::Board& board = layer->getBoard();
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
@@ -76,7 +69,7 @@ bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::
                 const int gp = board.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
                 const int gq = board.candy[static_cast<std::size_t>(q.x)][static_cast<std::size_t>(q.y)];
                 if (gp <= 0 || gq <= 0) continue;
-                if (gp == 28 || gq == 28) continue; // keep to plain swaps: their scores are 60 per candy
+                if (gp == 28 || gq == 28) continue;  // keep to plain swaps: their scores are 60 per candy
                 kelvo::board::Grid trial = board.candy;
                 std::swap(trial[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)],
                           trial[static_cast<std::size_t>(q.x)][static_cast<std::size_t>(q.y)]);
@@ -90,8 +83,7 @@ bool findValidSwap(const kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::
     return false;
 }
 
-bool nextSwap(InProcess& engine, kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b)
-{
+bool nextSwap(InProcess& engine, kelvo::GameLayer* layer, kelvo::TilePostion& a, kelvo::TilePostion& b) {
     for (int i = 0; i < 20; ++i) {
         if (!layer->isInEffect() && findValidSwap(layer, a, b)) return true;
         engine.wait(0.5);
@@ -99,23 +91,20 @@ bool nextSwap(InProcess& engine, kelvo::GameLayer* layer, kelvo::TilePostion& a,
     return false;
 }
 
-bool playOneMove(InProcess& engine, kelvo::GameLayer* layer)
-{
+bool playOneMove(InProcess& engine, kelvo::GameLayer* layer) {
     kelvo::TilePostion a, b;
     if (!nextSwap(engine, layer, a, b)) return false;
     swipe(engine, layer, a, b);
     return settle(engine, layer);
 }
 
-sprig::Vec2 cellCentre(const kelvo::GameLayer* layer, kelvo::TilePostion c)
-{
+sprig::Vec2 cellCentre(const kelvo::GameLayer* layer, kelvo::TilePostion c) {
     const sprig::Size v = sprig::Director::getInstance().getVisibleSize();
     const sprig::Vec2 corner = layer->getTilePoint(c.x, c.y);
     return {corner.x + 25 * v.width / 480, corner.y + 25 * v.height / 800};
 }
 
-void swipe(InProcess& engine, const kelvo::GameLayer* layer, kelvo::TilePostion a, kelvo::TilePostion b)
-{
+void swipe(InProcess& engine, const kelvo::GameLayer* layer, kelvo::TilePostion a, kelvo::TilePostion b) {
     sprig::Director& d = sprig::Director::getInstance();
     const sprig::Vec2 pa = cellCentre(layer, a);
     const sprig::Vec2 pb = cellCentre(layer, b);
@@ -127,9 +116,6 @@ void swipe(InProcess& engine, const kelvo::GameLayer* layer, kelvo::TilePostion 
     engine.frames(1);
 }
 
-int stored(const std::string& key, int fallback)
-{
-    return sprig::settings().getInt(key, fallback);
-}
+int stored(const std::string& key, int fallback) { return sprig::settings().getInt(key, fallback); }
 
-} // namespace levelplay_test
+}  // namespace levelplay_test

@@ -27,8 +27,7 @@ using kelvo::test::byText;
 using kelvo::test::byTexture;
 using kelvo::test::childByTag;
 using kelvo::test::findAll;
-inline const Json* find(const Json& node, const std::function<bool(const Json&)>& pred)
-{
+inline const Json* find(const Json& node, const std::function<bool(const Json&)>& pred) {
     return kelvo::test::findFirst(node, pred);
 }
 // The first image menu item under `dialog` showing this picture; a null Json when there is none.
@@ -53,4 +52,4 @@ sprig::Vec2 cellCentre(const kelvo::GameLayer* layer, kelvo::TilePostion c);
 // The stored value of an int key.
 int stored(const std::string& key, int fallback = 0);
 
-} // namespace levelplay_test
+}  // namespace levelplay_test

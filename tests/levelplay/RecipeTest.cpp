@@ -17,15 +17,13 @@ namespace {
 // A dialog whose build step reads what its factory stored, and can be told to fail.
 class ProbeDialog : public DialogLayer {
 public:
-    static sprig::Scene* scene(sprig::Layer* opener, int arg, bool fail)
-    {
+    static sprig::Scene* scene(sprig::Layer* opener, int arg, bool fail) {
         return dialogScene<ProbeDialog>(opener, [&](ProbeDialog& d) {
             d.arg = arg;
             d.fail = fail;
         });
     }
-    bool init() override
-    {
+    bool init() override {
         if (!initDialog() || fail) return false;
         seenOpener = opener;
         seenArg = arg;
@@ -50,17 +48,15 @@ struct Opener {
     sprig::Scene* scene = sprig::Scene::create();
     sprig::Layer* layer = sprig::Layer::create();
     sprig::Menu* menu = sprig::Menu::create();
-    Opener()
-    {
+    Opener() {
         scene->addChild(layer);
         layer->addChild(menu, 2, tags::kMainMenu);
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(Recipe, DialogFactoryStoresArgumentsBeforeBuildingAndFailsToAnEmptyScene)
-{
+TEST(Recipe, DialogFactoryStoresArgumentsBeforeBuildingAndFailsToAnEmptyScene) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
@@ -73,8 +69,7 @@ TEST(Recipe, DialogFactoryStoresArgumentsBeforeBuildingAndFailsToAnEmptyScene)
     EXPECT_EQ(ProbeDialog::scene(o.layer, 1, true)->getChildrenCount(), 0u);
 }
 
-TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce)
-{
+TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce) {
     InProcess engine({720, 1280}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
@@ -94,17 +89,16 @@ TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce)
     EXPECT_FLOAT_EQ(sprite["scale_x"].get<float>(), 1.5f);
     EXPECT_FLOAT_EQ(sprite["scale_y"].get<float>(), 1.6f);
 
-    engine.frames(13); // the 0.2 s move is done after 12 frames
+    engine.frames(13);  // the 0.2 s move is done after 12 frames
     EXPECT_NEAR(node->getPositionY(), -1088.0f, 0.01f);
-    engine.frames(5); // in the middle of the bounce: 10 points high at most, whatever the factors
+    engine.frames(5);  // in the middle of the bounce: 10 points high at most, whatever the factors
     EXPECT_GT(node->getPositionY(), -1088.0f + 5.0f);
     EXPECT_LE(node->getPositionY(), -1088.0f + 10.0f + 0.01f);
     engine.frames(10);
     EXPECT_NEAR(node->getPositionY(), -1088.0f, 0.01f);
 }
 
-TEST(Recipe, ClosingDuringTheEntranceRemovesTheDialogAtOnceAndSwitchesMenusBackOn)
-{
+TEST(Recipe, ClosingDuringTheEntranceRemovesTheDialogAtOnceAndSwitchesMenusBackOn) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
@@ -131,11 +125,10 @@ TEST(Recipe, ClosingDuringTheEntranceRemovesTheDialogAtOnceAndSwitchesMenusBackO
     EXPECT_EQ(o.layer->getChildByTag(77), nullptr);
     DialogLayer::setMenuEnabled(o.layer, tags::kMainMenu, true);
     EXPECT_TRUE(o.menu->isEnabled());
-    engine.frames(2); // nothing dangling runs on
+    engine.frames(2);  // nothing dangling runs on
 }
 
-TEST(Recipe, DigitsAreCutFromTheStripAndCentred)
-{
+TEST(Recipe, DigitsAreCutFromTheStripAndCentred) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);
@@ -164,11 +157,10 @@ TEST(Recipe, DigitsAreCutFromTheStripAndCentred)
         EXPECT_EQ(r.width, 32.0f);
         EXPECT_EQ(r.height, 43.0f);
     }
-    EXPECT_EQ(Layout::digitRect(12, kDigitsSmall).x, 9 * 19.0f); // never outside the strip
+    EXPECT_EQ(Layout::digitRect(12, kDigitsSmall).x, 9 * 19.0f);  // never outside the strip
 }
 
-TEST(Recipe, LevelIconMenuIsFoundThroughTheLevelMapPath)
-{
+TEST(Recipe, LevelIconMenuIsFoundThroughTheLevelMapPath) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     Opener o;
     engine.run(o.scene);

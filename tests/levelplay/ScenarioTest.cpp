@@ -15,19 +15,17 @@ using namespace levelplay_test;
 
 const char* const kScenario = LEVELPLAY_SCENARIOS "/level1_pass_and_retry.script";
 
-std::string fmt(float v)
-{
+std::string fmt(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 // Writes the scenario: plays level 1 in-process with the same clock and board and records every step. Run it
 // (--gtest_also_run_disabled_tests) after a change of the board's rules or randomness makes the scenario stale.
-TEST(Scenario, DISABLED_WriteLevelOneScenario)
-{
+TEST(Scenario, DISABLED_WriteLevelOneScenario) {
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     std::ostringstream s;
     s << "# Level 1 from its start to the passed dialog and back through retry, a dump after every step.\n"
@@ -75,8 +73,7 @@ TEST(Scenario, DISABLED_WriteLevelOneScenario)
     std::ofstream(kScenario) << s.str();
 }
 
-TEST(Scenario, LevelOneScriptPlaysToThePassedDialogAndBackThroughRetry)
-{
+TEST(Scenario, LevelOneScriptPlaysToThePassedDialogAndBackThroughRetry) {
     std::ifstream in(kScenario);
     ASSERT_TRUE(in.good()) << kScenario;
     std::stringstream script;

@@ -91,8 +91,8 @@ TEST_F(Pictures, OnlyPngAndJpegReachADecoder) {
         const char* reason;
     };
     // A 2 x 2 BMP header and a GIF header: formats the decoder library knows but the game never ships.
-    const std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
-                                           0, 2, 0, 0, 0, 1, 0, 24, 0};
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                           0,   0,   0,  2, 0, 0, 0, 2, 0, 0, 0,  1, 0, 24, 0};
     const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
     for (const Case& c : {Case{bmp, "not a PNG or JPEG"}, Case{gif, "not a PNG or JPEG"},
                           Case{{png.begin(), png.begin() + 20}, "PNG header is cut short"},

@@ -138,10 +138,9 @@ TEST(SqliteSettings, HandWrittenIntsBeyondTheIntRangeAreHeldAtItsEnds) {
     SqliteSettings::open(file)->setInt("actorCoinNum", 1);  // creates the file and its table
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    const char* edit =
-        "UPDATE settings SET value = 3000000000 WHERE key = 'actorCoinNum';"
-        "INSERT INTO settings (key, type, value) SELECT 'levelId1001', type, -3000000000 FROM settings "
-        "WHERE key = 'actorCoinNum';";
+    const char* edit = "UPDATE settings SET value = 3000000000 WHERE key = 'actorCoinNum';"
+                       "INSERT INTO settings (key, type, value) SELECT 'levelId1001', type, -3000000000 FROM settings "
+                       "WHERE key = 'actorCoinNum';";
     ASSERT_EQ(sqlite3_exec(db, edit, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     auto store = SqliteSettings::open(file);

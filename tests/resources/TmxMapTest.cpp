@@ -167,7 +167,8 @@ TEST(TmxMap, RejectsMalformedDocumentsWithAReason) {
          "ends early"},
         // The cells 1, 2 in a frame that asks for a 128 MiB window: refused before anything that large is made.
         {"zstd window too large",
-         mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="zstd">KLUv/QSIQQAAAQAAAAIAAAA6GOQe</data>)"),
+         mapWith(kMapAttrs, kLayerAttrs,
+                 R"(<data encoding="base64" compression="zstd">KLUv/QSIQQAAAQAAAAIAAAA6GOQe</data>)"),
          "zstd data: compressed stream asks for more memory"},
         {"unknown compression",
          mapWith(kMapAttrs, kLayerAttrs, R"(<data encoding="base64" compression="lz4">AQAAAAIAAAA=</data>)"),

@@ -48,7 +48,7 @@ TEST(Runner, BasicScenarioAnswersDumpsOnTheFixedClock) {
 
 TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
     const ScriptResult r = runScriptStdin({"--size", "320x480", "--lang", "zh", "--clock", "2026-03-04T05:06:07"},
-                                  "wait 0.5\nbackground\nwait 10\ndump\nforeground\nwait 0.5\ndump\n");
+                                          "wait 0.5\nbackground\nwait 10\ndump\nforeground\nwait 0.5\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;  // the end of the input ends the run normally
     const auto a = r.answers;
     ASSERT_EQ(a.size(), 2u);
@@ -61,7 +61,7 @@ TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
 
 TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
     const ScriptResult r = runScriptStdin({}, "get never\nset coins int -12\nset music bool false\n"
-                                      "set name text two  words # a comment\nget coins\nget music\nget name\n");
+                                              "set name text two  words # a comment\nget coins\nget music\nget name\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto a = r.answers;
     ASSERT_EQ(a.size(), 4u);

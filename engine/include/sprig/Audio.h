@@ -41,13 +41,20 @@ public:
     std::vector<std::string> takeEffects();
 
 protected:
-    virtual void doPlayMusic(const std::string& path, bool loop) { (void)path; (void)loop; }
+    virtual void doPlayMusic(const std::string& path, bool loop) {
+        (void)path;
+        (void)loop;
+    }
     virtual void doStopMusic(bool releaseData) { (void)releaseData; }
     virtual void doPauseMusic() {}
     virtual void doResumeMusic() {}
     virtual void doPreloadMusic(const std::string& path) { (void)path; }
     // Returns the device's handle, or 0 to let the engine number it.
-    virtual unsigned doPlayEffect(const std::string& path, bool loop) { (void)path; (void)loop; return 0; }
+    virtual unsigned doPlayEffect(const std::string& path, bool loop) {
+        (void)path;
+        (void)loop;
+        return 0;
+    }
     virtual void doStopEffect(unsigned handle) { (void)handle; }
     virtual void doStopAllEffects() {}
     virtual void doPreloadEffect(const std::string& path) { (void)path; }

@@ -12,7 +12,7 @@ namespace sprig::headless {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct Options {
-    std::string dataDir;  // where the settings store lives
+    std::string dataDir;    // where the settings store lives
     std::string assetsDir;  // searched before the built-in assets (empty = none)
     Size visibleSize{480, 800};
 };

@@ -35,8 +35,14 @@ public:
 
     // Shorthand for key(name).value(v).
     template <class T>
-    JsonWriter& field(std::string_view name, const T& v) { key(name); return value(v); }
-    JsonWriter& nullField(std::string_view name) { key(name); return null(); }
+    JsonWriter& field(std::string_view name, const T& v) {
+        key(name);
+        return value(v);
+    }
+    JsonWriter& nullField(std::string_view name) {
+        key(name);
+        return null();
+    }
 
     const std::string& str() const { return out_; }
 

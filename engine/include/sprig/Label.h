@@ -49,7 +49,7 @@ private:
     void render();
 
     std::string text_;
-    std::string rendered_;  // the text the current picture shows (valid once renderCount_ > 0)
+    std::string rendered_;       // the text the current picture shows (valid once renderCount_ > 0)
     bool styleChanged_ = false;  // the outline or weight changed since the picture was made
     std::string fontName_;
     float fontSize_ = 12;

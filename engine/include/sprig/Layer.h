@@ -36,7 +36,6 @@ public:
     ~Layer() override;
 
 protected:
-
 private:
     bool touchEnabled_ = false;
 };

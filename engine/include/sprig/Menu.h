@@ -70,8 +70,7 @@ protected:
 
 class MenuItemImage : public MenuItemSprite {
 public:
-    static MenuItemImage* create(const std::string& normalPath, const std::string& pressedPath,
-                                 MenuCallback callback);
+    static MenuItemImage* create(const std::string& normalPath, const std::string& pressedPath, MenuCallback callback);
     static MenuItemImage* create(const std::string& normalPath, const std::string& pressedPath,
                                  const std::string& disabledPath, MenuCallback callback);
     const char* className() const override { return "MenuItemImage"; }
@@ -128,7 +127,6 @@ public:
     Menu();
 
 protected:
-
 private:
     MenuItem* itemAt(Vec2 worldPoint) const;
     bool enabled_ = true;

@@ -53,7 +53,10 @@ public:
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Meaningful when both scales are equal; returns the x scale.

@@ -59,7 +59,7 @@ private:
 
     std::unique_ptr<ParticleEmitter> emitter_;
     std::vector<TexturedQuad> quads_;  // this frame's particles, handed to the renderer as one run
-    Texture* texture_ = nullptr;  // retained
+    Texture* texture_ = nullptr;       // retained
     std::string file_;
     bool autoRemove_ = true;
     bool additive_ = false;

@@ -43,7 +43,6 @@ public:
     Sprite();
 
 protected:
-
 private:
     Texture* texture_ = nullptr;  // retained
     Rect rect_;
@@ -65,7 +64,6 @@ public:
     SpriteBatch() = default;
 
 protected:
-
 private:
     Texture* texture_ = nullptr;  // retained
 };

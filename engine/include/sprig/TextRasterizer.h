@@ -27,7 +27,7 @@ using TextRasterizer = std::function<bool(const std::string& fontFile, float siz
                                           const TextStyle& style, Image& out, std::string& error)>;
 
 void setTextRasterizer(TextRasterizer rasterizer);
-bool rasterizeText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style,
-                   Image& out, std::string& error);
+bool rasterizeText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style, Image& out,
+                   std::string& error);
 
 }  // namespace sprig

@@ -20,7 +20,10 @@ public:
     Vec2 getDelta() const { return location_ - previous_; }
 
     static Touch* create(int id, Vec2 location);
-    void moveTo(Vec2 location) { previous_ = location_; location_ = location; }
+    void moveTo(Vec2 location) {
+        previous_ = location_;
+        location_ = location;
+    }
 
 private:
     int id_ = 0;

@@ -63,8 +63,8 @@ struct AffineTransform {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The transform that applies `first`, then this one.
     constexpr AffineTransform after(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,      b * first.a + d * first.b,      a * first.c + c * first.d,
-                b * first.c + d * first.d,      a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b, b * first.a + d * first.b,        a * first.c + c * first.d,
+                b * first.c + d * first.d, a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     AffineTransform inverted() const;
     // The axis-aligned box around the image of `r`.
