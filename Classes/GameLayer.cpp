@@ -83,13 +83,11 @@ bool GameLayer::init() {
     auto warn = [&](const std::string& message) { sprig::log("%s: %s", path.c_str(), message.c_str()); };
     readLevelMap(path, setup, warn);
 
-    // Pre-level boosters become special candies on plain cells; they are used up by this level.
-    // Each booster turns one plain candy, so no more than the board's cells can have any effect: a hand-edited
-    // count in the millions must not keep the level from opening.
+    // Pre-level boosters become special candies on plain cells; they are used up by this level. LevelPlay holds a
+    // hand-edited count in the millions at what can have an effect, so it never keeps the level from opening.
     GameManager* gm = GameManager::instance();
-    constexpr int kMostBoosters = board::kSize * board::kSize;
-    setup.lineBoosters = std::min(gm->getItemNum(kItemLineBooster), kMostBoosters);
-    setup.colourBombBoosters = std::min(gm->getItemNum(kItemColourBombBooster), kMostBoosters);
+    setup.lineBoosters = gm->getItemNum(kItemLineBooster);
+    setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include <sqlite3.h>
@@ -210,6 +212,44 @@ TEST(SqliteSettings, AFolderThatCannotBeMadeKeepsValuesInMemoryWithoutMovingAnyt
     EXPECT_EQ(line, "a file where the data folder should be");
 }
 
+// What a writing child reports through its pipe after each write that returned.
+using Report = std::array<int, 2>;
+
+struct KilledWriter {
+    std::optional<Report> last;  // the last report that reached the pipe
+    bool signalled = false;      // whether SIGKILL, not the child itself, ended it
+};
+
+// Forks a child that opens the store at `file` and runs `write` for ever, reporting each write that returned, and
+// kills it with SIGKILL after a random number of reports between `fewest` and `most`.
+KilledWriter killWriterMidWay(const std::string& file, std::mt19937& rng, int fewest, int most,
+                              const std::function<void(SqliteSettings&, const std::function<void(Report)>&)>& write) {
+    KilledWriter result;
+    int fds[2];
+    if (::pipe(fds) != 0) return result;
+    const pid_t child = ::fork();
+    if (child < 0) return result;
+    if (child == 0) {
+        ::close(fds[0]);
+        auto store = SqliteSettings::open(file);
+        write(*store, [&](Report r) {
+            if (::write(fds[1], r.data(), sizeof r) != sizeof r) ::_exit(3);
+        });
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    const int killAfter = std::uniform_int_distribution<int>(fewest, most)(rng);
+    Report r{};
+    for (int seen = 0; seen < killAfter && ::read(fds[0], r.data(), sizeof r) == sizeof r; ++seen) result.last = r;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.signalled = WIFSIGNALED(status);
+    while (::read(fds[0], r.data(), sizeof r) == sizeof r) result.last = r;
+    ::close(fds[0]);
+    return result;
+}
+
 // A child writes rounds of values (every key set to the round number, in key order) and reports each set
 // that returned through a pipe; it is killed with SIGKILL at a random moment. Every set that returned must be
 // on disk, and at most the one in flight may be beyond it.
@@ -219,48 +259,28 @@ TEST(SqliteSettings, SurvivesSigkillMidWriteWithOldOrNewValues) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         TempDir dir;
         const std::string file = SqliteSettings::filePathIn(dir.path());
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            auto store = SqliteSettings::open(file);
-            for (int round = 1;; ++round) {
-                for (int k = 0; k < kKeys; ++k) {
-                    const std::string key = "k" + std::to_string(k);
-                    switch (k % 3) {
-                    case 0:
-                        store->setInt(key, round);
-                        break;
-                    case 1:
-                        store->setString(key, "round " + std::to_string(round));
-                        break;
-                    default:
-                        store->setBool(key, round % 2 == 1);
-                        break;
+        const KilledWriter killed =
+            killWriterMidWay(file, rng, 20, 400, [&](SqliteSettings& store, const std::function<void(Report)>& report) {
+                for (int round = 1;; ++round) {
+                    for (int k = 0; k < kKeys; ++k) {
+                        const std::string key = "k" + std::to_string(k);
+                        switch (k % 3) {
+                        case 0:
+                            store.setInt(key, round);
+                            break;
+                        case 1:
+                            store.setString(key, "round " + std::to_string(round));
+                            break;
+                        default:
+                            store.setBool(key, round % 2 == 1);
+                            break;
+                        }
+                        report({round, k});
                     }
-                    const int done[2] = {round, k};
-                    if (::write(fds[1], done, sizeof done) != sizeof done) ::_exit(3);
                 }
-            }
-        }
-        ::close(fds[1]);
-        const int killAfter = std::uniform_int_distribution<int>(20, 400)(rng);
-        int last[2] = {0, kKeys - 1};
-        for (int seen = 0; seen < killAfter; ++seen) {
-            if (::read(fds[0], last, sizeof last) != sizeof last) break;
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        int rec[2];
-        while (::read(fds[0], rec, sizeof rec) == sizeof rec) {
-            last[0] = rec[0];
-            last[1] = rec[1];
-        }
-        ::close(fds[0]);
+            });
+        ASSERT_TRUE(killed.signalled);
+        const int last[2] = {killed.last ? (*killed.last)[0] : 0, killed.last ? (*killed.last)[1] : kKeys - 1};
 
         // The state after the last reported set, and the one after the set that may have been in flight.
         auto expectedRound = [&](int round, int lastKey, int k) { return k <= lastKey ? round : round - 1; };
@@ -328,30 +348,16 @@ TEST(SqliteSettings, AKillMidCommitLeavesAWholeChange) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         TempDir dir;
         const std::string file = SqliteSettings::filePathIn(dir.path());
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            auto store = SqliteSettings::open(file);
-            for (int round = 1;; ++round) {
-                sprig::SettingsChange change;
-                for (int k = 0; k < kKeys; ++k) change.setInt("k" + std::to_string(k), round);
-                store->commit(change);
-                if (::write(fds[1], &round, sizeof round) != sizeof round) ::_exit(3);
-            }
-        }
-        ::close(fds[1]);
-        const int killAfter = std::uniform_int_distribution<int>(5, 80)(rng);
-        int last = 0;
-        for (int seen = 0; seen < killAfter; ++seen) {
-            if (::read(fds[0], &last, sizeof last) != sizeof last) break;
-        }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        for (int r = 0; ::read(fds[0], &r, sizeof r) == sizeof r;) last = r;
-        ::close(fds[0]);
+        const KilledWriter killed =
+            killWriterMidWay(file, rng, 5, 80, [&](SqliteSettings& store, const std::function<void(Report)>& report) {
+                for (int round = 1;; ++round) {
+                    sprig::SettingsChange change;
+                    for (int k = 0; k < kKeys; ++k) change.setInt("k" + std::to_string(k), round);
+                    store.commit(change);
+                    report({round, 0});
+                }
+            });
+        const int last = killed.last ? (*killed.last)[0] : 0;
         auto store = SqliteSettings::open(file);
         const int round = store->getInt("k0", -1);
         EXPECT_TRUE(round == last || round == last + 1) << "reported " << last << ", stored " << round;
