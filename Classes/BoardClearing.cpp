@@ -54,14 +54,26 @@ CleanPlan planCleanTile(const Board& b, TilePostion p) {
     if (g0 == kColourBomb || g0 == kHole || g0 == kEmpty) {
         return plan;
     }
+    // A run earns a special only when clearing takes at least three candies from it. The colour bombs a run
+    // holds stay where they are, so a run of four that is three colour bombs and the start cell would earn its
+    // line candy again at the same cell on every turn of the loop, which then never finds the board still.
+    auto clears = [&](const RunList& run) {
+        std::size_t n = 0;
+        for (TilePostion c : run) {
+            n += b.at(c) != kColourBomb;
+        }
+        return n;
+    };
+    const std::size_t ex = nx > 2 && clears(rx) >= 3 ? nx : 0;
+    const std::size_t ey = ny > 2 && clears(ry) >= 3 ? ny : 0;
     const int b0 = candySingleGid(g0, b.firstGid);
-    if (nx >= 3 && ny >= 3) {
+    if (ex >= 3 && ey >= 3) {
         plan.newGid = b0 + 3 * kColours;
-    } else if (nx >= 5 || ny >= 5) {
+    } else if (ex >= 5 || ey >= 5) {
         plan.newGid = kColourBomb;
-    } else if (nx == 4) {
+    } else if (ex == 4) {
         plan.newGid = b0 + kColours;
-    } else if (ny == 4) {
+    } else if (ey == 4) {
         plan.newGid = b0 + 2 * kColours;
     }
     return plan;

@@ -143,6 +143,11 @@ TEST(CleanPlan, SpecialsLeftAtTheStartCell) {
         {"column of 6", {"33", "33", "33", "33", "33", "33"}, {0, 0}, 6, 28},
         {"cross at the start", {"32 31 32", "31 31 31", "32 31 32"}, {1, 1}, 5, 31 + 18},
         {"corner not at start", {"31 31 31", "31 32 32", "31 32 32"}, {1, 0}, 3, 0},
+        // Colour bombs count toward a run's length, but a run earns a special only when three candies go.
+        {"colour bomb lengthens a row of 3", {"34 34 34 28"}, {0, 0}, 3, 34 + 6},
+        {"row of 5 with two colour bombs", {"34 28 34 28 34"}, {0, 0}, 3, 28},
+        {"three colour bombs and the start", {"34", "28", "28", "28"}, {0, 0}, 1, 0},
+        {"two colour bombs, two candies", {"34 34 28 28"}, {0, 0}, 2, 0},
     };
     for (const Case& c : cases) {
         const Board b = boardFromText(c.rows);

@@ -186,6 +186,26 @@ TEST(CascadeScenario, ColourBombAtTheStartCellStaysConsistent) {
     expectSpritesMatchGrid(r.answers[1]);
 }
 
+// Level 16: three colour bombs under a candy of their colour make a run of four from which clearing takes one
+// candy. That earns no line candy (which would rebuild the same run at the same cell every turn of the loop): the
+// candy goes, the board comes to rest, and the bombs stay.
+TEST(CascadeScenario, RunOfColourBombsAndOneCandyEarnsNothingAndComesToRest) {
+    const ScriptResult r = runScript("level 16\n" + frames(29) + "dump\nwait 10\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.answers.size(), 2u);
+    const json cleared = boardOf(r.answers[0]);
+    EXPECT_EQ(candyAt(cleared, 4, 5), -1);
+    EXPECT_EQ(cleared["score"], 60);
+    const json rest = boardOf(r.answers[1]);
+    EXPECT_EQ(rest["busy"], false);
+    EXPECT_EQ(rest["chains"], 0);
+    for (int y : {6, 7, 8}) {
+        EXPECT_EQ(candyAt(rest, 4, y), 28) << y;
+    }
+    EXPECT_EQ(countKind(rest, 28, 28), 3);
+    expectSpritesMatchGrid(r.answers[1]);
+}
+
 // Level 10: a row of three holding a horizontal line candy, with a bomb and a colour bomb further along.
 TEST(SpecialsScenario, LineCandySweepsItsRowAndEffectsGoAway) {
     const ScriptResult r =
