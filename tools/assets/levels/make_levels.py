@@ -129,6 +129,10 @@ def build_rows(entry):
             rows = apply_box(rows, box, ".")
         elif kind == "fill":
             rows = apply_box(rows, box, "#")
+        elif kind == "hole":
+            rows = apply_box(rows, box + ",1,1", ".")
+        elif kind == "cell":
+            rows = apply_box(rows, box + ",1,1", "#")
         else:
             raise LevelError(f"unknown modifier '{mod}'")
     return rows

@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""Tunes the level boards in levels.txt toward a pass rate that falls smoothly with the level number.
+
+Usage: tune_levels.py KELVO [--levels A-B] [--runs N] [--tolerance P] [--write]
+
+For each level it measures the greedy bot's pass rate with `KELVO sim` on the board levels.txt describes, then
+walks one way only: a board that is too hard first loses holes this tool cut before, then gets pre-placed line
+candies and bombs (up to a cap for its band), then grows by mirrored pairs of cells in its notches; a board that
+is too easy first loses cells this tool added, then gets mirrored pairs of holes at its edge. Every board on the
+walk is measured (a few places for each step) and the one nearest the wanted rate is kept. The specials a board was drawn with, its shape
+entry and the level table are never touched; at most MOST_HOLES holes and MOST_CELLS cells are added. Without --write it prints the entries it would write; with it, levels.txt is rewritten in place (run
+regenerate.sh afterwards to remake the maps).
+
+The wanted rate (`wanted_pass_rate`) is 100 % up to level 12, then falls in a straight line to 3 % at level 67; past
+that no board reaches the fixed targets (docs/balance/table.txt writes down the arithmetic), so those levels are
+left as they are.
+"""
+import argparse
+import csv
+import itertools
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_levels as ml  # noqa: E402
+
+LEVELS_TXT = os.path.join(HERE, "levels.txt")
+LAST_TUNED = 67
+
+
+def wanted_pass_rate(level):
+    if level <= 12:
+        return 1.0
+    return max(0.0, 1.0 - (level - 12) * 0.97 / (LAST_TUNED - 12))
+
+
+class Board:
+    """One level's entry: shape tokens (this tool's hole:X,Y and cell:X,Y at the end), specials, ascii rows."""
+
+    def __init__(self, level, entry):
+        self.level = level
+        self.shape = list(entry["shape"])
+        self.specials = list(entry["specials"])
+        self.rows = list(entry["rows"])
+
+    def copy(self):
+        return Board(self.level, {"shape": self.shape, "specials": self.specials, "rows": self.rows})
+
+    def entry(self):
+        return {"shape": self.shape, "specials": self.specials, "rows": self.rows}
+
+    def header(self):
+        text = f"{self.level}: {' '.join(self.shape)}"
+        if self.specials:
+            text += " ; " + " ".join(self.specials)
+        return text
+
+    def counts(self):
+        out = {}
+        for tok in self.specials:
+            out[tok[0]] = out.get(tok[0], 0) + int(tok[1:])
+        return out
+
+    def set_counts(self, counts):
+        self.specials = [f"{k}{counts[k]}" for k in "CBHV" if counts.get(k)]
+
+
+def map_text(board):
+    """The map for a board, or None when the generator refuses it."""
+    try:
+        rows = ml.build_rows(board.entry())
+        ml.check_board(rows)
+        candy, has_candy = ml.place_candies(board.level, rows, board.specials)
+    except ml.LevelError:
+        return None
+    return ml.tmx_text(board.level, rows, candy, has_candy)
+
+
+def specials_cap(level):
+    """How many line candies and bombs a board may hold after this tool adds some: none while the bands teach
+    plain runs and holes, two while they teach shapes, three where narrow and split boards need the help, more in
+    the bands built around pre-placed specials."""
+    if level <= 20:
+        return 0
+    if level <= 40:
+        return 2
+    if level <= 60:
+        return 3
+    return 10
+
+
+# The most cells this tool cuts from or adds to one board, so that it keeps the outline it was drawn with.
+MOST_HOLES = 12
+MOST_CELLS = 12
+
+
+def mirrored_pairs(board, rows, wanted, rank):
+    """Boards with one more mirrored pair of cells turned to `wanted` ('.' or '#'), best ranked first; rank gives
+    None for a cell not to use."""
+    h, w = len(rows), len(rows[0])
+    token = "hole" if wanted == "." else "cell"
+    source = "#" if wanted == "." else "."
+    rng = random.Random(board.level * 104729 + len(board.shape))
+    cells = [(x, y) for y in range(h) for x in range(w)
+             if rows[y][x] == source and x <= (w - 1) // 2 and rank(rows, x, y) is not None]
+    rng.shuffle(cells)
+    cells.sort(key=lambda c: rank(rows, c[0], c[1]), reverse=True)
+    for x, y in cells:
+        mx = w - 1 - x
+        if rows[y][mx] != source:
+            continue
+        trial = board.copy()
+        trial.shape = trial.shape + sorted({f"{token}:{x},{y}", f"{token}:{mx},{y}"})
+        if map_text(trial) is not None:
+            yield trial
+
+
+def playable_neighbours(rows, x, y):
+    h, w = len(rows), len(rows[0])
+    return sum(1 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
+               if 0 <= x + dx < w and 0 <= y + dy < h and rows[y + dy][x + dx] != ".")
+
+
+def mine(board, prefix):
+    """This tool's tokens of one kind (hole: or cell:) on a board."""
+    return [t for t in board.shape if t.startswith(prefix)]
+
+
+def take_back(board, prefix):
+    """The board without the last pair of this tool's tokens of one kind (one token where the pair was a cell
+    on the mirror axis), or None."""
+    tokens = mine(board, prefix)
+    if not tokens:
+        return None
+    b = board.copy()
+    last = tokens[-1]
+    pair = [t for t in tokens[-2:] if t == last or t.split(",")[1] == last.split(",")[1]]
+    for tok in pair:
+        b.shape.remove(tok)
+    return b
+
+
+def easier(board):
+    """Boards one step easier, to choose from: without a pair of holes this tool cut; else with one more line
+    candy or bomb (up to the band's cap); else grown by a mirrored pair of cells where it has a notch."""
+    back = take_back(board, "hole:")
+    if back is not None:
+        yield back
+        return
+    counts = board.counts()
+    if sum(counts.get(k, 0) for k in "HVB") < specials_cap(board.level):
+        for kind in "HVB":
+            b = board.copy()
+            more = dict(counts)
+            more[kind] = more.get(kind, 0) + 1
+            b.set_counts(more)
+            yield b
+        return
+    if len(mine(board, "cell:")) >= MOST_CELLS:
+        return
+    rows = ml.build_rows(board.entry())
+    # Cells with the most playable neighbours first: they fill notches, so the board keeps its outline.
+    yield from mirrored_pairs(board, rows, "#", lambda r, x, y: playable_neighbours(r, x, y) or None)
+
+
+def harder(board):
+    """Boards one step harder, to choose from: without a pair of cells this tool grew; else with a mirrored pair
+    of single holes inside the board (cells whose four neighbours are playable, which breaks up long runs; a hole
+    at the edge barely changes a board's scores). The specials a board was drawn with stay: they are what its
+    band teaches."""
+    back = take_back(board, "cell:")
+    if back is not None:
+        yield back
+        return
+    if len(mine(board, "hole:")) >= MOST_HOLES:
+        return
+    rows = ml.build_rows(board.entry())
+    yield from mirrored_pairs(board, rows, ".", lambda r, x, y: 0 if playable_neighbours(r, x, y) == 4 else None)
+
+
+class Simulator:
+    def __init__(self, kelvo, runs):
+        self.kelvo = kelvo
+        self.runs = runs
+        self.work = tempfile.mkdtemp(prefix="kelvo-tune-")
+        os.makedirs(os.path.join(self.work, "map"), exist_ok=True)
+        self.cache = {}
+
+    def pass_rate(self, board):
+        text = map_text(board)
+        if text is None:
+            return None
+        if text in self.cache:
+            return self.cache[text]
+        with open(os.path.join(self.work, "map", f"{board.level}.tmx"), "w", encoding="utf-8") as f:
+            f.write(text)
+        out = os.path.join(self.work, "out")
+        subprocess.run([self.kelvo, "sim", "--levels", str(board.level), "--runs", str(self.runs), "--policy",
+                        "greedy", "--seed", "1", "--assets", self.work, "--out", out],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(out, "levels.csv"), newline="") as f:
+            rate = float(next(csv.DictReader(f))["pass_rate"])
+        self.cache[text] = rate
+        return rate
+
+
+def tune(board, sim, tolerance, most_steps=24, choices=6):
+    """Walks from the board toward the wanted rate, one step at a time; each step measures up to `choices`
+    boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest."""
+    want = wanted_pass_rate(board.level)
+    rate = sim.pass_rate(board)
+    best, best_rate = board, rate
+    if rate is None or abs(rate - want) <= tolerance:
+        return best, best_rate, want
+    step = easier if rate < want else harder
+    current = board
+    for _ in range(most_steps):
+        measured = []
+        for candidate in itertools.islice(step(current), choices):
+            r = sim.pass_rate(candidate)
+            if r is not None:
+                measured.append((abs(r - want), r, candidate))
+        if not measured:
+            break
+        _, r, current = min(measured, key=lambda m: m[0])
+        if abs(r - want) < abs(best_rate - want):
+            best, best_rate = current, r
+        if abs(r - want) <= tolerance or (step is easier and r > want) or (step is harder and r < want):
+            break
+    return best, best_rate, want
+
+
+def rewrite(path, boards):
+    """Replaces the header line of each tuned level; comments and ascii rows stay as they are."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        m = re.match(r"^(\d+):", line)
+        if m and int(m.group(1)) in boards:
+            lines[i] = boards[int(m.group(1))].header()
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description="Tunes levels.txt toward a smoothly falling pass rate.")
+    ap.add_argument("kelvo", help="the kelvo program (its sim command measures the boards)")
+    ap.add_argument("--levels", default=f"1-{LAST_TUNED}")
+    ap.add_argument("--runs", type=int, default=400)
+    ap.add_argument("--tolerance", type=float, default=0.05)
+    ap.add_argument("--write", action="store_true")
+    args = ap.parse_args(argv[1:])
+    m = re.match(r"^(\d+)(?:-(\d+))?$", args.levels)
+    if not m:
+        ap.error("--levels takes N or A-B")
+    first, last = int(m.group(1)), int(m.group(2) or m.group(1))
+    entries = ml.parse(LEVELS_TXT)
+    sim = Simulator(args.kelvo, args.runs)
+    changed = {}
+    for level in range(first, min(last, LAST_TUNED) + 1):
+        if entries[level]["shape"] == ["tiled"]:
+            continue  # edited by hand in Tiled: its map is its own source
+        board = Board(level, entries[level])
+        before = sim.pass_rate(board)
+        best, rate, want = tune(board, sim, args.tolerance)
+        mark = "" if best.header() == board.header() else "  -> " + best.header()
+        print(f"level {level:3d}: wanted {want:6.1%}  was {before:6.1%}  now {rate:6.1%}{mark}", flush=True)
+        if best.header() != board.header():
+            changed[level] = best
+    if args.write and changed:
+        rewrite(LEVELS_TXT, changed)
+        print(f"levels.txt: {len(changed)} entries rewritten", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
