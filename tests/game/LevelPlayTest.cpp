@@ -107,7 +107,7 @@ TEST(LevelPlayStep, CopyIsIndependent) {
 // A seeded bot plays every level to its end through the pure step alone; the hash of the end states changes only
 // when play changes on purpose (then the new value is printed).
 TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
-    constexpr unsigned long long kExpected = 0xc23f285b1a351361ULL;
+    constexpr unsigned long long kExpected = 0x073ba90a935a57b1ULL;
     Hash all;
     unsigned long long botState = 88172645463325252ULL;
     auto pick = [&](std::size_t n) {

@@ -97,6 +97,8 @@ def specials_cap(level):
 # The most cells this tool cuts from or adds to one board, so that it keeps the outline it was drawn with.
 MOST_HOLES = 12
 MOST_CELLS = 12
+# Reshuffles a run may take on average (no board as drawn takes more than about 4).
+MOST_RESHUFFLES_PER_RUN = 4.5
 
 
 def mirrored_pairs(board, rows, wanted, rank):
@@ -170,9 +172,9 @@ def easier(board):
 
 def harder(board):
     """Boards one step harder, to choose from: without a pair of cells this tool grew; else with a mirrored pair
-    of single holes inside the board (cells whose four neighbours are playable, which breaks up long runs; a hole
-    at the edge barely changes a board's scores). The specials a board was drawn with stay: they are what its
-    band teaches."""
+    of single holes, inside the board (cells whose four neighbours are playable: they break up long runs) and at
+    its edge (which changes scores less but never leaves a board without moves) in turn. The specials a board was
+    drawn with stay: they are what its band teaches."""
     back = take_back(board, "cell:")
     if back is not None:
         yield back
@@ -180,7 +182,12 @@ def harder(board):
     if len(mine(board, "hole:")) >= MOST_HOLES:
         return
     rows = ml.build_rows(board.entry())
-    yield from mirrored_pairs(board, rows, ".", lambda r, x, y: 0 if playable_neighbours(r, x, y) == 4 else None)
+    inside = mirrored_pairs(board, rows, ".", lambda r, x, y: 0 if playable_neighbours(r, x, y) == 4 else None)
+    edge = mirrored_pairs(board, rows, ".", lambda r, x, y: -playable_neighbours(r, x, y)
+                          if playable_neighbours(r, x, y) < 4 else None)
+    # In turn, so that a small board whose inner holes leave it without moves can still shrink at its edge.
+    for pair in itertools.zip_longest(inside, edge):
+        yield from (b for b in pair if b is not None)
 
 
 class Simulator:
@@ -204,7 +211,12 @@ class Simulator:
                         "greedy", "--seed", "1", "--assets", self.work, "--out", out],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(out, "levels.csv"), newline="") as f:
-            rate = float(next(csv.DictReader(f))["pass_rate"])
+            row = next(csv.DictReader(f))
+        rate = float(row["pass_rate"])
+        # A board that gets stuck, or so sparse that it keeps running out of moves, is no candidate however it
+        # scores: the player would watch reshuffles instead of playing.
+        if int(row["stuck"]) > 0 or int(row["reshuffles"]) > MOST_RESHUFFLES_PER_RUN * int(row["runs"]):
+            rate = None
         self.cache[text] = rate
         return rate
 
@@ -214,6 +226,12 @@ def tune(board, sim, tolerance, most_steps=24, choices=6):
     boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest."""
     want = wanted_pass_rate(board.level)
     rate = sim.pass_rate(board)
+    if rate is None:
+        # A board this tool made earlier that would no longer be accepted: start again from it without its own
+        # holes and cells.
+        while (back := take_back(board, "hole:") or take_back(board, "cell:")) is not None:
+            board = back
+        rate = sim.pass_rate(board)
     best, best_rate = board, rate
     if rate is None or abs(rate - want) <= tolerance:
         return best, best_rate, want
@@ -247,6 +265,10 @@ def rewrite(path, boards):
         f.write("\n".join(lines))
 
 
+def percent(rate):
+    return "  stuck" if rate is None else f"{rate:6.1%}"
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description="Tunes levels.txt toward a smoothly falling pass rate.")
     ap.add_argument("kelvo", help="the kelvo program (its sim command measures the boards)")
@@ -269,7 +291,7 @@ def main(argv):
         before = sim.pass_rate(board)
         best, rate, want = tune(board, sim, args.tolerance)
         mark = "" if best.header() == board.header() else "  -> " + best.header()
-        print(f"level {level:3d}: wanted {want:6.1%}  was {before:6.1%}  now {rate:6.1%}{mark}", flush=True)
+        print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{mark}", flush=True)
         if best.header() != board.header():
             changed[level] = best
     if args.write and changed:
