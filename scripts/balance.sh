@@ -10,7 +10,7 @@ cmake --build build/play -j "$(nproc)" --target kelvo >/dev/null
 
 report=docs/balance
 make_report() {  # DIR
-  rm -rf "$1/stuck"
+  rm -rf "$1/stuck" "$1/lookahead/stuck"  # a stuck board mended since leaves no stale script
   build/play/app/kelvo sim --levels 1-100 --runs 1000 --policy random,hint,greedy --seed 1 \
     --out "$1" --chart "$1/chart.png" >/dev/null
   build/play/app/kelvo sim --levels 1-100 --runs 100 --policy lookahead --seed 1 \
