@@ -4,11 +4,13 @@
 Usage: tune_levels.py KELVO [--levels A-B] [--runs N] [--tolerance P] [--write]
 
 For each level it measures the greedy bot's pass rate with `KELVO sim` on the board levels.txt describes, then
-walks one way only: a board that is too hard first loses holes this tool cut before, then gets pre-placed line
-candies and bombs (up to a cap for its band), then grows by mirrored pairs of cells in its notches; a board that
-is too easy first loses cells this tool added, then gets mirrored pairs of holes at its edge. Every board on the
-walk is measured (a few places for each step) and the one nearest the wanted rate is kept. The specials a board was drawn with, its shape
-entry and the level table are never touched; at most MOST_HOLES holes and MOST_CELLS cells are added. Without --write it prints the entries it would write; with it, levels.txt is rewritten in place (run
+walks one way only. A board that is too hard first loses holes this tool cut before, then gets pre-placed line
+candies and bombs (up to a cap for its band), then grows by mirrored pairs of cells in its notches. A board that
+is too easy first loses cells this tool added, then gets mirrored pairs of holes, inside it and at its edge in
+turn. Each step measures a few places and goes on from the nearest; the board nearest the wanted rate on the walk
+is kept. A board on which the bot gets stuck, or that keeps reshuffling, is never chosen. The specials a board was
+drawn with, its shape entry and the level table are never changed; at most MOST_HOLES holes and MOST_CELLS cells
+are added. Without --write it prints the entries it would write; with it, levels.txt is rewritten in place (run
 regenerate.sh afterwards to remake the maps).
 
 The wanted rate (`wanted_pass_rate`) is 100 % up to level 12, then falls in a straight line to 3 % at level 67; past
@@ -16,11 +18,13 @@ that no board reaches the fixed targets (docs/balance/table.txt writes down the 
 left as they are.
 """
 import argparse
+import atexit
 import csv
 import itertools
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -195,6 +199,7 @@ class Simulator:
         self.kelvo = kelvo
         self.runs = runs
         self.work = tempfile.mkdtemp(prefix="kelvo-tune-")
+        atexit.register(shutil.rmtree, self.work, True)
         os.makedirs(os.path.join(self.work, "map"), exist_ok=True)
         self.cache = {}
 

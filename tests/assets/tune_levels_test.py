@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The level tuner's steps and walk, and its measurement through the real simulator.
+
+Usage: tune_levels_test.py KELVO_BINARY
+"""
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "assets", "levels"))
+import tune_levels as tl  # noqa: E402
+
+KELVO = None
+
+
+def board(level, shape, specials=()):
+    return tl.Board(level, {"shape": shape.split(), "specials": list(specials), "rows": []})
+
+
+def cells_of(b):
+    rows = tl.ml.build_rows(b.entry())
+    return {(x, y) for y, row in enumerate(rows) for x, ch in enumerate(row) if ch != "."}
+
+
+class Steps(unittest.TestCase):
+    def test_easier_adds_specials_up_to_the_band_cap_then_grows(self):
+        # Level 50 may hold three line candies or bombs; one of each kind is offered per step.
+        b = board(50, "rect 9 9 cut:4,0,1,9", ["H2"])
+        offered = [c.specials for c in tl.easier(b)]
+        self.assertEqual(offered, [["H3"], ["H2", "V1"], ["B1", "H2"]])
+        full = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "V1"])
+        grown = list(tl.easier(full))
+        self.assertTrue(grown)
+        for g in grown:
+            added = cells_of(g) - cells_of(full)
+            self.assertTrue(added and all((8 - x, y) in added for x, y in added), g.header())
+        # Up to level 20 no special is added, and a full rectangle has nowhere to grow.
+        self.assertEqual(list(tl.easier(board(15, "rect 9 9"))), [])
+
+    def test_steps_take_back_their_own_changes_first(self):
+        holed = board(30, "cross 9 9 5 hole:4,5 hole:2,4 hole:6,4")
+        self.assertEqual([b.header() for b in tl.easier(holed)], ["30: cross 9 9 5 hole:4,5"])
+        grown = board(30, "cross 9 9 5 cell:1,1 cell:7,1")
+        self.assertEqual([b.header() for b in tl.harder(grown)], ["30: cross 9 9 5"])
+
+    def test_harder_cuts_mirrored_holes_and_keeps_the_specials(self):
+        b = board(40, "rect 9 9", ["B1"])
+        candidates = list(tl.harder(b))
+        self.assertTrue(candidates)
+        for c in candidates:
+            cut = cells_of(b) - cells_of(c)
+            self.assertTrue(cut and all((8 - x, y) in cut for x, y in cut), c.header())
+            self.assertEqual(c.specials, ["B1"])
+        capped = board(40, "rect 9 9 " + " ".join(f"hole:{x},4" for x in range(tl.MOST_HOLES)))
+        self.assertEqual(list(tl.harder(capped)), [])
+
+
+class FakeSimulator:
+    """Each hole takes 5 points off the pass rate; more than ten holes make a board that gets stuck."""
+
+    def pass_rate(self, b):
+        holes = len(tl.mine(b, "hole:"))
+        return None if holes > 10 else 1.0 - 0.05 * holes
+
+
+class Walk(unittest.TestCase):
+    def test_walks_to_the_nearest_accepted_board(self):
+        # Level 40 wants about 51 %: ten holes (50 %) are the nearest.
+        best, rate, want = tl.tune(board(40, "rect 9 9"), FakeSimulator(), tolerance=0.02)
+        self.assertAlmostEqual(want, tl.wanted_pass_rate(40))
+        self.assertEqual(len(tl.mine(best, "hole:")), 10, best.header())
+        self.assertAlmostEqual(rate, 0.5)
+        # Level 64 wants 8 %, which only stuck boards would reach: the walk ends at the last accepted board.
+        best, rate, _ = tl.tune(board(64, "rect 9 9"), FakeSimulator(), tolerance=0.02)
+        self.assertEqual(len(tl.mine(best, "hole:")), 10, best.header())
+        self.assertAlmostEqual(rate, 0.5)
+
+
+class Measure(unittest.TestCase):
+    def test_the_simulator_measures_a_board(self):
+        sim = tl.Simulator(KELVO, runs=40)
+        self.assertEqual(sim.pass_rate(board(1, "rect 6 6")), 1.0)
+        self.assertEqual(sim.pass_rate(board(100, "rect 5 5")), 0.0)
+        self.assertIsNone(sim.pass_rate(board(100, "rect 2 2")))  # the generator refuses a board this small
+
+
+if __name__ == "__main__":
+    KELVO = sys.argv.pop(1)
+    unittest.main()
