@@ -43,6 +43,9 @@ class Steps(unittest.TestCase):
         self.assertEqual([b.header() for b in tl.easier(holed)], ["30: cross 9 9 5 hole:4,5"])
         grown = board(30, "cross 9 9 5 cell:1,1 cell:7,1")
         self.assertEqual([b.header() for b in tl.harder(grown)], ["30: cross 9 9 5"])
+        # A hole on the mirror axis goes alone, even after a pair on the same row.
+        axis = board(30, "cross 9 9 5 hole:3,5 hole:5,5 hole:4,5")
+        self.assertEqual([b.header() for b in tl.easier(axis)], ["30: cross 9 9 5 hole:3,5 hole:5,5"])
 
     def test_harder_cuts_mirrored_holes_and_keeps_the_specials(self):
         b = board(40, "rect 9 9", ["B1"])

@@ -138,16 +138,18 @@ def mine(board, prefix):
 
 
 def take_back(board, prefix):
-    """The board without the last pair of this tool's tokens of one kind (one token where the pair was a cell
-    on the mirror axis), or None."""
+    """The board without the last of this tool's tokens of one kind and its mirror image (none for a cell on the
+    mirror axis), or None."""
     tokens = mine(board, prefix)
     if not tokens:
         return None
+    width = len(ml.build_rows(board.entry())[0])
+    x, y = (int(v) for v in tokens[-1][len(prefix):].split(","))
     b = board.copy()
-    last = tokens[-1]
-    pair = [t for t in tokens[-2:] if t == last or t.split(",")[1] == last.split(",")[1]]
-    for tok in pair:
-        b.shape.remove(tok)
+    b.shape.remove(tokens[-1])
+    mirror = f"{prefix}{width - 1 - x},{y}"
+    if mirror in b.shape:
+        b.shape.remove(mirror)
     return b
 
 
@@ -177,7 +179,7 @@ def easier(board):
 def harder(board):
     """Boards one step harder, to choose from: without a pair of cells this tool grew; else with a mirrored pair
     of single holes, inside the board (cells whose four neighbours are playable: they break up long runs) and at
-    its edge (which changes scores less but never leaves a board without moves) in turn. The specials a board was
+    its edge (which changes scores less but leaves the inside whole) in turn. The specials a board was
     drawn with stay: they are what its band teaches."""
     back = take_back(board, "cell:")
     if back is not None:
