@@ -1,5 +1,5 @@
 // The script command `level N`: opens level N in place of the running scene, whatever screen leads to it.
-#include "GameLayer.h"
+#include "level/GameLayer.h"
 #include "ScriptRunner.h"
 
 #include "sprig/Director.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "LevelMapReader.h"
-#include "LevelTable.h"
+#include "level/LevelMapReader.h"
+#include "rules/LevelTable.h"
 #include "LevelsCommand.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"

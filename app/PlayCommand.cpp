@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "CommandLine.h"
 #include "Subcommand.h"
 #include "sprig/Platform.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <optional>
 
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "CommandLine.h"
 #include "ScriptRunner.h"
 #include "Subcommand.h"

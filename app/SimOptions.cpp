@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "CommandLine.h"
-#include "LevelTable.h"
+#include "rules/LevelTable.h"
 
 namespace kelvo {
 

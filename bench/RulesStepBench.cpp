@@ -1,7 +1,7 @@
 // Benchmark of the pure step: a random legal swap with its whole cascade on a full 9 x 9, six-colour board,
 // through the level's engine-free play step; and the greedy player's move, every legal swap tried on a copy.
 #include "GoalReporter.h"
-#include "LevelPlay.h"
+#include "play/LevelPlay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "BoardRules.h"
-#include "LevelPlay.h"
-#include "LevelMapInput.h"
+#include "board/BoardRules.h"
+#include "play/LevelPlay.h"
+#include "level/LevelMapInput.h"
 #include "Policy.h"
 
 namespace kelvo::sim {

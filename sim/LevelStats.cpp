@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LevelTable.h"
+#include "rules/LevelTable.h"
 
 namespace kelvo::sim {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "LevelTable.h"
-#include "PlayRules.h"
+#include "rules/LevelTable.h"
+#include "play/PlayRules.h"
 #include "RunSeed.h"
 
 namespace kelvo::sim {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 #include "RunSeed.h"
 
 namespace kelvo::sim {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "TilePostion.h"
+#include "board/TilePostion.h"
 
 namespace kelvo::sim {
 

@@ -1,7 +1,7 @@
 // The busy moments' levels and swaps, and one frame, for the benchmarks that play in process.
 #include "LevelRun.h"
 
-#include "GameLayer.h"
+#include "level/GameLayer.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Log.h"

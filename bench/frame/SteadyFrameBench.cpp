@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "AppDelegate.h"
-#include "GameLayer.h"
+#include "shell/AppDelegate.h"
+#include "level/GameLayer.h"
 #include "GoalReporter.h"
 #include "LevelRun.h"
-#include "MapLayer.h"
+#include "screens/MapLayer.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Renderer.h"

@@ -153,7 +153,8 @@ TEST(AssetManifest, EveryResourcePathInTheGameCodeIsListed) {
     for (const auto& e : readManifest()) listed.push_back(e.path);
     int found = 0;
     std::vector<std::string> unlisted;
-    for (const auto& entry : fs::directory_iterator(KELVO_TEST_GAME_SOURCES)) {
+    for (const auto& entry : fs::recursive_directory_iterator(KELVO_TEST_GAME_SOURCES)) {
+        if (!entry.is_regular_file()) continue;
         for (const auto& path : resourceLiterals(readText(entry.path()))) {
             const bool ok = std::any_of(listed.begin(), listed.end(),
                                         [&](const std::string& p) { return matchesPattern(p, path); });

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "GameLayer.h"
+#include "level/GameLayer.h"
 #include "InProcess.h"
 #include "sprig/TmxMap.h"
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "AppDelegate.h"
-#include "GameLayer.h"
+#include "shell/AppDelegate.h"
+#include "level/GameLayer.h"
 #include "HeadlessGame.h"
-#include "MapLayer.h"
+#include "screens/MapLayer.h"
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
 #include "sprig/Log.h"

@@ -1,7 +1,7 @@
 // The launch and level-map rules on their own: streak days, reward amounts, focus, clamping, digits, guards.
-#include "MapRules.h"
-#include "PlayRules.h"
-#include "StreakRules.h"
+#include "rules/MapRules.h"
+#include "play/PlayRules.h"
+#include "rules/StreakRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // its no-move notice and is reshuffled, or the level is over; nothing leaves it still with moves left and no swap.
 #include "Scenario.h"
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Unit tests of the engine-free board rules: GID scheme, runs, clearing plans, blasts, fall, moves, geometry.
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 #include "BoardText.h"
-#include "TilePostion.h"
+#include "board/TilePostion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The fast run, swap and move searches and the fall against plain re-statements of the rules, over many
 // random boards.
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 
 #include <gtest/gtest.h>
 

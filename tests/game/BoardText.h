@@ -1,7 +1,7 @@
 // BoardText: builds test boards from rows of text ("." a hole, "e" an emptied cell, numbers are GIDs).
 #pragma once
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 
 #include <sstream>
 #include <string>

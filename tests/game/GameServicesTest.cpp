@@ -1,6 +1,6 @@
 // Tests of the stored game state (GameManager) and the sound ids (MusicHelper) over an in-memory store.
-#include "GameManager.h"
-#include "MusicHelper.h"
+#include "services/GameManager.h"
+#include "services/MusicHelper.h"
 
 #include "sprig/Audio.h"
 #include "sprig/Platform.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelMapReader.h"
+#include "level/LevelMapReader.h"
 
 namespace {
 

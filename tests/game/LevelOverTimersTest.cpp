@@ -1,6 +1,6 @@
 // The level layer's move checks once the level is over, driven inside the test process on the fixed clock.
-#include "GameLayer.h"
-#include "GameManager.h"
+#include "level/GameLayer.h"
+#include "services/GameManager.h"
 
 #include "InProcess.h"
 #include "sprig/Director.h"

@@ -1,6 +1,6 @@
 // Settling a level's play is bounded: a board that is not at rest when the time given runs out hands control back.
-#include "LevelMapInput.h"
-#include "LevelPlay.h"
+#include "level/LevelMapInput.h"
+#include "play/LevelPlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The level's play as a pure step, without the engine: a swap's timeline in events, and a seeded bot playing all
 // 100 levels to their end with the same result every time.
-#include "LevelMapInput.h"
-#include "LevelPlay.h"
+#include "level/LevelMapInput.h"
+#include "play/LevelPlay.h"
 
 #include <gtest/gtest.h>
 

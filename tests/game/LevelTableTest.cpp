@@ -1,5 +1,5 @@
 // Tests of the built-in level table: spot values, the shape of every row, and out-of-range level numbers.
-#include "LevelTable.h"
+#include "rules/LevelTable.h"
 
 #include <gtest/gtest.h>
 

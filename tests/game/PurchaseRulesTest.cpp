@@ -1,6 +1,6 @@
 // Tests of the purchase rule and of the one commit each purchase, gift and reward is stored with.
-#include "GameManager.h"
-#include "PurchaseRules.h"
+#include "services/GameManager.h"
+#include "rules/PurchaseRules.h"
 
 #include "sprig/Platform.h"
 #include "sprig/Settings.h"

@@ -4,8 +4,8 @@
 set -u
 cmake="$1"
 repo="$2"
-table="$repo/Classes/LevelTable.txt"
-script="$repo/Classes/LevelTable.cmake"
+table="$repo/Classes/rules/LevelTable.txt"
+script="$repo/Classes/rules/LevelTable.cmake"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0

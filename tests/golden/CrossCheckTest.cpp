@@ -3,8 +3,8 @@
 #include "GoldenBot.h"
 #include "ScriptSession.h"
 
-#include "LevelMapInput.h"
-#include "LevelPlay.h"
+#include "level/LevelMapInput.h"
+#include "play/LevelPlay.h"
 
 #include "sprig/Platform.h"
 

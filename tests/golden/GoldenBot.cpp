@@ -2,7 +2,7 @@
 // small seeded generator; uses boosters and items where the plan says so.
 #include "GoldenBot.h"
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 #include "ScriptSession.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every dump line.
 #pragma once
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 
 #include "Dump.h"
 

@@ -1,9 +1,9 @@
 // The advertisement bridge against a real JVM running the recording stand-in of the host class, and without one.
-#include "AdHelper.h"
+#include "services/AdHelper.h"
 #include "InProcess.h"
 #include "LevelHelpers.h"
-#include "MMGame.h"
-#include "MapLayer.h"
+#include "services/MMGame.h"
+#include "screens/MapLayer.h"
 
 #include <gtest/gtest.h>
 

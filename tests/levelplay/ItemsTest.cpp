@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "BuyItemLayer.h"
-#include "DialogLayer.h"
-#include "Layout.h"
+#include "dialogs/BuyItemLayer.h"
+#include "dialogs/DialogLayer.h"
+#include "shell/Layout.h"
 #include "sprig/Settings.h"
 
 using namespace levelplay_test;

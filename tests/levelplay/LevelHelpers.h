@@ -1,7 +1,7 @@
 // Helpers of the level play tests: open a level in-process, let it settle, find nodes, tap them, swap candies.
 #pragma once
 
-#include "GameLayer.h"
+#include "level/GameLayer.h"
 #include "InProcess.h"
 #include "Script.h"
 

@@ -1,6 +1,6 @@
 // Unit tests of the engine-free level play rules: stars, star bar, markers, digit layout, item offers.
-#include "PlayRules.h"
-#include "PurchaseRules.h"
+#include "play/PlayRules.h"
+#include "rules/PurchaseRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of the shared screen and dialog recipe: factors, factories, entrance, closing, digit strips, menu paths.
-#include "DialogLayer.h"
+#include "dialogs/DialogLayer.h"
 #include "InProcess.h"
-#include "Layout.h"
-#include "Tags.h"
+#include "shell/Layout.h"
+#include "shell/Tags.h"
 
 #include <gtest/gtest.h>
 

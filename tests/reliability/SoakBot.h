@@ -2,7 +2,7 @@
 // with no valid swap and no notice coming.
 #pragma once
 
-#include "BoardRules.h"
+#include "board/BoardRules.h"
 #include "Dump.h"
 #include "ScriptSession.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "LevelPlayGame.h"
-#include "LevelTable.h"
+#include "rules/LevelTable.h"
 #include "ReplayScript.h"
 #include "RunSeed.h"
 #include "Script.h"

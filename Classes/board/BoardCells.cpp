@@ -1,0 +1,42 @@
+// BoardCells: the GID scheme and the cell predicates.
+#include "board/BoardCells.h"
+
+namespace kelvo::board {
+int candyTileType(int gid, int firstGid) {
+    for (int kind = CandyTile_Normal; kind <= CandyTile_SingleBomb; ++kind) {
+        const int lo = firstGid + kColours * kind;
+        if (gid >= lo && gid < lo + kColours) {
+            return kind;
+        }
+    }
+    return CandyTile_AllBomb;
+}
+
+int candySingleGid(int gid, int firstGid) {
+    const int kind = candyTileType(gid, firstGid);
+    if (kind == CandyTile_AllBomb) {
+        return gid;
+    }
+    return gid - kColours * kind;
+}
+
+int randomCandyGid(int firstGid, const RandomSource& rng) { return firstGid + static_cast<int>(rng() % kColours); }
+
+bool isKnownCandyGid(int gid, int firstGid) {
+    return gid == kColourBomb || (gid >= firstGid && gid < firstGid + 4 * kColours);
+}
+
+bool isEqual(int a, int b) { return a % kColours == b % kColours; }
+
+bool isEqual(int a, int b, int c) { return isEqual(a, b) && isEqual(a, c); }
+
+bool isInMap(TilePostion p) { return p.x >= 0 && p.x < kSize && p.y >= 0 && p.y < kSize; }
+
+bool tileIsNotNull(const Board& b, TilePostion p) { return isInMap(p) && b.playable(p) && b.at(p) != kEmpty; }
+
+bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3) {
+    return tileIsNotNull(b, p1) && tileIsNotNull(b, p2) && tileIsNotNull(b, p3) &&
+           isEqual(b.at(p1), b.at(p2), b.at(p3));
+}
+
+}  // namespace kelvo::board

@@ -1,0 +1,299 @@
+// BoardMoves: move search: valid swaps, every legal swap, and the window patterns of a possible move.
+#include "board/BoardMoves.h"
+
+#include "board/BoardRulesDetail.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kelvo::board {
+
+using namespace detail;
+
+bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
+    if (!isInMap(a) || !isInMap(c)) {
+        return false;
+    }
+    const int ga = b.at(a);
+    const int gc = b.at(c);
+    if (ga == kHole || ga == kEmpty || gc == kHole || gc == kEmpty) {
+        return false;
+    }
+    if (ga == kColourBomb || gc == kColourBomb) {
+        return true;
+    }
+    // The board as it would be after the swap, read without writing a copy.
+    auto swapped = [&](int x, int y) {
+        if (x == a.x && y == a.y) {
+            return gc;
+        }
+        if (x == c.x && y == c.y) {
+            return ga;
+        }
+        return valueAt(b.candy, x, y);
+    };
+    return runsMatch(a, swapped) || runsMatch(c, swapped);
+}
+
+namespace {
+
+constexpr int kBorder = 2;
+constexpr int kStride = kSize + 2 * kBorder;
+constexpr int kAlongX = kStride;  // index step to the next column
+constexpr int kAlongY = 1;        // index step to the next row
+
+struct RunKeys {
+    std::array<std::uint8_t, kStride * kStride> keys;
+
+    explicit RunKeys(const Grid& values) {
+        keys.fill(kRunStop);
+        for (int x = 0; x < kSize; ++x) {
+            for (int y = 0; y < kSize; ++y) {
+                keys[index(x, y)] = runKeyOf(valueAt(values, x, y));
+            }
+        }
+    }
+    static std::size_t index(int x, int y) { return ix((x + kBorder) * kStride + y + kBorder); }
+};
+
+// Whether a run through the cell at index i of a candy of this colour, one that is not the colour bomb,
+// reaches three along the step: two on one side, or one on each. Longer runs need not be walked.
+bool makesThree(const RunKeys& k, std::size_t i, int colour, int step) {
+    auto same = [&](int offset) { return (k.keys[ix(static_cast<int>(i) + offset)] & kColourOf) == colour; };
+    if (same(-step)) {
+        return same(-2 * step) || same(step);
+    }
+    return same(step) && same(2 * step);
+}
+
+}  // namespace
+
+SwapList legalSwaps(const Board& b) {
+    RunKeys k(b.candy);
+    SwapList swaps;
+    auto consider = [&](TilePostion a, TilePostion c, int step) {
+        const std::size_t ia = RunKeys::index(a.x, a.y);
+        const std::size_t ic = RunKeys::index(c.x, c.y);
+        const std::uint8_t ka = k.keys[ia];
+        const std::uint8_t kc = k.keys[ic];
+        const int ga = b.at(a);
+        const int gc = b.at(c);
+        if (ga < 0 || gc < 0) {
+            if (isValidSwap(b, a, c)) {
+                swaps.push_back({a, c});  // a value no key describes as a run's start
+            }
+            return;
+        }
+        if (ka == kRunStop || kc == kRunStop) {
+            return;
+        }
+        if (((ka | kc) & kBareBomb) != 0) {
+            swaps.push_back({a, c});
+            return;
+        }
+        k.keys[ia] = kc;
+        k.keys[ic] = ka;
+        const int other = step == kAlongX ? kAlongY : kAlongX;
+        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) || makesThree(k, ic, ka, step) ||
+                           makesThree(k, ic, ka, other);
+        k.keys[ia] = ka;
+        k.keys[ic] = kc;
+        if (valid) {
+            swaps.push_back({a, c});
+        }
+    };
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (x + 1 < kSize) {
+                consider({x, y}, {x + 1, y}, kAlongX);
+            }
+            if (y + 1 < kSize) {
+                consider({x, y}, {x, y + 1}, kAlongY);
+            }
+        }
+    }
+    return swaps;
+}
+
+namespace {
+
+struct Pattern {
+    int dr, dc;                // destination entry
+    std::array<int, 6> cells;  // three entries as (r, c) pairs
+};
+
+// Window A (3 x 2): horizontal runs made by a vertical step.
+constexpr std::array<Pattern, 6> kPatternsA = {{
+    {2, 0, {0, 0, 1, 0, 2, 1}},
+    {2, 1, {0, 1, 1, 1, 2, 0}},
+    {0, 0, {0, 1, 1, 0, 2, 0}},
+    {0, 1, {0, 0, 1, 1, 2, 1}},
+    {1, 0, {0, 0, 1, 1, 2, 0}},
+    {1, 1, {0, 1, 1, 0, 2, 1}},
+}};
+// Window B (2 x 3): vertical runs made by a horizontal step.
+constexpr std::array<Pattern, 6> kPatternsB = {{
+    {1, 2, {1, 0, 1, 1, 0, 2}},
+    {0, 2, {0, 0, 0, 1, 1, 2}},
+    {1, 0, {0, 0, 1, 1, 1, 2}},
+    {0, 0, {1, 0, 0, 1, 0, 2}},
+    {0, 1, {0, 0, 1, 1, 0, 2}},
+    {1, 1, {1, 0, 0, 1, 1, 2}},
+}};
+// Window C (4 x 1): a row with a gap.
+constexpr std::array<Pattern, 2> kPatternsC = {{
+    {0, 2, {0, 0, 0, 1, 0, 3}},
+    {0, 1, {0, 0, 0, 2, 0, 3}},
+}};
+// Window D (1 x 4): a column with a gap.
+constexpr std::array<Pattern, 2> kPatternsD = {{
+    {2, 0, {0, 0, 1, 0, 3, 0}},
+    {1, 0, {0, 0, 2, 0, 3, 0}},
+}};
+
+template <std::size_t N>
+std::optional<Triple> tryPatterns(const Board& b, const std::array<Pattern, N>& patterns, const Window& win) {
+    auto entry = [&](int r, int c) { return win[ix(r)][ix(c)]; };
+    for (const Pattern& pt : patterns) {
+        const Triple cells{entry(pt.cells[0], pt.cells[1]), entry(pt.cells[2], pt.cells[3]),
+                           entry(pt.cells[4], pt.cells[5])};
+        if (tileIsNotNull(b, entry(pt.dr, pt.dc)) && isEqual(b, cells[0], cells[1], cells[2])) {
+            return cells;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win) {
+    if (n == 2 && m == 3) {
+        return tryPatterns(b, kPatternsA, win);
+    }
+    if (n == 3 && m == 2) {
+        return tryPatterns(b, kPatternsB, win);
+    }
+    if (n == 4 && m == 1) {
+        return tryPatterns(b, kPatternsC, win);
+    }
+    if (n == 1 && m == 4) {
+        return tryPatterns(b, kPatternsD, win);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The move search reads each cell once into a key: its colour when it holds a candy, kNoCandy otherwise.
+constexpr int kNoCandy = kColours;
+using Keys = std::array<std::array<int, kSize>, kSize>;
+
+Keys keysOf(const Board& b) {
+    Keys keys;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            const int v = valueAt(b.candy, x, y);
+            const int colour = v >= 0 && v < kKeyedValues ? kColourOfValue[ix(v)] : v % kColours;
+            keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 && v != kEmpty ? colour : kNoCandy;
+        }
+    }
+    return keys;
+}
+
+// A pattern as cell offsets from the window's anchor: the destination, then the three cells.
+struct Offsets {
+    std::array<int, 2> dest;
+    std::array<int, 6> cells;
+};
+
+// In the windows of four in a line (C and D) entry (r, c) is the cell c to the right of the anchor and r below
+// it; in the others (A and B) it is the cell r to the right and c below.
+template <std::size_t N>
+constexpr std::array<Offsets, N> offsetsOf(const std::array<Pattern, N>& patterns, bool lineWindow) {
+    auto cell = [lineWindow](int r, int c) { return lineWindow ? std::array<int, 2>{c, r} : std::array<int, 2>{r, c}; };
+    std::array<Offsets, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const Pattern& pt = patterns[i];
+        out[i].dest = cell(pt.dr, pt.dc);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::array<int, 2> o = cell(pt.cells[2 * k], pt.cells[2 * k + 1]);
+            out[i].cells[2 * k] = o[0];
+            out[i].cells[2 * k + 1] = o[1];
+        }
+    }
+    return out;
+}
+
+constexpr auto kOffsetsA = offsetsOf(kPatternsA, false);
+constexpr auto kOffsetsB = offsetsOf(kPatternsB, false);
+constexpr auto kOffsetsC = offsetsOf(kPatternsC, true);
+constexpr auto kOffsetsD = offsetsOf(kPatternsD, true);
+
+// The first pattern of the set whose destination holds a candy and whose three cells share a colour. The
+// window lies inside the grid (the caller checks its anchor).
+template <std::size_t N>
+std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set) {
+    auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
+    for (const Offsets& o : set) {
+        const int k0 = key(o.cells[0], o.cells[1]);
+        if (k0 == kNoCandy || key(o.dest[0], o.dest[1]) == kNoCandy || key(o.cells[2], o.cells[3]) != k0 ||
+            key(o.cells[4], o.cells[5]) != k0) {
+            continue;
+        }
+        return Triple{TilePostion{x + o.cells[0], y + o.cells[1]}, TilePostion{x + o.cells[2], y + o.cells[3]},
+                      TilePostion{x + o.cells[4], y + o.cells[5]}};
+    }
+    return std::nullopt;
+}
+
+// The windows anchored at (x, y) in order: 3 x 2, 2 x 3, the row of four, the column of four. A window that
+// would reach past the grid is not tried.
+std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
+    if (x <= 6 && y <= 7) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsA)) {
+            return t;
+        }
+    }
+    if (x <= 7 && y <= 6) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsB)) {
+            return t;
+        }
+    }
+    if (x <= 5) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsC)) {
+            return t;
+        }
+    }
+    if (y <= 5) {
+        if (auto t = tryOffsets(keys, x, y, kOffsetsD)) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
+    // Every pattern of a window anchored outside the grid has a cell outside it, so none can match there.
+    if (!isInMap(p)) {
+        return std::nullopt;
+    }
+    return searchAt(keysOf(b), p.x, p.y);
+}
+
+std::optional<Triple> checkAllTileCanMove(const Board& b) {
+    const Keys keys = keysOf(b);
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                if (auto t = searchAt(keys, x, y)) {
+                    return t;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelvo::board

@@ -1,0 +1,28 @@
+// BoardMoves: the player's moves: valid and legal swaps, and the window patterns of the move search.
+#pragma once
+
+#include "board/BoardCells.h"
+
+#include <optional>
+#include <utility>
+
+namespace kelvo::board {
+
+// --- Swaps ---
+// Whether swapping the candies at a and b (neighbours) is a move the player may make: both hold a candy, and
+// the swapped board has a match at a or b, or one of the two is the colour bomb. The board is not copied.
+bool isValidSwap(const Board& b, TilePostion a, TilePostion c);
+// Two neighbouring cells, the first to the left of or above the second.
+using Swap = std::pair<TilePostion, TilePostion>;
+using SwapList = FixedList<Swap, 2 * kSize*(kSize - 1)>;
+// Every valid swap (as isValidSwap decides), cell by cell (columns 0..8, rows 0..8 within each), the swap with
+// the right neighbour before the one with the neighbour below.
+SwapList legalSwaps(const Board& b);
+
+// --- Move search ---
+using Window = std::array<std::array<TilePostion, 4>, 4>;
+std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win);
+std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p);
+std::optional<Triple> checkAllTileCanMove(const Board& b);
+
+}  // namespace kelvo::board

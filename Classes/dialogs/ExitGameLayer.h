@@ -1,0 +1,22 @@
+// The quit-level confirmation: the score so far against the one-star target, continue or end the level.
+#pragma once
+
+#include "dialogs/DialogLayer.h"
+
+namespace kelvo {
+
+class ExitGameLayer : public DialogLayer {
+public:
+    ExitGameLayer() = default;
+    static sprig::Scene* scene(sprig::Layer* opener, int level);
+    bool init() override;
+    const char* className() const override { return "ExitGameLayer"; }
+
+    void menuContinueGameCallback(sprig::Ref* sender);
+    void menuEndGameCallback(sprig::Ref* sender);
+
+protected:
+    int level = 0;
+};
+
+}  // namespace kelvo

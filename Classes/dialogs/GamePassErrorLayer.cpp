@@ -1,0 +1,72 @@
+// GamePassErrorLayer: the level failed dialog: level number and score, with close (costs a life) and continue.
+#include "dialogs/GamePassErrorLayer.h"
+
+#include <string>
+
+#include "services/AdHelper.h"
+#include "dialogs/BuyItemLayer.h"
+#include "level/GameLayer.h"
+#include "services/GameManager.h"
+#include "screens/MapLayer.h"
+#include "shell/Tags.h"
+#include "sprig/Director.h"
+#include "sprig/Menu.h"
+
+namespace kelvo {
+
+sprig::Scene* GamePassErrorLayer::scene(sprig::Layer* opener, int level) {
+    return dialogScene<GamePassErrorLayer>(opener, [&](GamePassErrorLayer& d) { d.level = level; });
+}
+
+bool GamePassErrorLayer::init() {
+    if (!initDialog()) return false;
+    if (opener != nullptr) opener->setTouchEnabled(false);
+    const Layout l = layout();
+    GameManager* gm = GameManager::instance();
+
+    // Absolute design values above the screen: the opener's drop of 710 brings them to rest.
+    l.addLocalisedSprite(this, "images/uibg7.png", {l.W / 2, 1330 * sy}, {0.5f, 1.0f}, 0);
+    l.addSprite(this, "images/bt7.png", l.at(220, 1245), {0.5f, 0.5f}, 1);
+    sprig::SpriteBatch* digits = Layout::addStripHolder(this, kDigitsLarge);
+    l.addNumber(this, digits, kDigitsLarge, level, 350, 1245, 1);
+
+    sprig::Menu* menu = sprig::Menu::create();
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+    menu->addChild(l.closeItem(l.at(430, 1290), {0.5f, 0.5f}, [this](sprig::Ref* s) { menuCloseCallback(s); }));
+    menu->addChild(l.localisedItem("images/an_zlyc.png", "images/an_zlyc.png", {l.W / 2 - 100 * sx, 890 * sy},
+                                   {0.5f, 0.5f}, [this](sprig::Ref* s) { menuAddFiveStepAndContinueGameCallback(s); }));
+    l.addLocalisedSprite(this, "images/an_pass2.png", {l.W / 2 + 100 * sx, 890 * sy}, {0.5f, 0.5f}, 1);
+    l.addLabel(this, std::to_string(gm->getLevelScore(level)), 30, {l.W / 2 + 50 * sx, 960 * sy}, {0.5f, 0.5f}, 2);
+    return true;
+}
+
+void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
+    AdHelper::instance()->hideAd();
+    GameManager* gm = GameManager::instance();
+    const int lives = gm->getActorCurrentSM();
+    if (lives > 0) gm->setActorCurrentSM(lives - 1);
+    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+}
+
+void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
+    auto* game = dynamic_cast<GameLayer*>(opener);
+    if (game == nullptr) return;
+    GameManager* gm = GameManager::instance();
+    const int held = gm->getItemNum(tags::kItemExtraMoves);
+    if (held > 0) {
+        game->updateLastCanMoveCount(5);
+        game->setGameOver(false);  // the end-of-level rule may fire again
+        gm->setItemNum(tags::kItemExtraMoves, held - 1);
+        game->setTouchEnabled(true);
+        setMenuEnabled(game, tags::kMainMenu, true);
+        closeSelf(tags::kPassError);
+        return;
+    }
+    // Nothing held: offer the item, once; this dialog stays open underneath.
+    if (BuyItemLayer::isOpenOn(game)) return;
+    setMenuEnabled(game, tags::kMainMenu, false);
+    open(game, BuyItemLayer::scene(game, tags::kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
+}
+
+}  // namespace kelvo

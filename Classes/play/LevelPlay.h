@@ -1,0 +1,166 @@
+// LevelPlay: a level's whole play as plain state and commands: the grids, score, moves, selected tool, random
+// source, the two move checks and the timed chains; each command returns what happened as timed events. Nothing
+// here needs the engine, so a test or a tool plays a level without a window, a director or a settings store.
+#pragma once
+
+#include "board/BoardRules.h"
+#include "play/LevelEvent.h"
+#include "play/LevelRandom.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvo {
+
+// Everything a level is built from.
+struct LevelSetup {
+    int level = 1;
+    int moves = 0;      // the move budget
+    int levelMode = 1;  // 1: the level ends when the moves run out
+    int firstGid = 29;
+    std::array<int, 3> targets{};  // the one-, two- and three-star scores
+    long seed = 0;                 // the platform clock's seconds when the level is built
+    double startTime = 0;          // game time of the build
+    // The board the level's map gives (cells, and pre-placed candies with 0 where a random plain candy is drawn),
+    // as the one map reader makes it; none: the board is 9 x 9 random candies.
+    std::optional<board::Board> mapBoard;
+    int lineBoosters = 0;        // each becomes a random line candy or bomb (no more than 81 take effect)
+    int colourBombBoosters = 0;  // each becomes a colour bomb (likewise)
+};
+
+using Swap = std::pair<TilePostion, TilePostion>;
+
+class LevelPlay {
+public:
+    static constexpr double kStepTime = 0.24;  // T
+    static constexpr int kExtraMoves = 5;
+
+    // Builds the board from the setup and starts play (the first cascade and the two move checks).
+    explicit LevelPlay(const LevelSetup& setup);
+
+    // --- Commands. Each returns the events it caused (valid until the next command). `now` is game time; it
+    // never goes back. Only advance() runs the steps that have come due.
+    // Swaps the candies of two neighbouring cells when the swap is valid, else plays it back.
+    const std::vector<LevelEvent>& swap(double now, TilePostion a, TilePostion b);
+    // The selected tool (1002 brush, 1003 scissors) on a cell, which unselects it; false, with nothing done and
+    // the tool still selected, when the cell takes no tool. Its events are in events().
+    bool useTool(double now, TilePostion cell);
+    // +5 moves from the item.
+    const std::vector<LevelEvent>& addMoves(double now, int delta);
+    // Runs every step due by now: chains, the 1 s no-move check and its reshuffle, the 10 s hint.
+    const std::vector<LevelEvent>& advance(double now);
+    // Points from outside the board's own rules (tests set scores that play cannot reach).
+    const std::vector<LevelEvent>& addScore(double now, int delta);
+    // The end-of-level rule, as run when the board comes to rest.
+    const std::vector<LevelEvent>& checkLevelOver(double now);
+    // Ends the level or lets it go on (continue with more moves); going on arms the move checks again.
+    const std::vector<LevelEvent>& setLevelOver(double now, bool over);
+    // The failed level's continue: more moves, and play goes on.
+    const std::vector<LevelEvent>& continueWithMoves(double now, int moves = kExtraMoves);
+    void setSelectedItem(int id) { _selectedItem = id; }
+    // Events of the last command.
+    const std::vector<LevelEvent>& events() const { return _events; }
+    // A bot that reads no events turns them off.
+    void setRecordEvents(bool on) { _record = on; }
+
+    // Runs time on until the board is free, no chain runs and no notice waits for its reshuffle, or the level
+    // is over; returns the game time reached. Bounded: a board that never settles stops after `most` seconds.
+    double settle(double most = 600);
+
+    // --- Queries
+    const board::Board& board() const { return _board; }
+    int level() const { return _level; }
+    int score() const { return _score; }
+    int movesLeft() const { return _moves; }
+    int selectedItem() const { return _selectedItem; }
+    bool busy() const { return _busy; }
+    int runningChains() const { return _chains; }
+    bool boardFree() const { return !_busy && _chains == 0; }
+    bool levelOver() const { return _over; }
+    // Stars of the ended level (0 failed); none while it goes on.
+    std::optional<int> outcome() const;
+    // The hint on show, and whether the no-move notice is.
+    const std::optional<board::Triple>& shownHint() const { return _hint; }
+    bool noMoveNotice() const { return _notice; }
+    // The move the hint would show now.
+    std::optional<board::Triple> hintMove() const { return board::checkAllTileCanMove(_board); }
+    bool isValidSwap(TilePostion a, TilePostion b) const;
+    std::vector<Swap> legalSwaps() const;
+    double now() const { return _now; }
+    int reshuffles() const { return _reshuffles; }
+    int hints() const { return _hints; }
+    const LevelRandom& random() const { return _rng; }
+
+private:
+    enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
+    struct Step {
+        double due;
+        std::uint64_t order;
+        StepKind kind;
+        TilePostion cell;
+        int value;
+    };
+
+    long draw() { return _rng.next(); }
+    int randomCandy();
+    void begin(double now);
+    void emit(LevelEvent e);
+    void at(double due, StepKind kind, TilePostion cell = {}, int value = 0);
+    void cancel(StepKind kind);
+    bool pending(StepKind kind) const;
+    double base() const;
+    void runDue(double now);
+    void run(const Step& step);
+    void armMoveChecks();
+
+    void place(TilePostion c, int gid, PlacedBecause why);
+    void clearOne(TilePostion c, int cause);
+    void cleanTile(TilePostion p);
+    void setOff(TilePostion p, int kind);
+    void blast(TilePostion centre, int which);
+    void sweep(int target);
+    void makeSpecial(TilePostion c, int kind);
+    void randomSpecial(int kind);
+    void fallAndRefill();
+    void loop();
+    void beginChain() { ++_chains; }
+    void endChain();
+    void endOfLevelRule();
+    void examineAtRest();
+    void moveCheck();
+    void showHint();
+    void reshuffle();
+    void addToScore(int delta);
+    void changeMoves(int delta);
+    void changeLevelOver(bool over);
+
+    int _level = 1;
+    int _levelMode = 1;
+    std::array<int, 3> _targets{};
+    board::Board _board;
+    LevelRandom _rng;
+    int _score = 0;
+    int _moves = 0;
+    int _selectedItem = 0;
+    bool _busy = false;
+    bool _over = false;
+    int _chains = 0;
+    TilePostion _colourBombCell;
+    std::optional<board::Triple> _hint;
+    bool _notice = false;
+    double _now = 0;
+    std::optional<double> _runningDue;
+    std::optional<double> _reshuffleDue;  // while the notice shows
+    std::vector<Step> _steps;
+    std::uint64_t _stepCount = 0;
+    int _reshuffles = 0;
+    int _hints = 0;
+    std::vector<LevelEvent> _events;
+    bool _record = true;
+};
+
+}  // namespace kelvo

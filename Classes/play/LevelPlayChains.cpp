@@ -1,0 +1,309 @@
+// LevelPlay's chains: clearing steps, special candies, falls and refills, the cascade loop, the end-of-level rule,
+// the two move checks and the reshuffle.
+#include "play/LevelPlay.h"
+
+namespace kelvo {
+namespace {
+
+constexpr double T = LevelPlay::kStepTime;
+
+std::size_t ix(int v) { return static_cast<std::size_t>(v); }
+
+constexpr std::string_view kStarBurst = "effects/huoquxingxing.plist";
+constexpr std::string_view kNormalClean[board::kColours] = {
+    "effects/candy_clean_normal_0.plist", "effects/candy_clean_normal_1.plist", "effects/candy_clean_normal_2.plist",
+    "effects/candy_clean_normal_3.plist", "effects/candy_clean_normal_4.plist", "effects/candy_clean_normal_5.plist"};
+constexpr std::string_view kBombClean[board::kColours] = {
+    "effects/candy_clean_singlebomb_0.plist", "effects/candy_clean_singlebomb_1.plist",
+    "effects/candy_clean_singlebomb_2.plist", "effects/candy_clean_singlebomb_3.plist",
+    "effects/candy_clean_singlebomb_4.plist", "effects/candy_clean_singlebomb_5.plist"};
+constexpr std::string_view kColourBombClean[board::kColours] = {
+    "effects/candy_clean_allbomb_0.plist", "effects/candy_clean_allbomb_1.plist",
+    "effects/candy_clean_allbomb_2.plist", "effects/candy_clean_allbomb_3.plist",
+    "effects/candy_clean_allbomb_4.plist", "effects/candy_clean_allbomb_5.plist"};
+constexpr std::string_view kXLine[6] = {"effects/candy_clean_xLine_0.plist", "effects/candy_clean_xLine_1.plist",
+                                        "effects/candy_clean_xLine_2.plist", "effects/candy_clean_xLine_3.plist",
+                                        "effects/candy_clean_xLine_4.plist", "effects/candy_clean_xLine_5.plist"};
+constexpr std::string_view kYLine[6] = {"effects/candy_clean_yLine_0.plist", "effects/candy_clean_yLine_1.plist",
+                                        "effects/candy_clean_yLine_2.plist", "effects/candy_clean_yLine_3.plist",
+                                        "effects/candy_clean_yLine_4.plist", "effects/candy_clean_yLine_5.plist"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Clearing, specials, falls and the loop
+
+int LevelPlay::randomCandy() {
+    return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
+}
+
+void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
+    _board.at(c) = gid;
+    emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
+}
+
+void LevelPlay::addToScore(int delta) {
+    _score += delta;
+    emit({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+}
+
+void LevelPlay::changeMoves(int delta) {
+    const int n = _moves + delta;
+    if (n < 0) {
+        return;  // never below 0
+    }
+    _moves = n;
+    emit({.kind = LevelEventKind::Moves, .value = delta, .total = n});
+}
+
+void LevelPlay::clearOne(TilePostion c, int cause) {
+    if (!board::isInMap(c)) {
+        return;
+    }
+    const int gid = _board.at(c);
+    if (gid == board::kHole || gid == board::kEmpty) {
+        return;  // nothing to remove there
+    }
+    addToScore(board::kCellScore);
+    const int picture = static_cast<int>(draw() % 4);  // decoration, drawn from the level's own sequence
+    emit({.kind = LevelEventKind::ScorePicture, .cell = c, .value = picture});
+    emit({.kind = LevelEventKind::Effect,
+          .cell = c,
+          .file = kStarBurst,
+          .place = EffectPlace::Top,
+          .scale = 0.5f,
+          .duration = 0.1f});
+    const int base = board::candySingleGid(gid, _board.firstGid);
+    const int colour = base - _board.firstGid;
+    if (base == board::kColourBomb) {
+        emit({.kind = LevelEventKind::Effect, .cell = c, .file = kNormalClean[0], .scale = 0.8f, .duration = 0.18f});
+    } else if (colour >= 0 && colour < board::kColours) {
+        if (cause == CandyTile_Normal) {
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kNormalClean[colour],
+                  .scale = 0.8f,
+                  .duration = 0.18f});
+        } else if (cause == CandyTile_SingleBomb) {
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kBombClean[colour],
+                  .scale = 0.5f,
+                  .duration = 0.01f});
+        } else if (cause == CandyTile_AllBomb) {
+            emit({.kind = LevelEventKind::Effect,
+                  .cell = c,
+                  .file = kColourBombClean[colour],
+                  .scale = 1.0f,
+                  .duration = 0.3f});
+        }
+    }
+    _board.at(c) = board::kEmpty;
+    emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause});
+}
+
+void LevelPlay::cleanTile(TilePostion p) {
+    const board::CleanPlan plan = board::planCleanTile(_board, p);
+    for (TilePostion c : plan.removed) {
+        clearOne(c, CandyTile_Normal);
+    }
+    for (TilePostion c : plan.xLines) {
+        setOff(c, CandyTile_XLine);
+    }
+    for (TilePostion c : plan.yLines) {
+        setOff(c, CandyTile_YLine);
+    }
+    for (TilePostion c : plan.bombs) {
+        setOff(c, CandyTile_SingleBomb);
+    }
+    if (plan.newGid != 0 && _board.at(p) == board::kEmpty) {
+        place(p, plan.newGid, Placed_Special);
+    }
+}
+
+void LevelPlay::setOff(TilePostion p, int kind) {
+    if (!board::isInMap(p)) {
+        return;
+    }
+    emit({.kind = LevelEventKind::SpecialSetOff, .cell = p, .value = kind});
+    switch (kind) {
+    case CandyTile_XLine:
+    case CandyTile_YLine: {
+        const int variant = static_cast<int>(draw() % 6);
+        emit({.kind = LevelEventKind::Effect,
+              .cell = p,
+              .file = kind == CandyTile_XLine ? kXLine[variant] : kYLine[variant],
+              .duration = 0.15f});
+        for (TilePostion c : board::lineSweep(_board, p, kind)) {
+            clearOne(c, kind);
+        }
+        break;
+    }
+    case CandyTile_SingleBomb: {
+        // The bomb's own chain: a blast around it, a fall, a second blast two rows lower, a fall, the loop.
+        beginChain();
+        const double t0 = base();
+        at(t0 + T, StepKind::BombFirst, p);
+        at(t0 + 3 * T, StepKind::Fall);
+        at(t0 + 4 * T, StepKind::BombSecond, {p.x, p.y + 2});
+        at(t0 + 6 * T, StepKind::Fall);
+        at(t0 + 7 * T, StepKind::Loop);
+        break;
+    }
+    case CandyTile_AllBomb: {
+        emit({.kind = LevelEventKind::Sound, .value = 9});
+        const int target = board::candySingleGid(_board.at(p), _board.firstGid);
+        beginChain();
+        const double t0 = base();
+        at(t0 + T, StepKind::Sweep, {}, target);
+        at(t0 + 3 * T, StepKind::Fall);
+        at(t0 + 4 * T, StepKind::Loop);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void LevelPlay::blast(TilePostion centre, int which) {
+    emit({.kind = LevelEventKind::Sound, .value = 9});
+    emit({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
+    const board::BlastList cells =
+        which == 1 ? board::singleBombFirstBlast(centre) : board::singleBombSecondBlast(centre);
+    for (TilePostion c : cells) {
+        if (board::isRemovableBySpecial(_board, c)) {
+            clearOne(c, CandyTile_SingleBomb);
+        }
+    }
+}
+
+void LevelPlay::sweep(int target) {
+    emit({.kind = LevelEventKind::ColourSweep, .cell = _colourBombCell, .value = target});
+    for (TilePostion c : board::colourBombSweep(_board, target, _colourBombCell)) {
+        clearOne(c, CandyTile_AllBomb);
+    }
+}
+
+void LevelPlay::makeSpecial(TilePostion c, int kind) {
+    if (!board::isInMap(c)) {
+        return;
+    }
+    if (const std::optional<int> gid = board::specialGid(_board.at(c), kind)) {
+        place(c, *gid, Placed_Special);
+    }
+}
+
+void LevelPlay::randomSpecial(int kind) {
+    if (const std::optional<TilePostion> c = board::pickPlainCell(_board, [this] { return draw(); })) {
+        makeSpecial(*c, kind);
+    }
+}
+
+void LevelPlay::fallAndRefill() {
+    for (const board::FallMove& m : board::fall(_board)) {
+        emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+    }
+    for (TilePostion c : board::refillOrder(_board)) {
+        place(c, randomCandy(), Placed_Refill);
+    }
+}
+
+void LevelPlay::loop() {
+    const double t0 = base();
+    if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
+        emit({.kind = LevelEventKind::Sound, .value = 8});
+        at(t0 + T, StepKind::Clean, *s);
+        at(t0 + 3 * T, StepKind::Fall);
+        at(t0 + 4 * T, StepKind::Loop);
+    } else {
+        at(t0 + T, StepKind::EndChain);
+    }
+}
+
+void LevelPlay::endChain() {
+    // Several chains may run at once (a bomb or colour bomb starts its own); the board is still only when the
+    // last of them has found no match, so only that one frees it and asks whether the level is over.
+    if (_chains > 0) {
+        --_chains;
+    }
+    if (_chains == 0) {
+        _busy = false;
+        emit({.kind = LevelEventKind::BoardFree});
+        endOfLevelRule();
+        examineAtRest();
+    }
+}
+
+void LevelPlay::endOfLevelRule() {
+    if (_over || _levelMode != 1 || _moves > 0) {
+        return;  // a level never ends while moves are left
+    }
+    _over = true;
+    emit({.kind = LevelEventKind::Outcome, .value = *outcome(), .total = _score});
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Move checks, hint and reshuffle
+
+void LevelPlay::examineAtRest() {
+    // The 1 s check may have looked while a cascade still ran, and nothing arms it for a reshuffle or a
+    // scissors cut: once it has fired, the board is examined again each time it comes to rest. While the check
+    // is still due it looks itself.
+    if (_over || pending(StepKind::MoveCheck)) {
+        return;
+    }
+    moveCheck();
+}
+
+void LevelPlay::moveCheck() {
+    if (_over || hintMove() || _notice) {
+        return;
+    }
+    _notice = true;
+    emit({.kind = LevelEventKind::NoMoveNotice});
+    _reshuffleDue = _now + 10 * T;  // the notice shows 10T from the frame it comes in
+}
+
+void LevelPlay::showHint() {
+    if (_over) {
+        return;  // the result is shown; nothing is left to hint at
+    }
+    if (const std::optional<board::Triple> move = hintMove()) {
+        if (_hint) {
+            emit({.kind = LevelEventKind::HintCleared});  // a second hint replaces the first
+        }
+        _hint = move;
+        ++_hints;
+        emit({.kind = LevelEventKind::Hint, .cells = *move});
+    }
+}
+
+void LevelPlay::reshuffle() {
+    _notice = false;
+    emit({.kind = LevelEventKind::NoMoveNoticeGone});
+    if (_over) {
+        // The level ended while the notice showed: its score is stored, and a new board would clear and score
+        // again behind the result. A level that goes on (more moves) checks its board afresh instead.
+        return;
+    }
+    ++_reshuffles;
+    const std::array<int, 5> counts = board::specialCounts(_board);
+    for (int y = 0; y < board::kSize; ++y) {
+        for (int x = 0; x < board::kSize; ++x) {
+            if (_board.cell[ix(x)][ix(y)] != 0) {
+                place({x, y}, randomCandy(), Placed_Reshuffle);
+            }
+        }
+    }
+    for (int kind = CandyTile_XLine; kind <= CandyTile_AllBomb; ++kind) {
+        for (int i = 0; i < counts[ix(kind)]; ++i) {
+            randomSpecial(kind);
+        }
+    }
+    beginChain();
+    _busy = true;
+    emit({.kind = LevelEventKind::Busy});
+    at(base() + T, StepKind::Loop);
+}
+
+}  // namespace kelvo
