@@ -5,7 +5,7 @@
 
 #include "services/AdHelper.h"
 #include "dialogs/BuyItemLayer.h"
-#include "level/GameLayer.h"
+#include "level/LevelContinue.h"
 #include "services/GameManager.h"
 #include "screens/MapLayer.h"
 #include "shell/Tags.h"
@@ -50,23 +50,17 @@ void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
 }
 
 void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
-    auto* game = dynamic_cast<GameLayer*>(opener);
-    if (game == nullptr) return;
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(tags::kItemExtraMoves);
-    if (held > 0) {
-        game->updateLastCanMoveCount(5);
-        game->setGameOver(false);  // the end-of-level rule may fire again
-        gm->setItemNum(tags::kItemExtraMoves, held - 1);
-        game->setTouchEnabled(true);
-        setMenuEnabled(game, tags::kMainMenu, true);
+    // The level decides and spends; this dialog only closes, or offers the item when none is held.
+    auto* play = dynamic_cast<LevelContinue*>(opener);
+    if (play == nullptr) return;
+    if (play->continueLevel()) {
         closeSelf(tags::kPassError);
         return;
     }
     // Nothing held: offer the item, once; this dialog stays open underneath.
-    if (BuyItemLayer::isOpenOn(game)) return;
-    setMenuEnabled(game, tags::kMainMenu, false);
-    open(game, BuyItemLayer::scene(game, tags::kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
+    if (BuyItemLayer::isOpenOn(opener)) return;
+    setMenuEnabled(opener, tags::kMainMenu, false);
+    open(opener, BuyItemLayer::scene(opener, kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
 }
 
 }  // namespace kelvo

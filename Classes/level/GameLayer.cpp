@@ -7,6 +7,7 @@
 #include "services/GameManager.h"
 #include "dialogs/GamePassErrorLayer.h"
 #include "dialogs/GamePassOKLayer.h"
+#include "level/BoardLooks.h"
 #include "level/LevelMapInput.h"
 #include "shell/Layout.h"
 #include "dialogs/LeftDownMenuLayer.h"
@@ -88,15 +89,14 @@ bool GameLayer::init() {
     GameManager* gm = GameManager::instance();
     setup.lineBoosters = gm->getItemNum(kItemLineBooster);
     setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
+    setup.held = {gm->getItemNum(kItemExtraMoves), gm->getItemNum(kItemBrush), gm->getItemNum(kItemScissors)};
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);
     _view->setGeometry(board::computeGeometry(_play->board()));
     _view->drawCells(_play->board());
-    apply(_play->events());  // the candies, the boosters' specials, the first cascade's start
+    apply(_play->events());  // the candies, the boosters' specials and their spending, the first cascade's start
     MusicHelper::instance()->playBackgroundMusic(3);
-    gm->setItemNum(kItemLineBooster, 0);
-    gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
     schedule([this](float) { apply(_play->advance(now())); }, kStepsKey);
@@ -110,6 +110,7 @@ void GameLayer::registerWithTouchDispatcher() {
 double GameLayer::now() const { return sprig::clock().gameTime(); }
 
 void GameLayer::apply(const std::vector<LevelEvent>& events) {
+    std::vector<ItemLeft> spent;
     for (const LevelEvent& e : events) {
         switch (e.kind) {
         case LevelEventKind::Score:
@@ -118,11 +119,27 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
         case LevelEventKind::Moves:
             _hud->movesChanged(e.total);
             break;
-        case LevelEventKind::Sound:
-            MusicHelper::instance()->playEffect(e.value);
-            break;
         case LevelEventKind::Outcome:
             storeOutcome(e.value);
+            break;
+        case LevelEventKind::ItemPressed:
+            MusicHelper::instance()->playEffect(looks::kSoundButton);
+            break;
+        case LevelEventKind::ToolChosen:
+            if (e.value == 0) {
+                _hud->clearItemTip();
+            } else {
+                _hud->showItemTip(e.value);
+            }
+            break;
+        case LevelEventKind::ItemSpent:
+            spent.push_back({e.value, e.total});
+            break;
+        case LevelEventKind::ItemOffered:
+            break;  // the command's caller opens the offer where it belongs
+        case LevelEventKind::Continued:
+            setTouchEnabled(true);
+            DialogLayer::setMenuEnabled(this, tags::kMainMenu, true);
             break;
         default:
             _view->apply(e);
@@ -130,6 +147,7 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
         }
     }
     _hud->flushScore();
+    GameManager::instance()->spendItems(spent);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -145,8 +163,7 @@ bool GameLayer::onTouchBegan(sprig::Touch* touch) {
         _touchDone = 1;
         return false;
     }
-    const int selected = _play->selectedItem();
-    if (selected == kItemBrush || selected == kItemScissors) {
+    if (isTool(_play->selectedItem())) {
         useSelectedItem(point);
         return false;
     }
@@ -180,32 +197,52 @@ void GameLayer::moveTile(TilePostion a, TilePostion b) { apply(_play->swap(now()
 // ---------------------------------------------------------------------------------------------------------------
 // Items
 
-void GameLayer::setSelectedItem(int id) { _play->setSelectedItem(id); }
+namespace {
+
+// The item a command offered for want of it, if any.
+std::optional<int> offeredItem(const std::vector<LevelEvent>& events) {
+    for (const LevelEvent& e : events) {
+        if (e.kind == LevelEventKind::ItemOffered) {
+            return e.value;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void GameLayer::syncHeldItems() {
+    GameManager* gm = GameManager::instance();
+    for (int id : {kItemExtraMoves, kItemBrush, kItemScissors}) {
+        _play->setHeld(id, gm->getItemNum(id));
+    }
+}
 
 void GameLayer::useSelectedItem(sprig::Vec2 point) {
     // A point on the board rectangle's right or top edge lies outside the grid: a hole, which takes no tool.
-    const board::Board& b = _play->board();
-    const std::optional<TilePostion> cell = board::cellUnder(b, _view->geometry(), point.x, point.y, _sx, _sy);
+    const std::optional<TilePostion> cell =
+        board::cellUnder(_play->board(), _view->geometry(), point.x, point.y, _sx, _sy);
     if (!cell) {
         return;
     }
-    const int g = b.at(*cell);
-    if (g == board::kEmpty || board::candyTileType(g, b.firstGid) != CandyTile_Normal) {
-        return;  // specials, the colour bomb and emptied cells take no tool; it stays selected
+    syncHeldItems();
+    apply(_play->useTool(now(), *cell));
+}
+
+void GameLayer::pressItem(int id) {
+    syncHeldItems();
+    const std::vector<LevelEvent>& events = _play->pressItem(now(), id);
+    apply(events);
+    if (const std::optional<int> offered = offeredItem(events)) {
+        openItemPurchase(*offered);
     }
-    GameManager* gm = GameManager::instance();
-    const int tool = _play->selectedItem();
-    if (gm->getItemNum(tool) <= 0) {
-        // Spent or lost since it was selected: nothing to use, so nothing is spent.
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-        return;
-    }
-    if (_play->useTool(now(), *cell)) {
-        apply(_play->events());
-        _hud->clearItemTip();
-        gm->setItemNum(tool, gm->getItemNum(tool) - 1);
-    }
+}
+
+bool GameLayer::continueLevel() {
+    syncHeldItems();
+    const std::vector<LevelEvent>& events = _play->continueWithExtraMoves(now());
+    apply(events);
+    return !offeredItem(events).has_value();
 }
 
 void GameLayer::openItemPurchase(int id) {
@@ -214,47 +251,11 @@ void GameLayer::openItemPurchase(int id) {
                       sprig::Sequence::create({sprig::MoveBy::create(2 * kStepTime, {0, 380 * _sy})}));
 }
 
-void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
-    if (isInEffect() || isGameOver()) {
-        return;
-    }
-    MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(kItemExtraMoves);
-    if (held > 0) {
-        updateLastCanMoveCount(LevelPlay::kExtraMoves);
-        gm->setItemNum(kItemExtraMoves, held - 1);
-    } else {
-        openItemPurchase(kItemExtraMoves);
-    }
-}
+void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) { pressItem(kItemExtraMoves); }
 
-void GameLayer::toolButtonPressed(int own, int other) {
-    if (isInEffect() || isGameOver()) {
-        return;
-    }
-    MusicHelper::instance()->playEffect(1);
-    const int selected = _play->selectedItem();
-    if (selected == own) {
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-        return;
-    }
-    if (selected == other) {
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-    }
-    if (GameManager::instance()->getItemNum(own) > 0) {
-        _play->setSelectedItem(own);
-        _hud->showItemTip(own);
-    } else {
-        openItemPurchase(own);
-    }
-}
+void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/) { pressItem(kItemBrush); }
 
-void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemBrush, kItemScissors); }
-
-void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemScissors, kItemBrush); }
+void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { pressItem(kItemScissors); }
 
 void GameLayer::refreshItem(float /*dt*/) { _hud->refreshItemCounts(); }
 

@@ -2,21 +2,14 @@
 // each call, plus the day stamp and language-specific file names.
 #pragma once
 
+#include "play/Items.h"
 #include "rules/PurchaseRules.h"
 #include "services/Singleton.h"
 
 #include <string>
+#include <vector>
 
 namespace kelvo {
-
-// Item ids of the consumable items.
-enum ItemId {
-    kItemExtraMoves = 1001,  // jiawubu
-    kItemBrush = 1002,       // shuazi
-    kItemScissors = 1003,    // jiandao
-    kItemLineBooster = 1005,
-    kItemColourBombBooster = 1006,
-};
 
 class GameManager : public Singleton<GameManager> {
 public:
@@ -38,6 +31,8 @@ public:
 
     int getItemNum(int id);
     void setItemNum(int id, int count);
+    // What the level's play spent: each item's count left, in one commit.
+    void spendItems(const std::vector<ItemLeft>& left);
 
     // Today's local date as year * 10000 + month * 100 + day, from the platform clock.
     int getCurrentDay();
