@@ -10,9 +10,9 @@ namespace kelvo {
 
 // The stored key of an item is "levelId" + its id; the level's item buttons carry it as their tag.
 enum ItemId : int {
-    kItemExtraMoves = 1001,  // jiawubu: five more moves, or the failed level's continue
-    kItemBrush = 1002,       // shuazi: turns a plain candy into a random special of its colour
-    kItemScissors = 1003,    // jiandao: cuts a plain candy out of the board
+    kItemExtraMoves = 1001,         // jiawubu: five more moves, or the failed level's continue
+    kItemBrush = 1002,              // shuazi: turns a plain candy into a random special of its colour
+    kItemScissors = 1003,           // jiandao: cuts a plain candy out of the board
     kItemLineBooster = 1005,        // before the level: a random line candy or bomb
     kItemColourBombBooster = 1006,  // before the level: a colour bomb
 };

@@ -66,8 +66,8 @@ TEST(LevelPlayItems, ToolsTakeOnlyAPlainCandy) {
         TilePostion cell;
         bool takes;
     } cells[] = {
-        {"hole", {0, 0}, false},        {"plain", {1, 0}, true},      {"line across", {2, 0}, false},
-        {"line down", {3, 0}, false},   {"bomb", {4, 0}, false},      {"colour bomb", {5, 0}, false},
+        {"hole", {0, 0}, false},          {"plain", {1, 0}, true},        {"line across", {2, 0}, false},
+        {"line down", {3, 0}, false},     {"bomb", {4, 0}, false},        {"colour bomb", {5, 0}, false},
         {"right of grid", {9, 0}, false}, {"below grid", {3, -1}, false},
     };
     for (const int tool : {kItemBrush, kItemScissors}) {

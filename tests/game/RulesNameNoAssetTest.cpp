@@ -16,8 +16,8 @@ namespace {
 
 // What marks a resource path: a picture, effect, sound, font or map file, or one of the asset folders.
 constexpr std::array<std::string_view, 15> kAssetMarks = {
-    ".png", ".jpg", ".plist", ".mp3", ".wav", ".ogg", ".ttf", ".fnt", ".tmx",
-    "effects/", "images/", "sounds/", "fonts/", "map/", "music/",
+    ".png", ".jpg",     ".plist",  ".mp3",    ".wav",   ".ogg", ".ttf",   ".fnt",
+    ".tmx", "effects/", "images/", "sounds/", "fonts/", "map/", "music/",
 };
 
 // "line: text" for each line of text holding an asset mark.
