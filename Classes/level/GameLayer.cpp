@@ -70,6 +70,8 @@ bool GameLayer::init() {
     _sy = visible.height / 800.0f;
 
     setup.startTime = now();
+    GameManager* store = GameManager::instance();
+    setup.held = {store->getItemNum(kItemExtraMoves), store->getItemNum(kItemBrush), store->getItemNum(kItemScissors)};
 
     _hud = std::make_unique<LevelHud>(this, _sx, _sy, kStepTime);
     _hud->build(setup.targets, 0, setup.moves,
@@ -89,14 +91,15 @@ bool GameLayer::init() {
     GameManager* gm = GameManager::instance();
     setup.lineBoosters = gm->getItemNum(kItemLineBooster);
     setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
-    setup.held = {gm->getItemNum(kItemExtraMoves), gm->getItemNum(kItemBrush), gm->getItemNum(kItemScissors)};
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);
     _view->setGeometry(board::computeGeometry(_play->board()));
     _view->drawCells(_play->board());
-    apply(_play->events());  // the candies, the boosters' specials and their spending, the first cascade's start
+    apply(_play->events());  // the candies, the boosters' specials, the first cascade's start
     MusicHelper::instance()->playBackgroundMusic(3);
+    gm->setItemNum(kItemLineBooster, 0);
+    gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
     schedule([this](float) { apply(_play->advance(now())); }, kStepsKey);
@@ -110,7 +113,6 @@ void GameLayer::registerWithTouchDispatcher() {
 double GameLayer::now() const { return sprig::clock().gameTime(); }
 
 void GameLayer::apply(const std::vector<LevelEvent>& events) {
-    std::vector<ItemLeft> spent;
     for (const LevelEvent& e : events) {
         switch (e.kind) {
         case LevelEventKind::Score:
@@ -133,7 +135,7 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
             }
             break;
         case LevelEventKind::ItemSpent:
-            spent.push_back({e.value, e.total});
+            GameManager::instance()->setItemNum(e.value, e.total);
             break;
         case LevelEventKind::ItemOffered:
             break;  // the command's caller opens the offer where it belongs
@@ -147,7 +149,6 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
         }
     }
     _hud->flushScore();
-    GameManager::instance()->spendItems(spent);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

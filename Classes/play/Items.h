@@ -45,12 +45,6 @@ private:
     std::array<int, 3> _counts{};
 };
 
-// What a spending leaves of an item: the count to store.
-struct ItemLeft {
-    int id = 0;
-    int count = 0;
-};
-
 inline bool isTool(int id) { return id == kItemBrush || id == kItemScissors; }
 
 }  // namespace kelvo

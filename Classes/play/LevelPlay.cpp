@@ -58,11 +58,6 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
     for (int i = 0; i < std::min(setup.colourBombBoosters, kMostBoosters); ++i) {
         randomSpecial(CandyTile_AllBomb);
     }
-    // The boosters are used up by this level, however many there were.
-    for (const auto& [id, held] : {std::pair{kItemLineBooster, setup.lineBoosters},
-                                   std::pair{kItemColourBombBooster, setup.colourBombBoosters}}) {
-        emit({.kind = LevelEventKind::ItemSpent, .value = id, .total = 0, .count = std::max(held, 0)});
-    }
 
     // Matches the new board holds are cleared before the first swap.
     beginChain();

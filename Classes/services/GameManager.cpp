@@ -39,13 +39,6 @@ void GameManager::setLevelStar(int level, int stars) { writeInt(numbered("levelS
 int GameManager::getItemNum(int id) { return readInt(numbered("levelId", id), 0); }
 void GameManager::setItemNum(int id, int count) { writeInt(numbered("levelId", id), count); }
 
-void GameManager::spendItems(const std::vector<ItemLeft>& left) {
-    if (left.empty()) return;
-    sprig::SettingsChange spending;
-    for (const ItemLeft& item : left) spending.setInt(numbered("levelId", item.id), item.count);
-    sprig::settings().commit(spending);
-}
-
 int GameManager::getCurrentDay() {
     const sprig::LocalDate d = sprig::clock().localDate();
     return d.year * 10000 + d.month * 100 + d.day;

@@ -7,7 +7,6 @@
 #include "services/Singleton.h"
 
 #include <string>
-#include <vector>
 
 namespace kelvo {
 
@@ -31,8 +30,6 @@ public:
 
     int getItemNum(int id);
     void setItemNum(int id, int count);
-    // What the level's play spent: each item's count left, in one commit.
-    void spendItems(const std::vector<ItemLeft>& left);
 
     // Today's local date as year * 10000 + month * 100 + day, from the platform clock.
     int getCurrentDay();

@@ -175,18 +175,3 @@ TEST(LevelPlayItems, ItemButtons) {
     EXPECT_TRUE(play.pressItem(play.now(), kItemBrush).empty());
     EXPECT_TRUE(play.pressItem(play.now(), 1004).empty());
 }
-
-// The level's build uses up the boosters it was given, whatever their count.
-TEST(LevelPlayItems, TheBuildSpendsTheBoosters) {
-    LevelSetup setup = kindsBoard({});
-    setup.lineBoosters = 2;
-    LevelPlay play(setup);
-    std::vector<std::pair<int, int>> spent;
-    for (const LevelEvent& e : play.events()) {
-        if (e.kind == LevelEventKind::ItemSpent) {
-            spent.push_back({e.value, e.total});
-        }
-    }
-    const std::vector<std::pair<int, int>> expected = {{kItemLineBooster, 0}, {kItemColourBombBooster, 0}};
-    EXPECT_EQ(spent, expected);
-}
