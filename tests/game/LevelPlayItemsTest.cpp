@@ -59,21 +59,34 @@ const LevelEvent* first(const std::vector<LevelEvent>& events, LevelEventKind ki
 }  // namespace
 
 // Only a plain candy takes the brush or the scissors; on any other cell nothing changes, nothing is spent and the
-// tool stays selected.
+// tool stays selected. The cell a cut has just emptied is one: the cut's chain leaves the board free for touches.
 TEST(LevelPlayItems, ToolsTakeOnlyAPlainCandy) {
     const struct {
         const char* what;
         TilePostion cell;
         bool takes;
     } cells[] = {
-        {"hole", {0, 0}, false},          {"plain", {1, 0}, true},        {"line across", {2, 0}, false},
-        {"line down", {3, 0}, false},     {"bomb", {4, 0}, false},        {"colour bomb", {5, 0}, false},
-        {"right of grid", {9, 0}, false}, {"below grid", {3, -1}, false},
+        {"hole", {0, 0}, false},
+        {"plain", {1, 0}, true},
+        {"line across", {2, 0}, false},
+        {"line down", {3, 0}, false},
+        {"bomb", {4, 0}, false},
+        {"colour bomb", {5, 0}, false},
+        {"emptied by a cut", {1, 1}, false},
+        {"right of grid", {9, 0}, false},
+        {"below grid", {3, -1}, false},
     };
     for (const int tool : {kItemBrush, kItemScissors}) {
         for (const auto& c : cells) {
             SCOPED_TRACE(std::to_string(tool) + " on " + c.what);
             LevelPlay play = freeBoard({0, 2, 2});
+            if (c.cell == TilePostion{1, 1}) {
+                play.pressItem(play.now(), kItemScissors);
+                play.useTool(play.now(), c.cell);
+                ASSERT_EQ(play.board().at(c.cell), board::kEmpty);
+                ASSERT_FALSE(play.busy());
+                play.setHeld(kItemScissors, 2);  // as many as the other cases start with
+            }
             play.pressItem(play.now(), tool);
             ASSERT_EQ(play.selectedItem(), tool);
             const board::Board before = play.board();
