@@ -7,7 +7,7 @@
 namespace kelvo::golden {
 namespace {
 
-constexpr std::size_t kMostEventsShown = 60;
+constexpr std::size_t kMostEventsShown = 40;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
@@ -37,7 +37,8 @@ Parts partsOf(const std::string& line) {
     auto after = [](const std::string& s, const std::string& head) {
         return s.rfind(head, 0) == 0 ? s.substr(head.size()) : s;
     };
-    return {p[0], p[1], after(p[2], "score "), after(p[3], "moves "), p[4], after(p[5], "board "), after(p[6], "events ")};
+    return {
+        p[0], p[1], after(p[2], "score "), after(p[3], "moves "), p[4], after(p[5], "board "), after(p[6], "events ")};
 }
 
 // A board text's rows as cells, for showing; a row split into its one-letter and "(c:g)" tokens.
@@ -165,6 +166,7 @@ std::optional<std::string> firstDifference(int level, const std::vector<std::str
             for (std::size_t k = 0; k < ev.size() && k < kMostEventsShown; ++k) out << "    " << ev[k] << "\n";
             if (ev.size() > kMostEventsShown) out << "    ... " << ev.size() - kMostEventsShown << " more\n";
         }
+        out << "  (KELVO_GOLDEN_KEEP=DIR writes every turn in full, events and all: run it on both builds and diff)\n";
         return out.str();
     }
     if (turns.size() != record.size()) {

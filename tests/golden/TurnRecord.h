@@ -11,12 +11,12 @@
 namespace kelvo::golden {
 
 struct Turn {
-    std::string played;                // "build", "swap 2,5 3,5", "+5 moves", "brush at 3,4", "idle 11 s", ...
-    board::Board board;                // every layer's cells at rest after it
+    std::string played;  // "build", "swap 2,5 3,5", "+5 moves", "brush at 3,4", "idle 11 s", ...
+    board::Board board;  // every layer's cells at rest after it
     int score = 0;
-    int moves = 0;                     // left
-    std::string state;                 // "playing", "passed 2 stars", "failed"; " tool 1002" while one is selected
-    std::vector<std::string> events;   // the rules' events since the turn before
+    int moves = 0;                    // left
+    std::string state;                // "playing", "passed 2 stars", "failed"; " tool 1002" while one is selected
+    std::vector<std::string> events;  // the rules' events since the turn before
 };
 
 // The board as 9 rows of 9 letters, top row first, rows joined by '/': a-f plain candies, g-l horizontal lines,

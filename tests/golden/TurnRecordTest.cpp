@@ -62,7 +62,8 @@ TEST(TurnRecord, TheFirstDifferingTurnIsToldWithBothSides) {
 }
 
 TEST(TurnRecord, AShorterOrLongerPlayIsADifference) {
-    const std::vector<Turn> turns = {turnWith("build", {29, 30, 31}, 0, {}), turnWith("swap 0,0 1,0", {30, 29, 31}, 0, {})};
+    const std::vector<Turn> turns = {turnWith("build", {29, 30, 31}, 0, {}),
+                                     turnWith("swap 0,0 1,0", {30, 29, 31}, 0, {})};
     const std::vector<std::string> record = recordOf(turns);
     const std::optional<std::string> shorter = firstDifference(3, record, {turns[0]});
     ASSERT_TRUE(shorter.has_value());
@@ -75,9 +76,9 @@ TEST(TurnRecord, BoardLettersTellEveryKindOfCellApart) {
         int cell, gid;
         const char* text;
     };
-    const Case cases[] = {{0, 0, "."},   {1, -1, "-"},  {1, 28, "*"},     {1, 29, "a"},      {1, 34, "f"},
-                          {1, 35, "g"},  {1, 41, "m"},  {1, 47, "s"},     {1, 52, "x"},      {1, 0, "(1:0)"},
-                          {1, 53, "(1:53)"}, {0, 30, "(0:30)"}};
+    const Case cases[] = {{0, 0, "."},  {1, -1, "-"},    {1, 28, "*"},      {1, 29, "a"},
+                          {1, 34, "f"}, {1, 35, "g"},    {1, 41, "m"},      {1, 47, "s"},
+                          {1, 52, "x"}, {1, 0, "(1:0)"}, {1, 53, "(1:53)"}, {0, 30, "(0:30)"}};
     for (const Case& c : cases) {
         board::Board b;
         b.cell[0][0] = c.cell;
