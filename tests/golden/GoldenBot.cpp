@@ -54,10 +54,6 @@ struct BotRandom {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // The turn a `play` answer at rest closes.
 Turn turnOf(const Json& answer, const std::string& played, std::vector<std::string> events) {
     Turn turn;
