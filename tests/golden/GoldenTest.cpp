@@ -1,6 +1,6 @@
 // Golden record of play: every level played by the seeded bot gives, turn by turn, the recorded board, score,
 // moves, state and events (tests/golden/levels/N.txt, one line a turn). KELVO_GOLDEN_RECORD=1 rewrites the record
-// from this build instead of comparing; KELVO_GOLDEN_KEEP=DIR keeps each level's turns in full there as N.txt
+// from this build instead of comparing; KELVO_GOLDEN_KEEP=DIR keeps each level's turns in full there as N.turns.txt
 // (boards as grids, every event), for reading a difference whole or diffing two builds.
 #include "GoldenBot.h"
 #include "TurnRecord.h"
@@ -38,7 +38,7 @@ TEST_P(GoldenLevel, PlayMatchesTheRecord) {
     ASSERT_TRUE(error.empty()) << "level " << level << ": " << error;
     ASSERT_FALSE(turns.empty());
     if (const char* keep = std::getenv("KELVO_GOLDEN_KEEP"); keep != nullptr) {
-        std::ofstream out(std::string(keep) + "/" + std::to_string(level) + ".txt");
+        std::ofstream out(std::string(keep) + "/" + std::to_string(level) + ".turns.txt");
         for (std::size_t i = 0; i < turns.size(); ++i) {
             out << readableTurn(static_cast<int>(i), turns[i]);
         }
