@@ -1,14 +1,38 @@
 // PlayRecord: an event's text by kind, and the bounded log of the level's events.
 #include "play/PlayRecord.h"
 
+#include <string_view>
+
 namespace kelvo {
 namespace {
 
 bool gCapture = false;
 
-std::string at(TilePostion c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
+// Texts are built by appending: GCC 12 at -O3 misreads `"literal" + std::string` as an overlapping copy
+// (-Wrestrict).
+struct Text {
+    std::string s;
+    Text& operator<<(std::string_view v) {
+        s.append(v);
+        return *this;
+    }
+    Text& operator<<(int v) {
+        s.append(std::to_string(v));
+        return *this;
+    }
+    Text& operator<<(std::size_t v) {
+        s.append(std::to_string(v));
+        return *this;
+    }
+    Text& operator<<(TilePostion c) { return *this << c.x << "," << c.y; }
+};
 
-std::string signedValue(int v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
+// A change: "+5", "-1", "+0".
+std::string signedValue(int v) {
+    Text t;
+    if (v >= 0) t << "+";
+    return (t << v).s;
+}
 
 std::string placedWhy(int why) {
     switch (why) {
@@ -33,33 +57,33 @@ std::optional<std::string> eventText(const LevelEvent& e) {
     // No default: a new kind of event must be placed here, as a rule's decision or as a look.
     switch (e.kind) {
     case LevelEventKind::Cleared:
-        return "cleared " + at(e.cell) + " " + std::to_string(e.gid) + " by " + std::to_string(e.value);
+        return (Text{} << "cleared " << e.cell << " " << e.gid << " by " << e.value).s;
     case LevelEventKind::Placed:
-        return "placed " + at(e.cell) + " " + std::to_string(e.gid) + " " + placedWhy(e.value);
+        return (Text{} << "placed " << e.cell << " " << e.gid << " " << placedWhy(e.value)).s;
     case LevelEventKind::Fell:
-        return "fell " + at(e.cell) + " " + at(e.to);
+        return (Text{} << "fell " << e.cell << " " << e.to).s;
     case LevelEventKind::Swapped:
-        return "swapped " + at(e.cell) + " " + at(e.to);
+        return (Text{} << "swapped " << e.cell << " " << e.to).s;
     case LevelEventKind::SwapRefused:
-        return "refused " + at(e.cell) + " " + at(e.to);
+        return (Text{} << "refused " << e.cell << " " << e.to).s;
     case LevelEventKind::SpecialSetOff:
-        return "set off " + at(e.cell) + " kind " + std::to_string(e.value);
+        return (Text{} << "set off " << e.cell << " kind " << e.value).s;
     case LevelEventKind::Blast:
-        return "blast " + at(e.cell) + " " + std::to_string(e.value);
+        return (Text{} << "blast " << e.cell << " " << e.value).s;
     case LevelEventKind::ColourSweep:
-        return "sweep " + at(e.cell) + " " + std::to_string(e.value);
+        return (Text{} << "sweep " << e.cell << " " << e.value).s;
     case LevelEventKind::Score:
-        return "score " + signedValue(e.value) + " = " + std::to_string(e.total);
+        return (Text{} << "score " << signedValue(e.value) << " = " << e.total).s;
     case LevelEventKind::Moves:
-        return "moves " + signedValue(e.value) + " = " + std::to_string(e.total);
+        return (Text{} << "moves " << signedValue(e.value) << " = " << e.total).s;
     case LevelEventKind::ScorePicture:
-        return "picture " + at(e.cell) + " " + std::to_string(e.value);  // a random variant: a draw of the rules
+        return (Text{} << "picture " << e.cell << " " << e.value).s;  // a random variant: a draw of the rules
     case LevelEventKind::Busy:
         return "busy";
     case LevelEventKind::BoardFree:
         return "free";
     case LevelEventKind::Hint:
-        return "hint " + at(e.cells[0]) + " " + at(e.cells[1]) + " " + at(e.cells[2]);
+        return (Text{} << "hint " << e.cells[0] << " " << e.cells[1] << " " << e.cells[2]).s;
     case LevelEventKind::HintCleared:
         return "hint gone";
     case LevelEventKind::NoMoveNotice:
@@ -67,7 +91,7 @@ std::optional<std::string> eventText(const LevelEvent& e) {
     case LevelEventKind::NoMoveNoticeGone:
         return "notice gone";
     case LevelEventKind::Outcome:
-        return "outcome " + std::to_string(e.value) + " stars, score " + std::to_string(e.total);
+        return (Text{} << "outcome " << e.value << " stars, score " << e.total).s;
     case LevelEventKind::Effect:
     case LevelEventKind::Sound:
         return std::nullopt;
@@ -101,7 +125,7 @@ std::vector<std::string> EventLog::take() {
         }
     }
     if (_dropped > 0) {
-        out.push_back("(" + std::to_string(_dropped) + " more events dropped)");
+        out.push_back((Text{} << "(" << _dropped << " more events dropped)").s);
     }
     _kept.clear();
     _dropped = 0;
