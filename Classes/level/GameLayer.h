@@ -7,6 +7,7 @@
 #include "level/LevelHud.h"
 #include "play/LevelPlay.h"
 #include "board/TilePostion.h"
+#include "shell/Screen.h"
 
 #include "sprig/Layer.h"
 
@@ -21,7 +22,7 @@ class Touch;
 
 namespace kelvo {
 
-class GameLayer : public sprig::Layer {
+class GameLayer : public sprig::Layer, public Screen {
 public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
     static sprig::Scene* scene(int level);
@@ -75,7 +76,7 @@ public:
     const LevelPlay& play() const { return *_play; }
 
 protected:
-    GameLayer() = default;
+    GameLayer() : Screen(ScreenId::Level) {}
 
     // Plays a command's events on the view and the HUD, and carries out an outcome.
     void apply(const std::vector<LevelEvent>& events);
