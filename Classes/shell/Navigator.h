@@ -28,9 +28,9 @@ struct ScreenArgs {
 
 // What a dialog is made with; each dialog reads the fields it needs.
 struct DialogArgs {
-    int level = 0;             // the pre-level, end-of-level and quit dialogs, the side menu in a level
-    int item = 0;              // the item purchase dialog: which item
-    float entranceTime = 0;    // where the opener sets the entrance's pace: its move's duration (0: the dialog's own)
+    int level = 0;           // the pre-level, end-of-level and quit dialogs, the side menu in a level
+    int item = 0;            // the item purchase dialog: which item
+    float entranceTime = 0;  // where the opener sets the entrance's pace: its move's duration (0: the dialog's own)
 };
 
 class Navigator {

@@ -63,7 +63,7 @@ private:
 
     ScreenId id_;
     Controls controls_;
-    std::vector<Entry> stack_;           // bottom first, in the order the dialogs were pushed
+    std::vector<Entry> stack_;                 // bottom first, in the order the dialogs were pushed
     ControlSet screenHolds_ = control::kNone;  // held by the screen itself (the level's end)
 };
 
