@@ -26,8 +26,8 @@ void setMenu(sprig::Menu* menu, bool on) {
     if (menu != nullptr && menu->isEnabled() != on) menu->setEnabled(on);
 }
 
-void setTouch(sprig::Node* node, bool on) {
-    if (auto* layer = dynamic_cast<sprig::Layer*>(node)) layer->setTouchEnabled(on);
+void setTouch(sprig::Layer* layer, bool on) {
+    if (layer != nullptr) layer->setTouchEnabled(on);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sprig/Node.h"
 
 namespace sprig {
+class Layer;
 class Menu;
 }  // namespace sprig
 
@@ -30,8 +31,8 @@ inline constexpr ControlSet kBoard = 8;       // the level's board taking swaps 
 struct Controls {
     sprig::Menu* mainMenu = nullptr;
     sprig::Menu* levelIcons = nullptr;
-    sprig::Node* mapDrag = nullptr;  // a layer
-    sprig::Node* board = nullptr;    // a layer
+    sprig::Layer* mapDrag = nullptr;
+    sprig::Layer* board = nullptr;
 };
 
 // A screen layer derives from sprig::Layer and from this. The stack and the holds live here, with the screen, so
