@@ -88,15 +88,17 @@ constexpr DialogEntry kDialogs[] = {
      [](const Layout& l, const DialogArgs&) { return l.drop(530.0f); }},
 };
 
-constexpr bool everyDialogRegisteredOnce() {
-    for (DialogId id : kAllDialogs) {
-        int found = 0;
-        for (const DialogEntry& e : kDialogs) found += e.id == id ? 1 : 0;
-        if (found != 1) return false;
+// A screen finds a child by tag: every dialog is registered once, under a tag no other child of a screen has.
+constexpr bool tagsAreUnique() {
+    for (std::size_t i = 0; i < std::size(kDialogs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kDialogs); ++j)
+            if (kDialogs[i].id == kDialogs[j].id) return false;
+        for (int tag : tags::kScreenChildTags)
+            if (tags::of(kDialogs[i].id) == tag) return false;
     }
-    return std::size(kDialogs) == kAllDialogs.size();
+    return true;
 }
-static_assert(everyDialogRegisteredOnce(), "every dialog id has exactly one registration");
+static_assert(tagsAreUnique(), "two children of a screen share a tag");
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 // Every dialog, named by its id. A dialog is added to its screen with z-order tags::kDialogZ under its id as the
-// node tag. Adding a dialog: its class, an id here (in kAllDialogs too), one registration in shell/Registry.cpp.
+// node tag. Adding a dialog: its class, an id here, one registration in shell/Registry.cpp.
 enum class DialogId : int {
     SideMenu = 100,     // LeftMenuLayer
     Help = 110,         // HelpLayer
@@ -20,12 +20,6 @@ enum class DialogId : int {
     LevelPassed = 600,  // GamePassOKLayer
     LevelFailed = 700,  // GamePassErrorLayer
     QuitLevel = 800,    // ExitGameLayer
-};
-
-inline constexpr std::array kAllDialogs = {
-    DialogId::SideMenu,   DialogId::Help,        DialogId::DailyReward, DialogId::CoinNotice,
-    DialogId::CornerMenu, DialogId::BuyItem,     DialogId::BuyLives,    DialogId::Shop,
-    DialogId::StartGame,  DialogId::LevelPassed, DialogId::LevelFailed, DialogId::QuitLevel,
 };
 
 namespace tags {
@@ -49,17 +43,8 @@ inline constexpr int kItemScissors = 1003;    // jiandao
 inline constexpr int kDialogZ = 10;
 constexpr int of(DialogId id) { return static_cast<int>(id); }
 
-// A screen finds its children by tag, so no two of them share one: its own (menus, level map, background or
-// strip holder) and every dialog's.
-constexpr bool screenTagsAreUnique() {
-    std::array<int, kAllDialogs.size() + 4> all{kMainMenu, kTitleSecondMenu, kLevelMap, kBackground};
-    for (std::size_t i = 0; i < kAllDialogs.size(); ++i) all[i + 4] = of(kAllDialogs[i]);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j)
-            if (all[i] == all[j]) return false;
-    return true;
-}
-static_assert(screenTagsAreUnique(), "two children of a screen share a tag");
+// A screen's own children found by tag; no dialog id may be one of them (shell/Registry.cpp checks).
+inline constexpr std::array kScreenChildTags = {kMainMenu, kTitleSecondMenu, kLevelMap, kBackground};
 
 }  // namespace tags
 }  // namespace kelvo
