@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,9 +24,17 @@ bool isScreenOrDialog(const std::string& path) {
 
 std::string stem(const std::string& path) { return fs::path(path).replace_extension().string(); }
 
+// The quoted header of an `#include "..."` line, or "".
+std::string includedHeader(const std::string& line) {
+    const std::size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line.compare(hash, 8, "#include") != 0) return "";
+    const std::size_t open = line.find('"', hash);
+    const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+}
+
 TEST(NavigationShape, NoScreenOrDialogIncludesAnotherToOpenIt) {
     const fs::path root = KELVO_GAME_SOURCES;
-    const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
     std::vector<std::string> found;
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -36,9 +43,7 @@ TEST(NavigationShape, NoScreenOrDialogIncludesAnotherToOpenIt) {
         ++files;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string header = m[1];
+            const std::string header = includedHeader(line);
             if (!isScreenOrDialog(header) || stem(header) == stem(file) || header == "dialogs/DialogLayer.h") continue;
             if (!kAllowed.count({file, header})) found.push_back(file + " includes " + header);
         }
