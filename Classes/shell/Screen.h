@@ -53,8 +53,8 @@ protected:
 private:
     friend class Navigator;
 
-    // A dialog on the stack: its node (a child of the screen), the dialog layer inside it (null when its build step
-    // failed), and the controls it holds.
+    // A dialog on the stack: its node (a child of the screen), the dialog layer inside it, and the controls it
+    // still holds.
     struct Entry {
         DialogId id;
         sprig::RefPtr<sprig::Node> node;
