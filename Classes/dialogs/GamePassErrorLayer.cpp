@@ -4,12 +4,10 @@
 #include <string>
 
 #include "services/AdHelper.h"
-#include "dialogs/BuyItemLayer.h"
 #include "level/LevelContinue.h"
 #include "services/GameManager.h"
-#include "screens/MapLayer.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
-#include "sprig/Director.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -20,7 +18,6 @@ sprig::Scene* GamePassErrorLayer::scene(sprig::Layer* opener, int level) {
 
 bool GamePassErrorLayer::init() {
     if (!initDialog()) return false;
-    if (opener != nullptr) opener->setTouchEnabled(false);
     const Layout l = layout();
     GameManager* gm = GameManager::instance();
 
@@ -46,21 +43,21 @@ void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
     GameManager* gm = GameManager::instance();
     const int lives = gm->getActorCurrentSM();
     if (lives > 0) gm->setActorCurrentSM(lives - 1);
-    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+    Navigator::showScreen(ScreenId::WorldMap);
 }
 
 void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
-    // The level decides and spends; this dialog only closes, or offers the item when none is held.
+    // The level decides and spends, and gives its board and HUD back; this dialog only closes, or offers the item
+    // when none is held.
     auto* play = dynamic_cast<LevelContinue*>(opener);
     if (play == nullptr) return;
     if (play->continueLevel()) {
-        closeSelf(tags::kPassError);
+        Navigator::pop(this);
         return;
     }
     // Nothing held: offer the item, once; this dialog stays open underneath.
-    if (BuyItemLayer::isOpenOn(opener)) return;
-    setMenuEnabled(opener, tags::kMainMenu, false);
-    open(opener, BuyItemLayer::scene(opener, kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
+    if (Navigator::isShown(opener, DialogId::BuyItem)) return;
+    Navigator::push(opener, DialogId::BuyItem, {.item = kItemExtraMoves, .entranceTime = 0.4f});
 }
 
 }  // namespace kelvo
