@@ -43,21 +43,16 @@ bool GamePassErrorLayer::init() {
 
 void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
-    GameManager* gm = GameManager::instance();
-    const int lives = gm->getActorCurrentSM();
-    if (lives > 0) gm->setActorCurrentSM(lives - 1);
+    GameManager::instance()->spendLife();
     sprig::Director::getInstance().replaceScene(MapLayer::scene());
 }
 
 void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
     auto* game = dynamic_cast<GameLayer*>(opener);
     if (game == nullptr) return;
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(tags::kItemExtraMoves);
-    if (held > 0) {
+    if (GameManager::instance()->spendItem(tags::kItemExtraMoves)) {
         game->updateLastCanMoveCount(5);
         game->setGameOver(false);  // the end-of-level rule may fire again
-        gm->setItemNum(tags::kItemExtraMoves, held - 1);
         game->setTouchEnabled(true);
         setMenuEnabled(game, tags::kMainMenu, true);
         closeSelf(tags::kPassError);

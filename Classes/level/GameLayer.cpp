@@ -85,9 +85,9 @@ bool GameLayer::init() {
 
     // Pre-level boosters become special candies on plain cells; they are used up by this level. LevelPlay holds a
     // hand-edited count in the millions at what can have an effect, so it never keeps the level from opening.
-    GameManager* gm = GameManager::instance();
-    setup.lineBoosters = gm->getItemNum(kItemLineBooster);
-    setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
+    const GameManager::Boosters boosters = GameManager::instance()->takeBoosters();
+    setup.lineBoosters = boosters.line;
+    setup.colourBombBoosters = boosters.colourBomb;
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);
@@ -95,8 +95,6 @@ bool GameLayer::init() {
     _view->drawCells(_play->board());
     apply(_play->events());  // the candies, the boosters' specials, the first cascade's start
     MusicHelper::instance()->playBackgroundMusic(3);
-    gm->setItemNum(kItemLineBooster, 0);
-    gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
     schedule([this](float) { apply(_play->advance(now())); }, kStepsKey);
@@ -204,7 +202,7 @@ void GameLayer::useSelectedItem(sprig::Vec2 point) {
     if (_play->useTool(now(), *cell)) {
         apply(_play->events());
         _hud->clearItemTip();
-        gm->setItemNum(tool, gm->getItemNum(tool) - 1);
+        gm->spendItem(tool);
     }
 }
 
@@ -219,11 +217,8 @@ void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
         return;
     }
     MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(kItemExtraMoves);
-    if (held > 0) {
+    if (GameManager::instance()->spendItem(kItemExtraMoves)) {
         updateLastCanMoveCount(LevelPlay::kExtraMoves);
-        gm->setItemNum(kItemExtraMoves, held - 1);
     } else {
         openItemPurchase(kItemExtraMoves);
     }
@@ -266,9 +261,7 @@ void GameLayer::menuMenuCallback(sprig::Ref* sender) {
         return;
     }
     MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
+    GameManager::instance()->keepLevelProgress(_level, getCurScore());
     DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
     sprig::Scene* sideMenu = LeftMenuLayer::scene(this, 3, 3, 0, _level);
     DialogLayer::open(this, sideMenu, tags::kSideMenu,
@@ -288,13 +281,7 @@ void GameLayer::checkGameOver() { apply(_play->checkLevelOver(now())); }
 void GameLayer::setGameOver(bool over) { apply(_play->setLevelOver(now(), over)); }
 
 void GameLayer::storeOutcome(int stars) {
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
-    if (stars > 0) {
-        gm->setFinishedLevel(_level);
-        gm->setLevelStar(_level, stars);
-    }
+    GameManager::instance()->applyLevelOutcome(_level, getCurScore(), stars);
     showLevelEndBanner(stars > 0);
 }
 

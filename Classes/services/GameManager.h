@@ -39,6 +39,24 @@ public:
     int getItemNum(int id);
     void setItemNum(int id, int count);
 
+    // Each of these is one commit, its change counted against the values stored at that moment (so a second
+    // window's purchases and spending count), and a kill leaves all of it or none.
+    // The end of a level: score and level played; when passed (stars > 0) the stars and the unlock too.
+    void applyLevelOutcome(int level, int score, int stars);
+    // Leaving a level for the side menu: the score so far and the level played.
+    void keepLevelProgress(int level, int score);
+    // One of item `id` used: true when one was held (one fewer is stored now), false when none was (nothing
+    // written).
+    bool spendItem(int id);
+    // A life taken: true when there was one.
+    bool spendLife();
+    // The pre-level boosters a level takes: what was held of each, both stored as 0 in one commit.
+    struct Boosters {
+        int line = 0;
+        int colourBomb = 0;
+    };
+    Boosters takeBoosters();
+
     // Today's local date as year * 10000 + month * 100 + day, from the platform clock.
     int getCurrentDay();
     bool isGiveSomethingEveryDay();
