@@ -382,6 +382,9 @@ void SqliteSettings::recompute() {
 bool SqliteSettings::update(const SettingsRule& rule) {
     std::string why = "no file that takes writes";
     if (db_ != nullptr || reconnect()) {
+        // A short wait covers another process's commit in flight; once a change was refused, the next ones do
+        // not wait at all until one goes in, so a file held for long costs the game no stall per change.
+        sqlite3_busy_timeout(db_, pending_.empty() ? kPlayBusyMs : 0);
         if (writePending(&rule, why)) {
             reportedWriteFailure_ = false;
             return true;

@@ -50,8 +50,9 @@ public:
     std::size_t unsavedChanges() const { return pending_.size(); }
     const std::string& filePath() const { return path_; }
 
-    // How long a change waits for another process's lock while the game runs, and how long closing keeps trying.
-    static constexpr int kPlayBusyMs = 50;
+    // How long a change waits for another process's lock while the game runs (a commit of another window takes
+    // a few milliseconds; the lock held for longer is someone else's business), and how long closing keeps trying.
+    static constexpr int kPlayBusyMs = 250;
     static constexpr int kCloseRetryMs = 2000;
 
 private:
