@@ -61,16 +61,18 @@ sprig::SettingsChange purchaseChange(const Offer& offer, const BuyResult& result
     return change;
 }
 
-sprig::SettingsChange dailyGiftChange(int day) {
+sprig::SettingsChange dailyGiftChange(int day, int storedGiftDay) {
     sprig::SettingsChange gift;
+    if (storedGiftDay == day) return gift;
     gift.setInt(keys::kGiftDay, day);
     gift.add(keys::kCoins, 42);
     for (int id : {1003, 1001, 1002}) gift.add(keys::item(id), 1);
     return gift;
 }
 
-sprig::SettingsChange dailyRewardChange(int coins) {
+sprig::SettingsChange dailyRewardChange(int coins, bool collected) {
     sprig::SettingsChange reward;
+    if (collected) return reward;
     if (coins > 0) reward.add(keys::kCoins, coins);
     reward.setBool(keys::kRewardTaken, true);
     return reward;

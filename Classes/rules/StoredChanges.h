@@ -38,9 +38,11 @@ sprig::SettingsChange lifeSpentChange(int lives);
 sprig::SettingsChange boostersTakenChange(int lineBoosterId, int colourBombBoosterId);
 // A purchase `buy` made: the coins it cost taken and the goods given. No change unless bought.
 sprig::SettingsChange purchaseChange(const Offer& offer, const BuyResult& result, const Holdings& before);
-// The daily gift of `day`: 42 coins and one each of items 1003, 1001 and 1002.
-sprig::SettingsChange dailyGiftChange(int day);
-// The daily reward: its coins (none when 0) and the day's reward marked collected.
-sprig::SettingsChange dailyRewardChange(int coins);
+// The daily gift of `day`: 42 coins and one each of items 1003, 1001 and 1002; no change when the gift stored was
+// given on `day` already (by another window).
+sprig::SettingsChange dailyGiftChange(int day, int storedGiftDay);
+// The daily reward: its coins (none when 0) and the day's reward marked collected; no change when it is marked
+// collected already (by another window).
+sprig::SettingsChange dailyRewardChange(int coins, bool collected);
 
 }  // namespace kelvo

@@ -81,7 +81,11 @@ int GameManager::getCurrentDay() {
 
 bool GameManager::isGiveSomethingEveryDay() { return readInt(keys::kGiftDay, 0) == getCurrentDay(); }
 
-void GameManager::giveSomethingEveryDay() { sprig::settings().commit(dailyGiftChange(getCurrentDay())); }
+void GameManager::giveSomethingEveryDay() {
+    const int today = getCurrentDay();
+    sprig::settings().update(
+        [&](const sprig::SettingsStore& stored) { return dailyGiftChange(today, stored.getInt(keys::kGiftDay, 0)); });
+}
 
 BuyOutcome GameManager::buy(const Offer& offer) {
     const bool lives = offer.goods == Goods::Lives;
@@ -97,7 +101,11 @@ BuyOutcome GameManager::buy(const Offer& offer) {
     return outcome;
 }
 
-void GameManager::collectDailyReward(int coins) { sprig::settings().commit(dailyRewardChange(coins)); }
+void GameManager::collectDailyReward(int coins) {
+    sprig::settings().update([&](const sprig::SettingsStore& stored) {
+        return dailyRewardChange(coins, stored.getBool(keys::kRewardTaken, false));
+    });
+}
 
 int GameManager::getLastPlayDay() { return readInt(keys::kLastPlayDay, getCurrentDay()); }
 void GameManager::setLastPlayDay(int day) { writeInt(keys::kLastPlayDay, day); }

@@ -61,13 +61,14 @@ public:
     int getCurrentDay();
     bool isGiveSomethingEveryDay();
     // The daily gift: 42 coins and one each of items 1003, 1001 and 1002, with the day it was given, in one
-    // commit. Grants unconditionally.
+    // commit; nothing when the store says it was given today already (another window gave it).
     void giveSomethingEveryDay();
 
     // Buys the offer with the stored coins. When bought, the coins and the goods are stored as one commit, so
     // a kill leaves the purchase whole or not made at all; otherwise nothing is written.
     BuyOutcome buy(const Offer& offer);
-    // The daily reward: the coins (none when 0) and the day's reward marked collected, in one commit.
+    // The daily reward: the coins (none when 0) and the day's reward marked collected, in one commit; nothing
+    // when the store says it was collected already (in another window).
     void collectDailyReward(int coins);
 
     // Defaults to today's day stamp.

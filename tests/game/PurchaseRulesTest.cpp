@@ -137,11 +137,19 @@ TEST_F(OneCommit, TheDailyGiftAndTheDailyRewardAreOneCommitEach) {
                                                          "levelId1001", "levelId1002"}));
     EXPECT_EQ(gm.getCoin(), 52);
     EXPECT_TRUE(gm.isGiveSomethingEveryDay());
+    gm.giveSomethingEveryDay();  // given today already (by another window): nothing again
+    EXPECT_EQ(store->commits, 1);
+    EXPECT_EQ(gm.getCoin(), 52);
 
     gm.collectDailyReward(200);
     EXPECT_EQ(store->commits, 2);
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"actorCoinNum", "RewardInCurrentDay"}));
     EXPECT_EQ(gm.getCoin(), 252);
+    gm.collectDailyReward(200);  // collected already (in another window): nothing again
+    EXPECT_EQ(store->commits, 2);
+    EXPECT_EQ(gm.getCoin(), 252);
+    gm.setRewardInCurrentDay(false);
+    startCounting();
     gm.collectDailyReward(0);  // a streak outside 1..4 pays nothing, yet marks the reward collected
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"RewardInCurrentDay"}));
     EXPECT_EQ(store->singleWrites, 0);
