@@ -97,6 +97,22 @@ std::string integrity(const std::string& file) {
     return verdict;
 }
 
+// The int stored under `key` as another process sees it while the game runs; -1 when it cannot be read.
+int storedInt(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) value = sqlite3_column_int(q, 0);
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 // Opens the store as the game does; empty when it opened cleanly, else its log.
 std::string openAsTheGame(const std::string& file, Holdings& h) {
     sprig::setLogCapture(true);
@@ -238,13 +254,14 @@ std::string centreOf(const Json& node) {
 // then replays the same commands at the same game times, so it sees the same boards. Empty, with `why`, when the
 // level could not be played to its pass.
 std::string composeScript(const std::string& kelvo, const std::string& dataDir, const std::string& script,
-                          std::string& why) {
+                          std::string& firstPart, std::string& why) {
     const std::string marker = "\n# play level 1\n";
     const std::size_t split = script.find(marker);
     if (split == std::string::npos) {
         why = "the script has no line \"# play level 1\"";
         return {};
     }
+    firstPart = script.substr(0, split + 1);
     kelvo::test::SessionOptions options;
     options.program = kelvo;
     options.dataDir = dataDir;
@@ -350,13 +367,16 @@ int main(int argc, char** argv) {
 
     resetStore(file);
     std::string why;
-    const std::string composed = composeScript(kelvo, dataDir, kelvo::test::readFile(script), why);
+    std::string firstPart;
+    const std::string composed = composeScript(kelvo, dataDir, kelvo::test::readFile(script), firstPart, why);
     if (composed.empty()) {
         std::fprintf(stderr, "store_kill_test: %s\n", why.c_str());
         return 1;
     }
     const std::string scriptFile = dataDir + "-run.script";
+    const std::string firstFile = dataDir + "-first.script";
     std::ofstream(scriptFile) << composed;
+    std::ofstream(firstFile) << firstPart << "quit\n";
 
     // Whole runs: that the script really makes every change it should, and how long it takes here (the fastest of
     // three; a run that later ends before its kill shortens it further).
@@ -383,6 +403,13 @@ int main(int argc, char** argv) {
     ::waitpid(startRun(kelvo, dataDir, "/dev/null"), &status, 0);
     const long long launch = std::min<long long>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - launchStarted).count(), runTime);
+    // The run up to level 1's play: what comes after it (the item spent, the level's end, the boosters) sets the
+    // window of the kills aimed there.
+    resetStore(file);
+    const auto firstStarted = Clock::now();
+    ::waitpid(startRun(kelvo, dataDir, firstFile), &status, 0);
+    const long long beforeLevel = std::min<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - firstStarted).count(), runTime);
 
     std::mt19937_64 rng(seed);
     std::map<int, int> wholeAtKill;  // changes found whole after a kill -> how many kills
@@ -391,16 +418,26 @@ int main(int argc, char** argv) {
     for (long attempt = 0; killed < kills && attempt < 3 * kills; ++attempt) {
         resetStore(file);
         const pid_t pid = startRun(kelvo, dataDir, scriptFile);
-        // A quarter of the kills anywhere, a quarter in the run's second half (the level's spending and end), the
-        // rest after the launch.
-        const long long from = attempt % 4 == 0   ? 0
-                               : attempt % 4 == 1 ? runTime / 2
-                                                  : std::min(launch * 9 / 10, runTime);
-        const long long delay = std::uniform_int_distribution<long long>(from, runTime)(rng);
+        // A quarter of the kills anywhere, a quarter after the launch (the purchases). The other half aim at level
+        // 1's play (the item spent, the level's end) and the boosters after it: they wait until the store shows the
+        // shop's last purchase, so a loaded machine that slows the run does not move them off their moment.
+        const bool aimAtLevel = attempt % 2 == 1;
+        const long long from = attempt % 4 == 0 ? 0 : std::min(launch * 9 / 10, runTime);
+        const long long delay = aimAtLevel
+                                    ? std::uniform_int_distribution<long long>(0, 2 * (runTime - beforeLevel))(rng)
+                                    : std::uniform_int_distribution<long long>(from, runTime)(rng);
         const auto started = Clock::now();
+        bool ended = false;
+        if (aimAtLevel) {
+            const auto giveUp = Clock::now() + std::chrono::microseconds(20 * runTime + 2000000);
+            while (!ended && Clock::now() < giveUp && storedInt(file, "levelId1001") < 5) {
+                const timespec pause{0, 300 * 1000};
+                ::nanosleep(&pause, nullptr);
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            }
+        }
         // Sleeps in short steps until the kill is due, so a run that ends early costs no idle time.
         const auto due = Clock::now() + std::chrono::microseconds(delay);
-        bool ended = false;
         while (!ended && Clock::now() < due) {
             const long long left = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now()).count();
             const long long step = std::clamp<long long>(left, 0, 2000);
@@ -416,8 +453,10 @@ int main(int argc, char** argv) {
             ++killed;
         } else {
             ++finished;
-            runTime = std::min<long long>(
-                runTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+            if (!aimAtLevel) {
+                runTime = std::min<long long>(
+                    runTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+            }
         }
         const std::string verdict = integrity(file);
         const std::string opened = openAsTheGame(file, h);
@@ -432,8 +471,10 @@ int main(int argc, char** argv) {
         }
         ++wholeAtKill[whole];
     }
-    std::printf("store_kill_test: %ld kills (%ld runs ended before their kill), seed %lu, run %.3f s, launch %.3f s\n",
-                killed, finished, seed, static_cast<double>(runTime) / 1e6, static_cast<double>(launch) / 1e6);
+    std::printf("store_kill_test: %ld kills (%ld runs ended before their kill), seed %lu, run %.3f s, launch %.3f s, "
+                "level 1 from %.3f s\n",
+                killed, finished, seed, static_cast<double>(runTime) / 1e6, static_cast<double>(launch) / 1e6,
+                static_cast<double>(beforeLevel) / 1e6);
     std::printf("  integrity_check ok after every kill; every store opened; torn changes: 0\n");
     std::printf("  whole changes at the kill (of %d):", kFullRunChanges);
     for (const auto& [count, times] : wholeAtKill) std::printf(" %d:%d", count, times);
@@ -441,6 +482,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     fs::remove(scriptFile, ec);
+    fs::remove(firstFile, ec);
     if (killed < kills) {
         std::fprintf(stderr, "store_kill_test: only %ld of %ld runs were killed before they ended\n", killed, kills);
         return 1;
