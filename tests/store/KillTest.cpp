@@ -254,14 +254,13 @@ std::string centreOf(const Json& node) {
 // then replays the same commands at the same game times, so it sees the same boards. Empty, with `why`, when the
 // level could not be played to its pass.
 std::string composeScript(const std::string& kelvo, const std::string& dataDir, const std::string& script,
-                          std::string& firstPart, std::string& why) {
+                          std::string& why) {
     const std::string marker = "\n# play level 1\n";
     const std::size_t split = script.find(marker);
     if (split == std::string::npos) {
         why = "the script has no line \"# play level 1\"";
         return {};
     }
-    firstPart = script.substr(0, split + 1);
     kelvo::test::SessionOptions options;
     options.program = kelvo;
     options.dataDir = dataDir;
@@ -367,28 +366,36 @@ int main(int argc, char** argv) {
 
     resetStore(file);
     std::string why;
-    std::string firstPart;
-    const std::string composed = composeScript(kelvo, dataDir, kelvo::test::readFile(script), firstPart, why);
+    const std::string composed = composeScript(kelvo, dataDir, kelvo::test::readFile(script), why);
     if (composed.empty()) {
         std::fprintf(stderr, "store_kill_test: %s\n", why.c_str());
         return 1;
     }
     const std::string scriptFile = dataDir + "-run.script";
-    const std::string firstFile = dataDir + "-first.script";
     std::ofstream(scriptFile) << composed;
-    std::ofstream(firstFile) << firstPart << "quit\n";
 
     // Whole runs: that the script really makes every change it should, and how long it takes here (the fastest of
     // three; a run that later ends before its kill shortens it further).
     long long runTime = 0;
     int status = 0;
     Holdings h{};
+    long long tail = 0;  // from the shop's last purchase seen in the store to the run's end
     for (int run = 0; run < 3; ++run) {
         resetStore(file);
         const auto started = Clock::now();
-        ::waitpid(startRun(kelvo, dataDir, scriptFile), &status, 0);
-        const long long took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+        const pid_t pid = startRun(kelvo, dataDir, scriptFile);
+        std::optional<Clock::time_point> bought;
+        while (::waitpid(pid, &status, WNOHANG) != pid) {
+            if (!bought && storedInt(file, "levelId1001") >= 5) bought = Clock::now();
+            const timespec pause{0, 300 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        const auto ended = Clock::now();
+        const long long took = std::chrono::duration_cast<std::chrono::microseconds>(ended - started).count();
+        const long long after =
+            bought ? std::chrono::duration_cast<std::chrono::microseconds>(ended - *bought).count() : took;
         runTime = run == 0 ? took : std::min<long long>(runTime, took);
+        tail = run == 0 ? after : std::min<long long>(tail, after);
         const std::string said = openAsTheGame(file, h);
         if (run == 0) passScore = h.score1;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !said.empty() || wholeChanges(h) != kFullRunChanges) {
@@ -403,14 +410,6 @@ int main(int argc, char** argv) {
     ::waitpid(startRun(kelvo, dataDir, "/dev/null"), &status, 0);
     const long long launch = std::min<long long>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - launchStarted).count(), runTime);
-    // The run up to level 1's play: what comes after it (the item spent, the level's end, the boosters) sets the
-    // window of the kills aimed there.
-    resetStore(file);
-    const auto firstStarted = Clock::now();
-    ::waitpid(startRun(kelvo, dataDir, firstFile), &status, 0);
-    const long long beforeLevel = std::min<long long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - firstStarted).count(), runTime);
-
     std::mt19937_64 rng(seed);
     std::map<int, int> wholeAtKill;  // changes found whole after a kill -> how many kills
     long killed = 0;
@@ -423,9 +422,8 @@ int main(int argc, char** argv) {
         // shop's last purchase, so a loaded machine that slows the run does not move them off their moment.
         const bool aimAtLevel = attempt % 2 == 1;
         const long long from = attempt % 4 == 0 ? 0 : std::min(launch * 9 / 10, runTime);
-        const long long delay = aimAtLevel
-                                    ? std::uniform_int_distribution<long long>(0, 2 * (runTime - beforeLevel))(rng)
-                                    : std::uniform_int_distribution<long long>(from, runTime)(rng);
+        const long long delay = aimAtLevel ? std::uniform_int_distribution<long long>(0, tail)(rng)
+                                           : std::uniform_int_distribution<long long>(from, runTime)(rng);
         const auto started = Clock::now();
         bool ended = false;
         if (aimAtLevel) {
@@ -472,9 +470,9 @@ int main(int argc, char** argv) {
         ++wholeAtKill[whole];
     }
     std::printf("store_kill_test: %ld kills (%ld runs ended before their kill), seed %lu, run %.3f s, launch %.3f s, "
-                "level 1 from %.3f s\n",
+                "from the shop's last purchase %.3f s\n",
                 killed, finished, seed, static_cast<double>(runTime) / 1e6, static_cast<double>(launch) / 1e6,
-                static_cast<double>(beforeLevel) / 1e6);
+                static_cast<double>(tail) / 1e6);
     std::printf("  integrity_check ok after every kill; every store opened; torn changes: 0\n");
     std::printf("  whole changes at the kill (of %d):", kFullRunChanges);
     for (const auto& [count, times] : wholeAtKill) std::printf(" %d:%d", count, times);
@@ -482,7 +480,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     fs::remove(scriptFile, ec);
-    fs::remove(firstFile, ec);
     if (killed < kills) {
         std::fprintf(stderr, "store_kill_test: only %ld of %ld runs were killed before they ended\n", killed, kills);
         return 1;
