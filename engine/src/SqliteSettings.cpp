@@ -325,8 +325,8 @@ bool SqliteSettings::openFile(std::string& why, int busyMs, bool loadValues) {
     }
     if (loadValues) {
         file_.clear();
+        dataVersion_ = dataVersion(db_);  // before the read: a commit slipping in between makes the next one read again
         if (!readRows(db_, file_, why)) return false;
-        dataVersion_ = dataVersion(db_);
         recompute();
     }
     if (sqlite3_prepare_v2(db_,
@@ -439,31 +439,24 @@ bool SqliteSettings::refresh(std::string& why) {
 // committed since), each change is counted against what it holds, and changes refused earlier go in with the new
 // one, so a purchase whose first commit was refused still lands whole.
 bool SqliteSettings::writePending(const SettingsRule* rule, std::string& why) {
-    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
-        if (rule != nullptr) {
-            SettingsChange change = (*rule)(*this);
-            if (!change.empty()) pending_.push_back(std::move(change));
-            recompute();
-            return pending_.empty();
-        }
-        return false;
-    }
-    std::string ignored;
-    if (!refresh(why)) {
-        exec(db_, "ROLLBACK", ignored);
-        recompute();
-        if (rule != nullptr) {
-            SettingsChange change = (*rule)(*this);
-            if (!change.empty()) pending_.push_back(std::move(change));
-            recompute();
-        }
-        return false;
-    }
-    recompute();
-    if (rule != nullptr) {
+    // The rule's change joins the ones waiting, counted against what memory holds now.
+    auto runRule = [&] {
+        if (rule == nullptr) return;
         SettingsChange change = (*rule)(*this);
         if (!change.empty()) pending_.push_back(std::move(change));
         recompute();
+    };
+    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
+        runRule();
+        return pending_.empty();
+    }
+    std::string ignored;
+    const bool read = refresh(why);
+    recompute();
+    runRule();
+    if (!read) {
+        exec(db_, "ROLLBACK", ignored);
+        return false;
     }
     if (pending_.empty()) {
         exec(db_, "ROLLBACK", ignored);  // nothing to write: the read transaction ends
@@ -488,8 +481,9 @@ bool SqliteSettings::writePending(const SettingsRule* rule, std::string& why) {
         if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK", ignored);
         return false;
     }
+    // data_version stays as read inside the transaction: this connection's own commit does not move it, and one
+    // from another process after this commit must still make the next transaction read the file again.
     for (const std::string& key : keys) file_.insert_or_assign(key, values_.at(key));
-    dataVersion_ = dataVersion(db_);
     pending_.clear();
     return true;
 }
