@@ -449,6 +449,9 @@ int main(int argc, char** argv) {
         }
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++killed;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "store_kill_test: a run ended by itself with status %d (seed %lu)\n", status, seed);
+            return 1;
         } else {
             ++finished;
             if (!aimAtLevel) {
