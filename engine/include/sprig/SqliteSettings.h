@@ -1,10 +1,11 @@
 // The settings store kept in an SQLite file: typed values by key, served from memory, committed on every set.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "sprig/Settings.h"
 
@@ -19,7 +20,8 @@ public:
     // database is renamed aside with a log line and the store starts empty. Never returns null. A file that
     // refuses writes (locked by another process, read-only, a full disk) is read as far as it can be, and new
     // values are kept in memory only (one log line) until it takes writes again; a folder standing where the
-    // file should be reads as empty and is treated the same way.
+    // file should be reads as empty and is treated the same way. Changes an earlier run kept beside the file
+    // (see close) are applied, once.
     static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
     // The store file inside a data folder (--data-dir, or defaultDataDirectory() of Platform.h).
     static std::string filePathIn(const std::string& dataDir);
@@ -51,7 +53,8 @@ public:
     const std::string& filePath() const { return path_; }
 
     // How long a change waits for another process's lock while the game runs (a commit of another window takes
-    // a few milliseconds; the lock held for longer is someone else's business), and how long closing keeps trying.
+    // a few milliseconds; a lock held longer is not waited for: the change is kept and goes later), and how long
+    // closing keeps trying.
     static constexpr int kPlayBusyMs = 250;
     static constexpr int kCloseRetryMs = 2000;
 
