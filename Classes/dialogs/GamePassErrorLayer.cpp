@@ -40,9 +40,7 @@ bool GamePassErrorLayer::init() {
 
 void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
-    GameManager* gm = GameManager::instance();
-    const int lives = gm->getActorCurrentSM();
-    if (lives > 0) gm->setActorCurrentSM(lives - 1);
+    GameManager::instance()->spendLife();
     Navigator::showScreen(ScreenId::WorldMap);
 }
 

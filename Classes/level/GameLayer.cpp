@@ -85,9 +85,9 @@ bool GameLayer::init() {
 
     // Pre-level boosters become special candies on plain cells; they are used up by this level. LevelPlay holds a
     // hand-edited count in the millions at what can have an effect, so it never keeps the level from opening.
-    GameManager* gm = GameManager::instance();
-    setup.lineBoosters = gm->getItemNum(kItemLineBooster);
-    setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
+    const GameManager::Boosters boosters = GameManager::instance()->takeBoosters();
+    setup.lineBoosters = boosters.line;
+    setup.colourBombBoosters = boosters.colourBomb;
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);
@@ -95,8 +95,6 @@ bool GameLayer::init() {
     _view->drawCells(_play->board());
     apply(_play->events());  // the candies, the boosters' specials, the first cascade's start
     MusicHelper::instance()->playBackgroundMusic(3);
-    gm->setItemNum(kItemLineBooster, 0);
-    gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
     schedule([this](float) { apply(_play->advance(now())); }, kStepsKey);
@@ -133,7 +131,7 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
             }
             break;
         case LevelEventKind::ItemSpent:
-            GameManager::instance()->setItemNum(e.value, e.total);
+            GameManager::instance()->spendItem(e.value);  // one commit, counted against the stored count
             break;
         case LevelEventKind::ItemOffered:
             break;  // the command's caller opens the offer where it belongs
@@ -264,9 +262,7 @@ void GameLayer::menuMenuCallback(sprig::Ref* /*sender*/) {
         return;
     }
     MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
+    GameManager::instance()->keepLevelProgress(_level, getCurScore());
     Navigator::push(this, DialogId::SideMenu, {.level = _level, .entranceTime = kStepTime});  // slides in over T
 }
 
@@ -282,13 +278,7 @@ void GameLayer::checkGameOver() { apply(_play->checkLevelOver(now())); }
 void GameLayer::setGameOver(bool over) { apply(_play->setLevelOver(now(), over)); }
 
 void GameLayer::storeOutcome(int stars) {
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
-    if (stars > 0) {
-        gm->setFinishedLevel(_level);
-        gm->setLevelStar(_level, stars);
-    }
+    GameManager::instance()->applyLevelOutcome(_level, getCurScore(), stars);
     showLevelEndBanner(stars > 0);
 }
 

@@ -24,8 +24,8 @@ MapSprite* MapSprite::create(MapLayer* parent) {
     return createLayer<MapSprite>([&](MapSprite& m) {
         m.scroll = MapScroll();
         m.parent = parent;
-        m.focusLevel = kelvo::focusLevel(GameManager::instance()->getCurLevel());
         m.unlockedCount = kelvo::unlockedCount(GameManager::instance()->getFinishedLevel());
+        m.focusLevel = kelvo::focusLevel(GameManager::instance()->getCurLevel(), m.unlockedCount);
         m.animationTime = 0.2f;
     });
 }

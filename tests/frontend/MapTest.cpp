@@ -93,6 +93,7 @@ TEST(WorldMap, FocusRuleAndUnlockedIcons) {
         {99, 99, -148, -3200, 100},
         {100, 100, -148, -3200, 100},  // after level 100: no icon 101, focus stays on 100
         {250, 400, -148, -3200, 100},  // a hand-edited store
+        {5, 101, -627, 0, 6},          // a current level beyond the table: focus on the last icon, level 6
         {-4, -9, 0, 0, 1},
     };
     Device d;
