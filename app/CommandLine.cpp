@@ -69,7 +69,8 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
             continue;
         }
         const bool known = arg == "--data-dir" || arg == "--assets" || arg == "--lang" || arg == "--size" ||
-                           (accepted.clock && arg == "--clock") || (accepted.frames && arg == "--frames");
+                           arg == "--fit" || (accepted.clock && arg == "--clock") ||
+                           (accepted.frames && arg == "--frames");
         if (!known) return "unknown option '" + arg + "'";
         const std::optional<std::string> taken = takeValue(args, i, word);
         if (!taken) return arg + " needs a value";
@@ -85,6 +86,10 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
             const auto size = parseSize(value);
             if (!size) return "--size wants WxH in points, not '" + value + "'";
             out.size = *size;
+        } else if (arg == "--fit") {
+            const auto fit = sprig::parseFitPolicy(value);
+            if (!fit) return "--fit wants fit or stretch, not '" + value + "'";
+            out.fit = *fit;
         } else if (arg == "--clock") {
             out.clock = sprig::parseLocalDate(value);
             if (!out.clock) return "--clock wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'";

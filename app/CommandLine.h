@@ -9,6 +9,7 @@
 
 #include "sprig/Platform.h"
 #include "sprig/Types.h"
+#include "sprig/ViewFit.h"
 
 namespace kelvo::cmdline {
 
@@ -33,14 +34,15 @@ std::optional<long long> parsePositive(const std::string& text);
 
 // The options of the commands that start the game (`kelvo play`, `kelvo script`).
 struct GameOptions {
-    std::string dataDir;                    // --data-dir, else the user's data folder (see resolve)
-    std::string assetsDir;                  // --assets (empty: none)
-    std::string lang;                       // --lang (empty: the device's)
-    sprig::Size size{480, 800};             // --size
-    std::optional<sprig::LocalDate> clock;  // --clock (script only)
-    std::optional<long long> frames;        // --frames (play only)
-    std::vector<std::string> operands;      // the words that are not options, in order
-    bool help = false;                      // --help or -h
+    std::string dataDir;                           // --data-dir, else the user's data folder (see resolve)
+    std::string assetsDir;                         // --assets (empty: none)
+    std::string lang;                              // --lang (empty: the device's)
+    sprig::Size size{480, 800};                    // --size
+    sprig::FitPolicy fit = sprig::FitPolicy::Fit;  // --fit
+    std::optional<sprig::LocalDate> clock;         // --clock (script only)
+    std::optional<long long> frames;               // --frames (play only)
+    std::vector<std::string> operands;             // the words that are not options, in order
+    bool help = false;                             // --help or -h
 };
 
 // The options a command takes besides --data-dir, --assets, --lang and --size.

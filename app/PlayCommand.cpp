@@ -38,6 +38,8 @@ int runPlay(const std::vector<std::string>& args) {
     options.dataDir = parsed.dataDir;
     options.assetsDir = parsed.assetsDir;
     options.size = parsed.size;
+    options.fit = parsed.fit;
+    options.iconFile = "images/icon.png";
     // Runs this many frames and closes (for smoke tests of the window).
     if (parsed.frames) options.maxFrames = *parsed.frames;
     sprig::setLanguageOverride(parsed.lang);

@@ -59,7 +59,8 @@ int runScript(const std::vector<std::string>& args) {
     sprig::headless::Options options;
     options.dataDir = parsed.dataDir;
     options.assetsDir = parsed.assetsDir;
-    options.visibleSize = parsed.size;
+    options.screenSize = parsed.size;
+    options.fit = parsed.fit;
     const std::optional<sprig::LocalDate> clockStart = parsed.clock;
     const std::string lang = parsed.lang;
     sprig::clock().reset();

@@ -33,7 +33,8 @@ void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, co
     const Layout l = layout();
     sprig::Layer* layer = _layer;
 
-    l.addSprite(layer, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground);
+    l.addSprite(layer, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground)
+        ->setFillsScreen(true);
     l.addLocalisedSprite(layer, "images/gamelayer_top.png", {l.W / 2, l.H}, {0.5f, 1.0f}, 2);
 
     _starBar = sprig::ProgressBar::create(sprig::Sprite::create("images/jdt1.png"));

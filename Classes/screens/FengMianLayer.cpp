@@ -46,7 +46,7 @@ bool FengMianLayer::init() {
     sx = L.sx;
     sy = L.sy;
 
-    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0);
+    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0)->setFillsScreen(true);
 
     sprig::Layer* decoration = sprig::Layer::create();
     decoration->setPosition(0, 0);

@@ -93,21 +93,22 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     sdl::WindowOptions options;
     options.dataDir = dir;
     options.maxFrames = 200;
+    options.size = {240, 400};  // fits any desktop, so the window opens at this size: half the design's
     long long lastFrame = -1;
     options.beforeFrame = [&](long long frame) {
         lastFrame = frame;
         switch (frame) {
         case 2:
-            pushMouse(SDL_MOUSEBUTTONDOWN, 120, 200);
-            break;  // window y 200 of 800 is scene y 600
+            pushMouse(SDL_MOUSEBUTTONDOWN, 60, 100);
+            break;  // window y 100 of 400 is scene y 600
         case 3:
-            pushMouse(SDL_MOUSEMOTION, 130, 210);
+            pushMouse(SDL_MOUSEMOTION, 65, 105);
             break;
         case 4:
-            pushMouse(SDL_MOUSEBUTTONUP, 130, 210);
+            pushMouse(SDL_MOUSEBUTTONUP, 65, 105);
             break;
         case 5:
-            pushMouse(SDL_MOUSEBUTTONDOWN, 10, 790);
+            pushMouse(SDL_MOUSEBUTTONDOWN, 5, 395);
             break;
         case 6:
             pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
