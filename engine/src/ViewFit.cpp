@@ -32,7 +32,8 @@ ViewFit fitView(Size design, Size screen, FitPolicy policy) {
     const float s = std::min(sx, sy);
     view.scale = {s, s};
     // Centred, on whole screen points so that pictures drawn at whole scene points keep sharp edges at scale 1.
-    view.origin = {std::floor((screen.width - design.width * s) / 2), std::floor((screen.height - design.height * s) / 2)};
+    view.origin = {std::floor((screen.width - design.width * s) / 2),
+                   std::floor((screen.height - design.height * s) / 2)};
     return view;
 }
 

@@ -43,8 +43,8 @@ std::string sizeArg(const Shape& s) {
 
 // Level 1's known board, one swap by touches, and the board once it has settled.
 std::string swapScript(const Expected& e) {
-    return "level 1\nwait 1\nview\ndump\ndown " + e.at(215, 525) + "\nmove " + e.at(265, 525) + "\nup " + e.at(265, 525) +
-           "\nwait 3\ndump\n";
+    return "level 1\nwait 1\nview\ndump\ndown " + e.at(215, 525) + "\nmove " + e.at(265, 525) + "\nup " +
+           e.at(265, 525) + "\nwait 3\ndump\n";
 }
 
 kelvo::test::ScriptResult play(const Shape& s) {
@@ -141,8 +141,8 @@ TEST(ScreenShapeMargins, TitleAndMapFillTheScreenEdgeToEdge) {
                     if (inDesign) continue;
                     const auto* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4];
                     ++looked;
-                    ASSERT_GT(p[0] + p[1] + p[2], 60) << (map ? "map" : "title") << " at " << s.name << " (" << x
-                                                      << ", " << y << ") is black";
+                    ASSERT_GT(p[0] + p[1] + p[2], 60)
+                        << (map ? "map" : "title") << " at " << s.name << " (" << x << ", " << y << ") is black";
                 }
             }
             EXPECT_GT(looked, 1000);

@@ -137,6 +137,54 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     std::filesystem::remove_all(dir, ec);
 }
 
+// A window asked for larger than the desktop opens whole, its shape kept, and the scene is fitted to it.
+TEST(Window, ATooLargeWindowOpensWithinTheDesktopKeepingItsShape) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> events;
+    gEvents = &events;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
+    SDL_Quit();
+
+    sdl::WindowOptions options;
+    options.dataDir = dir;
+    options.maxFrames = 2;
+    options.size = {static_cast<float>(desktop.w) * 0.9f, static_cast<float>(desktop.h) * 2.0f};
+    ViewFit seen;
+    options.beforeFrame = [&](long long) { seen = Director::getInstance().getView(); };
+    EXPECT_EQ(sdl::runWindow(options, [] { return std::make_unique<RecordingApp>(); }), 0);
+    EXPECT_LE(seen.screen.height, static_cast<float>(desktop.h));
+    EXPECT_NEAR(seen.screen.width / seen.screen.height, options.size.width / options.size.height, 0.01);
+    // The scene is fitted to the window it got: one scale, the whole design on it.
+    EXPECT_FLOAT_EQ(seen.scale.x, seen.scale.y);
+    EXPECT_NEAR(seen.scale.y, seen.screen.height / 800, 0.01);
+    gEvents = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(Window, SizeWithinKeepsTheShapeAndOnlyEverShrinks) {
+    struct Case {
+        Size asked, room, want;
+    };
+    const Case cases[] = {
+        {{480, 800}, {1280, 1024}, {480, 800}},      // fits: as asked
+        {{1080, 2400}, {1280, 1024}, {460, 1024}},   // too tall
+        {{2560, 720}, {1280, 1024}, {1280, 360}},    // too wide
+        {{3000, 3000}, {1280, 1024}, {1024, 1024}},  // both
+        {{480, 800}, {0, 0}, {480, 800}},            // no desktop known: as asked
+    };
+    for (const Case& c : cases) {
+        const Size got = sizeWithin(c.asked, c.room);
+        EXPECT_EQ(got.width, c.want.width) << c.asked.width << "x" << c.asked.height;
+        EXPECT_EQ(got.height, c.want.height) << c.asked.width << "x" << c.asked.height;
+    }
+}
+
 // Runs `kelvo play ARGS` with no display; gives the exit status and what it wrote to both streams.
 std::pair<int, std::string> playWithoutDisplay(const std::string& args) {
     std::vector<std::string> words{"play"};

@@ -23,6 +23,7 @@ if [ -f "$here/pictures/check_pictures.py" ]; then
 fi
 step "desktop icon"
 "$py" "$repo/packaging/make_icon.py" "$out" "$repo/packaging/org.kelvo.Kelvo.png"
+cp "$repo/packaging/org.kelvo.Kelvo.png" "$out/images/icon.png"  # the window's icon
 step "level maps"
 "$py" "$here/levels/make_levels.py" "$out" >/dev/null
 step "particle effects"

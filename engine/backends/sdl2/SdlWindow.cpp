@@ -174,10 +174,16 @@ private:
 
 // The desktop's usable area (without panels and docks) of the display the window would open on, less the title
 // bar and borders a window manager may add; nullopt when SDL cannot tell.
-std::optional<Size> usableArea() {
+std::optional<SDL_Rect> usableBounds() {
     SDL_Rect area{};
     if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return std::nullopt;
-    return Size{static_cast<float>(area.w), static_cast<float>(area.h)};
+    return area;
+}
+
+std::optional<Size> usableArea() {
+    const std::optional<SDL_Rect> area = usableBounds();
+    if (!area) return std::nullopt;
+    return Size{static_cast<float>(area->w), static_cast<float>(area->h)};
 }
 
 // The window's icon from a resource picture; without one the window keeps the desktop's default.
@@ -236,13 +242,8 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
         return 3;
     }
     Size size = options.size;
-    if (const std::optional<Size> room = usableArea()) {
-        size = sizeWithin(options.size, *room);
-        if (size.width != options.size.width || size.height != options.size.height) {
-            log("window: %.0f x %.0f does not fit the desktop's %.0f x %.0f; opened at %.0f x %.0f", options.size.width,
-                options.size.height, room->width, room->height, size.width, size.height);
-        }
-    }
+    const std::optional<Size> desktop = usableArea();
+    if (desktop) size = sizeWithin(options.size, *desktop);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           static_cast<int>(size.width), static_cast<int>(size.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -271,17 +272,30 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
         WindowRun run(window, *renderer, options.fit);
         // The title bar, known once the window manager has framed the window, may still push it off the desktop.
         SDL_ShowWindow(window);
+        // A window manager frames the window a moment after it is shown; wait for that a quarter second at most.
         int top = 0;
-        if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) == 0 && top > 0) {
-            if (const std::optional<Size> room = usableArea()) {
-                const Size framed = sizeWithin(size, {room->width, room->height - static_cast<float>(top)});
+        for (int tries = 0; tries < 25; ++tries) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) != 0 || top > 0) break;
+            SDL_Delay(10);
+        }
+        if (top > 0) {
+            if (const std::optional<SDL_Rect> room = usableBounds()) {
+                const Size framed = sizeWithin(
+                    size, {static_cast<float>(room->w), static_cast<float>(room->h) - static_cast<float>(top)});
                 if (framed.height < size.height) {
-                    SDL_SetWindowSize(window, static_cast<int>(framed.width), static_cast<int>(framed.height));
-                    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+                    const int fw = static_cast<int>(framed.width), fh = static_cast<int>(framed.height);
+                    SDL_SetWindowSize(window, fw, fh);
+                    SDL_SetWindowPosition(window, room->x + (room->w - fw) / 2, room->y + top);
                 }
             }
         }
         run.followSize();
+        const Size opened = run.screenSize();
+        if (desktop && (opened.width < options.size.width || opened.height < options.size.height)) {
+            log("window: %.0f x %.0f does not fit the desktop's %.0f x %.0f; opened at %.0f x %.0f", options.size.width,
+                options.size.height, desktop->width, desktop->height, opened.width, opened.height);
+        }
         director.setRenderer(renderer.get());
         std::unique_ptr<Application> app = makeApp();
         if (!app || !app->applicationDidFinishLaunching()) {
