@@ -58,6 +58,10 @@ std::optional<long long> parsePositive(const std::string& text) {
 std::optional<std::string> parseGameOptions(const std::vector<std::string>& args, GameOptionSet accepted,
                                             GameOptions& out) {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            out.operands.insert(out.operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         const OptionWord word = splitOption(args[i]);
         const std::string& arg = word.name;
         if (arg == "--help" || arg == "-h") {
@@ -99,6 +103,10 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
         }
     }
     return std::nullopt;
+}
+
+std::string countOf(long long n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many.empty() ? one + "s" : many);
 }
 
 std::optional<std::string> resolve(GameOptions& options) {

@@ -52,9 +52,12 @@ struct GameOptionSet {
 };
 
 // Reads the command line into `out`. Returns the one-line reason for a bad command line, or nullopt. "-" alone is
-// an operand (standard input).
+// an operand (standard input); "--" ends the options, so every word after it is an operand.
 std::optional<std::string> parseGameOptions(const std::vector<std::string>& args, GameOptionSet accepted,
                                             GameOptions& out);
+
+// "1 map", "2 maps": a count with its noun agreeing (`many` defaults to `one` + "s").
+std::string countOf(long long n, const std::string& one, const std::string& many = "");
 
 // Settles what the options name on the machine: the data folder defaults to the user's (an error when there is
 // none), and the --assets folder must exist. Returns the one-line reason, or nullopt.

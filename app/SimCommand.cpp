@@ -21,6 +21,27 @@
 
 extern char** environ;  // handed to the chart tool
 
+namespace {
+
+constexpr const char* kSimHelp =
+    "Bots play the levels on the game's own turn step, many runs each, and print a table of how hard each level\n"
+    "is: pass rate, star spread, scores against the targets.\n"
+    "\n"
+    "options:\n"
+    "  --levels LIST      the levels: N, A-B or a comma list of them (default 1-100)\n"
+    "  --runs N           runs a level and policy (default 100)\n"
+    "  --policy LIST      the bots, a comma list of random, greedy (the best swap now; the default), hint (the\n"
+    "                     game's hint) and lookahead (greedy looking one turn further)\n"
+    "  --seed S           the first run's seed, 0 or more (default 1): the same seed plays the same games\n"
+    "  --jobs J           how many runs at once (default: the cores this process may use)\n"
+    "  --out DIR          also writes table.txt, levels.csv, runs.csv and a script of each stuck board to DIR\n"
+    "  --chart FILE.png   also draws the pass rates and the points a move (through kelvo-chart, beside kelvo)\n"
+    "  --assets DIR       a folder searched first for the level maps\n"
+    "  -h, --help         prints this help\n"
+    "  --                 ends the options";
+
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace kelvo {
@@ -118,7 +139,7 @@ int runSim(const std::vector<std::string>& args) {
     if (!parsed) return bad(error);
     const SimOptions& o = *parsed;
     if (o.help) {
-        std::printf("%s\n", kSimUsage);
+        std::printf("%s\n\n%s\n", kSimUsage, kSimHelp);
         return 0;
     }
     if (!o.assetsDir.empty()) {
