@@ -213,6 +213,7 @@ TEST(Window, PlayRejectsABadCommandLineBeforeOpeningAnything) {
         {"--size=480x800x", "kelvo play: --size wants WxH in points, not '480x800x'"},
         {"--size=-480x800", "kelvo play: --size wants WxH in points, not '-480x800'"},
         {"--size 99999999999x800", "kelvo play: --size wants WxH in points, not '99999999999x800'"},
+        {"--fit squash", "kelvo play: --fit wants fit or stretch, not 'squash'"},
         {"--frames 0", "kelvo play: --frames wants a positive number"},
         {"--frames=12a", "kelvo play: --frames wants a positive number"},
         {"--frames 99999999999999999999", "kelvo play: --frames wants a positive number"},
