@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "play/PlayRecord.h"
 #include "shell/AppDelegate.h"
 #include "CommandLine.h"
 #include "ScriptRunner.h"
@@ -91,6 +92,7 @@ int runScript(const std::vector<std::string>& args) {
     if (clockStart) sprig::clock().setWallClock(*clockStart);
     sprig::setLanguageOverride(lang);
     sprig::headless::start(options);
+    kelvo::EventLog::setCapture(true);  // the `play` command reports the level's events
     int status = 0;
     {
         AppDelegate app;
