@@ -68,7 +68,9 @@ bool FengMianLayer::init() {
     cornerMenu->addChild(L.item("images/an_cd.png", "images/an_cd2.png", {0, 0}, {0.15f, 0.15f},
                                 [this](sprig::Ref* s) { menuMenuCallback(s); }));
 
-    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    // The grass along the bottom edge goes on to the sides of a wide screen.
+    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2)
+        ->setScreenFill(sprig::Sprite::kFillLeft | sprig::Sprite::kFillRight);
 
     if (MusicHelper::instance()->getIsPlayMusic()) MusicHelper::instance()->playBackgroundMusic(1);
     scheduleOnce([this](float dt) { showDailyReward_Schedule(dt); }, 0.1f, "showDailyReward");

@@ -27,8 +27,7 @@ const Command kCommands[] = {
     {{"levels"}, {"--help", "--"}},
     {{"levels", "check"}, {"--help", "--"}},
     {{"levels", "show"}, {"--help", "--"}},
-    {{"sim"},
-     {"--levels", "--runs", "--policy", "--seed", "--jobs", "--out", "--chart", "--assets", "--help", "--"}},
+    {{"sim"}, {"--levels", "--runs", "--policy", "--seed", "--jobs", "--out", "--chart", "--assets", "--help", "--"}},
 };
 
 std::string joined(const std::vector<std::string>& words) {
