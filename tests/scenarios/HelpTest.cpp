@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +35,19 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
+// Whether the help has a line of its own for the option: two spaces, the option (after "-h, " or "-V, " for the
+// short forms), then its value, its text or the line's end.
+bool hasOptionLine(const std::string& help, const std::string& option) {
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0) continue;
+        std::string rest = line.substr(2);
+        if (rest.rfind("-h, ", 0) == 0 || rest.rfind("-V, ", 0) == 0) rest = rest.substr(4);
+        if (rest.rfind(option, 0) == 0 && (rest.size() == option.size() || rest[option.size()] == ' ')) return true;
+    }
+    return false;
+}
+
 std::string readme() {
     std::ifstream in(KELVO_README);
     std::ostringstream text;
@@ -60,10 +72,7 @@ TEST(Help, EveryCommandExplainsItselfOnStandardOutput) {
             << help.out;
         EXPECT_EQ(runKelvo(viaHelp).out, help.out) << "kelvo help " << joined(c.words) << " is " << name << " --help";
         for (const std::string& option : c.options) {
-            // A line of its own: two spaces, the option (after "-h, " for --help), then its value or its text.
-            const std::regex line("(^|\n)  (-h, |-V, )?" + std::regex_replace(option, std::regex("-"), "\\-") +
-                                  "( |\n)");
-            EXPECT_TRUE(std::regex_search(help.out, line)) << name << " --help has no line for " << option;
+            EXPECT_TRUE(hasOptionLine(help.out, option)) << name << " --help has no line for " << option;
             if (option != "--" && option != "--help" && option != "--version") {
                 EXPECT_NE(readmeText.find("`" + option), std::string::npos) << "README names " << name << " " << option;
             }
