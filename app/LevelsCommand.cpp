@@ -3,10 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,19 +28,72 @@ const char* kUsage =
     "usage: kelvo levels check [DIR | FILE.tmx]   check the game's maps (default), a folder of maps or one map\n"
     "       kelvo levels show N [DIR]             draw level N's board as text";
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// A file read as the game reads one of its kind: a regular file within the kind's size limit.
+std::optional<std::string> readWhole(const fs::path& path, sprig::FileKind kind, std::string& why) {
+    const auto bytes = sprig::readRegularFile(path.string(), sprig::maxFileBytes(kind), why);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
-// External tile sets are read relative to the map's own folder.
+// External tile sets are read relative to the map's own folder, and only where the game would read them: the
+// game's maps sit one folder below the assets' root, and a tile set path leaving that root is refused.
 sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
     const fs::path dir = mapFile.parent_path();
-    return [dir](const std::string& source) { return readWholeFile(dir / source); };
+    return [dir](const std::string& source, std::string& why) -> std::optional<std::string> {
+        if (!sprig::TmxMap::tilesetPathBeside("map/", source)) {
+            why = "lies outside the assets folders";
+            return std::nullopt;
+        }
+        return readWhole(dir / source, sprig::FileKind::TileSet, why);
+    };
+}
+
+// A string from a file as it may be printed on one line of a terminal: control characters (escapes, newlines,
+// NUL, the C1 set), DEL, the backslash and bytes that are not UTF-8 are shown as \xNN, so that a map can neither
+// forge report lines nor hide them.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto hex = [&out](unsigned char c) {
+        static const char kDigits[] = "0123456789abcdef";
+        out += "\\x";
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F || c == '\\') {
+                hex(c);
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence (no overlong form, no surrogate, at most U+10FFFF, no C1 control) is kept.
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        bool ok = length != 0 && c <= 0xF4 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(c == 0xC2 && c1 < 0xA0) && !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0) &&
+                 !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+        }
+        if (!ok) {
+            hex(c);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// One report line, `label: text`, both made printable.
+void printLine(const std::string& label, const std::string& text) {
+    std::printf("%s: %s\n", printable(label).c_str(), printable(text).c_str());
 }
 
 struct MapFile {
@@ -128,11 +178,8 @@ std::optional<LevelMapBoard> checkFile(const MapFile& file, std::string& why) {
         why = "missing";
         return std::nullopt;
     }
-    const auto text = readWholeFile(*file.path);
-    if (!text) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
+    const auto text = readWhole(*file.path, sprig::FileKind::Map, why);
+    if (!text) return std::nullopt;
     return checkLevelMap(*text, loaderBeside(*file.path));
 }
 
@@ -150,13 +197,13 @@ int runCheck(const std::vector<std::string>& args) {
         if (fs::is_directory(target, ec)) {
             files = folderMaps(target);
             if (files.empty()) {
-                std::printf("%s: error: no .tmx maps in this folder\n", args[0].c_str());
+                printLine(args[0], "error: no .tmx maps in this folder");
                 return 1;
             }
         } else if (fs::exists(target, ec)) {
             files.push_back({target.string(), target});
         } else {
-            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", args[0].c_str());
+            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", printable(args[0]).c_str());
             return 2;
         }
     }
@@ -165,14 +212,12 @@ int runCheck(const std::vector<std::string>& args) {
         std::string why;
         const auto report = checkFile(file, why);
         if (!report) {
-            std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+            printLine(file.label, "error: " + why);
             ++errors;
             continue;
         }
-        if (report->read) {
-            std::printf("%s: %s\n", file.label.c_str(), summary(*report).c_str());
-        }
-        for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+        if (report->read) printLine(file.label, summary(*report));
+        for (const auto& e : report->problems) printLine(file.label, "error: " + e);
         errors += static_cast<int>(report->problems.size());
     }
     if (errors) {
@@ -210,7 +255,7 @@ int runShow(const std::vector<std::string>& args) {
     if (parsed.ec != std::errc() || parsed.ptr != word.data() + word.size()) level = 0;
     if (level < 1 || level > kLevelCount) {
         std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
-                     args[0].c_str());
+                     printable(args[0]).c_str());
         return 2;
     }
     const std::string name = std::to_string(level) + ".tmx";
@@ -221,18 +266,19 @@ int runShow(const std::vector<std::string>& args) {
             return 2;
         }
         file.label = (fs::path(args[1]) / name).string();
-        if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
+        std::error_code ec;  // a loop of symbolic links is one more file that is not there
+        if (fs::exists(fs::path(args[1]) / name, ec)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
         file.path = *full;
     }
     std::string why;
     const auto report = checkFile(file, why);
     if (!report) {
-        std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+        printLine(file.label, "error: " + why);
         return 1;
     }
     if (report->read) {
-        std::printf("level %d (%s): %s\n", level, file.label.c_str(), summary(*report).c_str());
+        std::printf("level %d (%s): %s\n", level, printable(file.label).c_str(), summary(*report).c_str());
         std::printf("   ");
         const int width = std::min(report->width, board::kSize), height = std::min(report->height, board::kSize);
         for (int x = 0; x < width; ++x) std::printf(" %d", x);
@@ -245,7 +291,7 @@ int runShow(const std::vector<std::string>& args) {
         std::printf("# random candy  . hole  @ colour bomb  r o y g b p pre-placed candy (red orange yellow green"
                     " blue purple), - horizontal line  | vertical line  * bomb\n");
     }
-    for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+    for (const auto& e : report->problems) printLine(file.label, "error: " + e);
     return report->ok() ? 0 : 1;
 }
 
@@ -259,7 +305,7 @@ int runLevelsCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "check") return runCheck(rest);
     if (args[0] == "show") return runShow(rest);
-    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", args[0].c_str(), kUsage);
+    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", printable(args[0]).c_str(), kUsage);
     return 2;
 }
 

@@ -43,12 +43,12 @@ Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) 
 
 CachedParticleFile load(const std::string& plistPath) {
     CachedParticleFile entry;
-    const std::optional<std::string> text = FileUtils::instance().readText(plistPath);
+    std::string error;
+    const std::optional<std::string> text = FileUtils::instance().readText(plistPath, FileKind::Effect, error);
     if (!text) {
-        log("particles: file %s not found", plistPath.c_str());
+        log("particles: file %s %s", plistPath.c_str(), error.c_str());
         return entry;
     }
-    std::string error;
     std::optional<ParticleConfig> config = ParticleConfig::fromDocument(*text, error);
     if (!config) {
         log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());

@@ -50,7 +50,8 @@ private:
 class TextureCache {
 public:
     static TextureCache& instance();
-    // Null (and one log line naming the file) when the file is missing or cannot be decoded.
+    // Null (and one log line naming the file) when the file is missing or cannot be decoded, or when its pixels
+    // would take the pictures held past kMaxDecodedPictureBytes in all (checked from its header, before decoding).
     Texture* addImage(const std::string& path);
     // Puts a ready texture under `path` (tests, generated pictures).
     void addTexture(const std::string& path, Texture* texture);
@@ -60,6 +61,7 @@ public:
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::uint64_t decodedBytes_ = 0;  // the RGBA bytes of every texture held
 };
 
 }  // namespace sprig
