@@ -96,6 +96,12 @@ void printLine(const std::string& label, const std::string& text) {
     std::printf("%s: %s\n", printable(label).c_str(), printable(text).c_str());
 }
 
+// Something stands at the path, be it only a link that leads nowhere readable (a loop); reading it says what.
+bool isThere(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) || fs::is_symlink(path, ec);
+}
+
 struct MapFile {
     std::string label;             // what the report lines start with
     std::optional<fs::path> path;  // empty when the map could not be found
@@ -200,7 +206,7 @@ int runCheck(const std::vector<std::string>& args) {
                 printLine(args[0], "error: no .tmx maps in this folder");
                 return 1;
             }
-        } else if (fs::exists(target, ec)) {
+        } else if (isThere(target)) {
             files.push_back({target.string(), target});
         } else {
             std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", printable(args[0]).c_str());
@@ -266,8 +272,7 @@ int runShow(const std::vector<std::string>& args) {
             return 2;
         }
         file.label = (fs::path(args[1]) / name).string();
-        std::error_code ec;  // a loop of symbolic links is one more file that is not there
-        if (fs::exists(fs::path(args[1]) / name, ec)) file.path = fs::path(args[1]) / name;
+        if (isThere(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
         file.path = *full;
     }

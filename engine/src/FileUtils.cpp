@@ -186,7 +186,11 @@ std::optional<std::string> FileUtils::fullPathFor(const std::string& resourcePat
     }
     for (const std::string& dir : searchPaths_) {
         const fs::path candidate = fs::path(dir) / p;
+        const fs::file_status status = fs::symlink_status(candidate, ec);
         if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        // Whatever stands in a folder's place hides the file of a later folder, as a regular file would: reading
+        // it then says what it is, instead of the game silently taking the built-in file.
+        if (fs::exists(status)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -213,6 +217,10 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& 
             }
             if (errno == ELOOP) {
                 error = "is a loop of symbolic links";
+                break;
+            }
+            if (::lstat(c.c_str(), &st) == 0) {
+                error = "is a symbolic link to nothing";
                 break;
             }
         }

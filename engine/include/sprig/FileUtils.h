@@ -35,7 +35,8 @@ public:
     void addSearchPathFront(const std::string& dir);
     void resetSearchPaths();
 
-    // The first existing file for a resource path; an absolute path is taken as it is.
+    // The first existing file for a resource path; an absolute path is taken as it is. Something that is no regular
+    // file (a folder, a device, a FIFO, a broken link) where the file would be hides the later folders: none.
     std::optional<std::string> fullPathFor(const std::string& resourcePath) const;
     // The bytes of a resource path (or of an absolute file) read as a file of `kind`; nullopt when it is missing or
     // cannot be read, with the reason in `error` ("not found", "is a FIFO, not a file", "is 6442450944 bytes, more
