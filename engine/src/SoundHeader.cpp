@@ -77,8 +77,8 @@ bool readOgg(const std::uint8_t* data, std::size_t size, SoundHeader& out, std::
     out.channels = packet[11];
     out.sampleRate = le32(packet + 12);
     if (out.channels == 0 || out.sampleRate == 0 || out.sampleRate > 384000) {
-        error = "Ogg stream states " + std::to_string(out.channels) + " channels at " +
-                std::to_string(out.sampleRate) + " Hz";
+        error = "Ogg stream states " + std::to_string(out.channels) + " channels at " + std::to_string(out.sampleRate) +
+                " Hz";
         return false;
     }
     return true;
@@ -106,8 +106,8 @@ bool readWav(const std::uint8_t* data, std::size_t size, SoundHeader& out, std::
             out.channels = le16(body + 2);
             out.sampleRate = le32(body + 4);
             const std::uint32_t bits = le16(body + 14);
-            if (out.channels == 0 || out.channels > 8 || out.sampleRate == 0 || out.sampleRate > 384000 ||
-                bits == 0 || bits > 32) {
+            if (out.channels == 0 || out.channels > 8 || out.sampleRate == 0 || out.sampleRate > 384000 || bits == 0 ||
+                bits > 32) {
                 error = "WAV states " + std::to_string(out.channels) + " channels of " + std::to_string(bits) +
                         " bits at " + std::to_string(out.sampleRate) + " Hz";
                 return false;

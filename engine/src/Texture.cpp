@@ -94,10 +94,11 @@ Texture* TextureCache::addImage(const std::string& path) {
     std::string headerError;
     if (readPictureHeader(bytes->data(), bytes->size(), header, headerError)) {
         const std::uint64_t cost = std::uint64_t{header.width} * header.height * 4;
-        if (decodedBytes_ + cost > kMaxDecodedPictureBytes) {
-            log("cannot read picture \"%s\": its %ux%u pixels would take the pictures held past %llu MB in all",
+        if (decodedBytes_ + cost > decodedBudget_) {
+            log("cannot read picture \"%s\": its %ux%u pixels would take the pictures held past their %llu bytes "
+                "in all",
                 path.c_str(), static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
-                static_cast<unsigned long long>(kMaxDecodedPictureBytes >> 20));
+                static_cast<unsigned long long>(decodedBudget_));
             return nullptr;
         }
     }

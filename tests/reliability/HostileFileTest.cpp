@@ -74,9 +74,7 @@ void sparseHuge(const fs::path& p) {
     ASSERT_EQ(::ftruncate(fd, 6LL << 30), 0);  // 6 GiB that take no room on the disk
     ::close(fd);
 }
-void manyLayers(const fs::path& p) {
-    fs::copy_file(std::string(KELVO_BROKEN_MAPS) + "/layers_too_many_cells.tmx", p);
-}
+void manyLayers(const fs::path& p) { fs::copy_file(std::string(KELVO_BROKEN_MAPS) + "/layers_too_many_cells.tmx", p); }
 
 const Hostile kHostile[] = {
     {"fifo", "is a FIFO, not a file", makeFifo},
@@ -125,7 +123,7 @@ TEST(HostileFiles, TheGameNamesEachInOneLineAndPlaysOn) {
         h.make(assets / "map/1.tmx");
         const std::string data = kelvo::test::freshDir("hostile-data");
         const LimitedRun run = kelvoLimited("script --assets " + assets.string() + " --data-dir " + data + " -",
-                                     "level 1\nwait 1\ndump\nquit\n");
+                                            "level 1\nwait 1\ndump\nquit\n");
         EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find("map/1.tmx"), std::string::npos) << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find(h.reason), std::string::npos) << run.output.substr(0, 2000);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sprig/PictureHeader.h"
 #include "sprig/Ref.h"
 
 namespace sprig {
@@ -58,10 +59,14 @@ public:
     Texture* find(const std::string& path) const;
     void removeAll();
     std::size_t size() const { return textures_.size(); }
+    // The RGBA bytes every picture held may take together (kMaxDecodedPictureBytes unless a test sets less).
+    void setDecodedBudget(std::uint64_t bytes) { decodedBudget_ = bytes; }
+    std::uint64_t decodedBytes() const { return decodedBytes_; }
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
     std::uint64_t decodedBytes_ = 0;  // the RGBA bytes of every texture held
+    std::uint64_t decodedBudget_ = kMaxDecodedPictureBytes;
 };
 
 }  // namespace sprig
