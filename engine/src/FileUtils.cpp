@@ -129,6 +129,13 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const std::string& file
     return bytes;
 }
 
+std::optional<std::string> resourcePathBeside(const std::string& folder, const std::string& relative) {
+    if (relative.empty() || relative.front() == '/') return std::nullopt;
+    const std::string joined = (fs::path(folder) / relative).lexically_normal().generic_string();
+    if (joined == ".." || joined.rfind("../", 0) == 0) return std::nullopt;
+    return joined;
+}
+
 FileUtils& FileUtils::instance() {
     static FileUtils f;
     return f;

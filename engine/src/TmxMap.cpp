@@ -388,10 +388,7 @@ const TmxTileset* TmxMap::tilesetForGid(std::uint32_t gid) const {
 }
 
 std::optional<std::string> TmxMap::tilesetPathBeside(const std::string& folder, const std::string& source) {
-    if (source.empty() || source.front() == '/') return std::nullopt;
-    std::string joined = joinRelative(folder, source);
-    if (joined == ".." || joined.rfind("../", 0) == 0) return std::nullopt;
-    return joined;
+    return resourcePathBeside(folder, source);
 }
 
 std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& error, const TilesetLoader& loader) {

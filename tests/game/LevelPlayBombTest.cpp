@@ -85,8 +85,8 @@ TEST(BombBlasts, TheSecondBlastClearsTheSquareTwoRowsBelowAfterTheFall) {
     EXPECT_EQ(blasts[1]->value, 2);
     EXPECT_EQ(blasts[1]->cell, (TilePostion{4, 6}));
     EXPECT_TRUE(near(blasts[1]->time, t0 + 4 * T)) << blasts[1]->time - t0;
-    EXPECT_EQ(clearedBy(all, blasts[1]), (std::vector<TilePostion>{{3, 5}, {4, 5}, {5, 5}, {3, 6}, {4, 6}, {5, 6},
-                                                                   {3, 7}, {4, 7}, {5, 7}}));
+    EXPECT_EQ(clearedBy(all, blasts[1]),
+              (std::vector<TilePostion>{{3, 5}, {4, 5}, {5, 5}, {3, 6}, {4, 6}, {5, 6}, {3, 7}, {4, 7}, {5, 7}}));
     // Between the two the board fell and was refilled: the square's top row holds candies again.
     bool fellBetween = false;
     for (const LevelEvent& e : all) {

@@ -200,3 +200,27 @@ TEST(ReadRegularFile, TheLimitHoldsForWhatIsReadNotWhatIsStated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paths written inside resource files stay inside the resource folders.
+TEST(ResourcePathBeside, FoldsRelativePathsAndRefusesThoseThatLeave) {
+    const struct {
+        const char* folder;
+        const char* relative;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"map/", "candy.tsx", "map/candy.tsx"},
+        {"map/", "./sets/../candy.tsx", "map/candy.tsx"},
+        {"map/", "../images/x.png", "images/x.png"},
+        {"map/", "../../x.tsx", std::nullopt},
+        {"", "a/../../x", std::nullopt},
+        {"effects/", "/etc/passwd", std::nullopt},
+        {"map/", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sprig::resourcePathBeside(c.folder, c.relative), c.expected) << c.folder << " + " << c.relative;
+    }
+}
+
+}  // namespace

@@ -84,7 +84,7 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 10\n", "tap"},
         {{}, "set k int 1.5\n", "1.5"},
         {{}, "set k float 1\n", "float"},
-        {{}, "dump extra\n", "expected 0 arguments"},
+        {{}, "dump\ndump extra\n", "expected 0 arguments"},
         {{}, "wait -1\n", "0 or more"},
         {{}, "set k int 4294967296\n", "not a 32-bit int"},
         {{}, "tap 1e9 0\n", "numbers of points"},

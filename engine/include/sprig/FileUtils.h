@@ -23,6 +23,11 @@ const char* fileKindName(FileKind kind);
 std::optional<std::vector<std::uint8_t>> readRegularFile(const std::string& file, std::size_t maxBytes,
                                                          std::string& error);
 
+// A path written in a resource file (`relative`, as a map names its tile set or an effect its picture) joined onto
+// the folder of that file and folded; nullopt when it is absolute or climbs out of the resource folders, so that a
+// file cannot make the game read what lies outside them.
+std::optional<std::string> resourcePathBeside(const std::string& folder, const std::string& relative);
+
 class FileUtils {
 public:
     static FileUtils& instance();
