@@ -14,6 +14,7 @@
 #include "LevelsCommand.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"
+#include "sprig/Log.h"
 #include "sprig/TmxMap.h"
 
 namespace fs = std::filesystem;
@@ -48,52 +49,9 @@ sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
     };
 }
 
-// A string from a file as it may be printed on one line of a terminal: control characters (escapes, newlines,
-// NUL, the C1 set), DEL, the backslash and bytes that are not UTF-8 are shown as \xNN, so that a map can neither
-// forge report lines nor hide them.
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto hex = [&out](unsigned char c) {
-        static const char kDigits[] = "0123456789abcdef";
-        out += "\\x";
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F || c == '\\') {
-                hex(c);
-            } else {
-                out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        // A well-formed UTF-8 sequence (no overlong form, no surrogate, at most U+10FFFF, no C1 control) is kept.
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        bool ok = length != 0 && c <= 0xF4 && i + length <= text.size();
-        for (std::size_t k = 1; ok && k < length; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            const auto c1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(c == 0xC2 && c1 < 0xA0) && !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0) &&
-                 !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
-        }
-        if (!ok) {
-            hex(c);
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
 // One report line, `label: text`, both made printable.
 void printLine(const std::string& label, const std::string& text) {
-    std::printf("%s: %s\n", printable(label).c_str(), printable(text).c_str());
+    std::printf("%s: %s\n", sprig::printableText(label).c_str(), sprig::printableText(text).c_str());
 }
 
 // Something stands at the path, be it only a link that leads nowhere readable (a loop); reading it says what.
@@ -209,7 +167,8 @@ int runCheck(const std::vector<std::string>& args) {
         } else if (isThere(target)) {
             files.push_back({target.string(), target});
         } else {
-            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", printable(args[0]).c_str());
+            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n",
+                         sprig::printableText(args[0]).c_str());
             return 2;
         }
     }
@@ -261,7 +220,7 @@ int runShow(const std::vector<std::string>& args) {
     if (parsed.ec != std::errc() || parsed.ptr != word.data() + word.size()) level = 0;
     if (level < 1 || level > kLevelCount) {
         std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
-                     printable(args[0]).c_str());
+                     sprig::printableText(args[0]).c_str());
         return 2;
     }
     const std::string name = std::to_string(level) + ".tmx";
@@ -283,7 +242,7 @@ int runShow(const std::vector<std::string>& args) {
         return 1;
     }
     if (report->read) {
-        std::printf("level %d (%s): %s\n", level, printable(file.label).c_str(), summary(*report).c_str());
+        std::printf("level %d (%s): %s\n", level, sprig::printableText(file.label).c_str(), summary(*report).c_str());
         std::printf("   ");
         const int width = std::min(report->width, board::kSize), height = std::min(report->height, board::kSize);
         for (int x = 0; x < width; ++x) std::printf(" %d", x);
@@ -310,7 +269,7 @@ int runLevelsCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "check") return runCheck(rest);
     if (args[0] == "show") return runShow(rest);
-    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", printable(args[0]).c_str(), kUsage);
+    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", sprig::printableText(args[0]).c_str(), kUsage);
     return 2;
 }
 
