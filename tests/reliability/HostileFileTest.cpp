@@ -141,4 +141,33 @@ TEST(HostileFiles, TheGameNamesEachInOneLineAndPlaysOn) {
     fs::remove_all(assets);
 }
 
+// Every JPEG of the title and the world map claiming the largest size a picture may have (4096 x 4096, 64 MB once
+// decoded): the walk from the title to the map decodes them until the pictures held would pass their budget in
+// all, then refuses the rest in a line each, within the memory limit.
+TEST(HostileFiles, PicturesInAllStayWithinTheirBudget) {
+    const fs::path assets = kelvo::test::freshDir("hostile-pictures");
+    fs::create_directories(assets / "images");
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(KELVO_ASSETS) + "/images")) {
+        if (entry.path().extension() != ".jpg") continue;
+        std::string b = kelvo::test::readFile(entry.path().string());
+        const std::size_t frame = b.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos) << entry.path();
+        for (const std::size_t at : {frame + 5, frame + 7}) {
+            b[at] = '\x10';  // 4096, big-endian
+            b[at + 1] = '\x00';
+        }
+        std::ofstream(assets / "images" / entry.path().filename(), std::ios::binary) << b;
+        ++pictures;
+    }
+    ASSERT_GE(pictures, 30);
+    const LimitedRun walk =
+        kelvoLimited("script --assets " + assets.string() + " -", "wait 3\ndump\ntap 240 60\nwait 1\ndump\nquit\n");
+    EXPECT_EQ(walk.status, 0) << walk.output.substr(0, 2000);
+    EXPECT_NE(walk.output.find("would take the pictures held past their 268435456 bytes in all"), std::string::npos)
+        << walk.output.substr(0, 3000);
+    EXPECT_NE(walk.output.find("\"class\": \"MapLayer\""), std::string::npos) << "the map never came";
+    fs::remove_all(assets);
+}
+
 }  // namespace
