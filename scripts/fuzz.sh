@@ -30,6 +30,7 @@ scripts/deps.sh --fuzz
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKELVO_FUZZ=ON -DKELVO_WERROR=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/fuzz -j4 --target $(printf 'fuzz_%s ' "${targets[@]}")
