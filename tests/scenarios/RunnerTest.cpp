@@ -88,6 +88,7 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "wait -1\n", "0 or more"},
         {{}, "set k int 4294967296\n", "not a 32-bit int"},
         {{}, "tap 1e9 0\n", "numbers of points"},
+        {{}, "set k int 1\x1b[2J\n", "'1\\x1b[2J' is not a 32-bit int"},  // shown escaped, not run by the terminal
         {{}, "play now\n", "play"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
