@@ -90,6 +90,7 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 1e9 0\n", "numbers of points"},
         {{}, "set k int 1\x1b[2J\n", "'1\\x1b[2J' is not a 32-bit int"},  // shown escaped, not run by the terminal
         {{}, "play now\n", "play"},
+        {{}, "background\nlevel 1\n", "in the background"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
         {{"--size", "480by800"}, "quit\n", "--size"},
