@@ -12,9 +12,12 @@
 
 #include "ScriptRunner.h"
 #include "shell/AppDelegate.h"
+#include "sprig/Director.h"
 #include "sprig/Headless.h"
 
 namespace {
+
+sprig::Application* gApp = nullptr;
 
 kelvo::ScriptRunner& runner() {
     static kelvo::ScriptRunner* r = [] {
@@ -29,6 +32,7 @@ kelvo::ScriptRunner& runner() {
         // Kept for the life of the process, never destroyed: the engine's own statics go at exit.
         auto* app = new kelvo::AppDelegate();
         if (!app->applicationDidFinishLaunching()) std::abort();
+        gApp = app;
         return new kelvo::ScriptRunner(*app);
     }();
     return *r;
@@ -62,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (keep(line, waited)) script += line + "\n";
     }
     std::istringstream kept(script);
-    (void)runner().run(kept, "fuzz");
+    kelvo::ScriptRunner& r = runner();
+    // Each input starts with the game in the foreground, where an earlier one may have left it in the background.
+    if (!sprig::Director::getInstance().isAnimating()) gApp->applicationWillEnterForeground();
+    (void)r.run(kept, "fuzz");
     return 0;
 }
