@@ -2,18 +2,14 @@
 // board view and the HUD play; the outcome is stored and handed to the end-of-level dialogs.
 #include "level/GameLayer.h"
 
-#include "dialogs/BuyItemLayer.h"
-#include "dialogs/DialogLayer.h"
 #include "services/GameManager.h"
-#include "dialogs/GamePassErrorLayer.h"
-#include "dialogs/GamePassOKLayer.h"
 #include "level/LevelMapInput.h"
 #include "shell/Layout.h"
-#include "dialogs/LeftDownMenuLayer.h"
-#include "dialogs/LeftMenuLayer.h"
+#include "shell/Navigator.h"
 #include "rules/LevelTable.h"
 #include "services/MusicHelper.h"
 #include "shell/Tags.h"
+#include "sprig/Menu.h"
 
 #include "sprig/Action.h"
 #include "sprig/Director.h"
@@ -76,6 +72,7 @@ bool GameLayer::init() {
                  [this](sprig::Ref* s) { menuMenu_jiawubu_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_shuazi_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_jiandao_Callback(s); }});
+    setControls({.mainMenu = dynamic_cast<sprig::Menu*>(getChildByTag(tags::kMainMenu)), .board = this});
     _view = std::make_unique<BoardView>(this, _sx, _sy, kStepTime);
     _view->addBatches();
 
@@ -210,9 +207,7 @@ void GameLayer::useSelectedItem(sprig::Vec2 point) {
 }
 
 void GameLayer::openItemPurchase(int id) {
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    DialogLayer::open(this, BuyItemLayer::scene(this, id), tags::kBuyItem,
-                      sprig::Sequence::create({sprig::MoveBy::create(2 * kStepTime, {0, 380 * _sy})}));
+    Navigator::push(this, DialogId::BuyItem, {.item = id, .entranceTime = 2 * kStepTime});
 }
 
 void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
@@ -259,10 +254,10 @@ void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { toolButtonPr
 
 void GameLayer::refreshItem(float /*dt*/) { _hud->refreshItemCounts(); }
 
-void GameLayer::menuMenuCallback(sprig::Ref* sender) {
+void GameLayer::menuMenuCallback(sprig::Ref* /*sender*/) {
     // After a switch in the side menu the HUD menu is on again and is served before the corner button over
     // this one: a press then closes the side menu rather than stacking a second one.
-    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    if (Navigator::dismiss(this, DialogId::SideMenu)) return;
     if (isInEffect() || isGameOver()) {
         return;
     }
@@ -270,11 +265,7 @@ void GameLayer::menuMenuCallback(sprig::Ref* sender) {
     GameManager* gm = GameManager::instance();
     gm->setLevelScore(_level, getCurScore());
     gm->setCurLevel(_level);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    sprig::Scene* sideMenu = LeftMenuLayer::scene(this, 3, 3, 0, _level);
-    DialogLayer::open(this, sideMenu, tags::kSideMenu,
-                      sprig::Sequence::create({sprig::MoveBy::create(kStepTime, {140 * _sx, 0})}), false);
-    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 3), tags::kCornerMenu, nullptr, false);
+    Navigator::push(this, DialogId::SideMenu, {.level = _level, .entranceTime = kStepTime});  // slides in over T
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -301,15 +292,14 @@ void GameLayer::storeOutcome(int stars) {
 
 void GameLayer::showLevelEndBanner(bool passed) {
     MusicHelper::instance()->playEffect(passed ? 4 : 5);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    // No more swaps, tool uses or HUD buttons once the outcome is stored: with no moves left they would cost
+    // nothing and change a score that has already been written. The failed dialog's continue gives them back.
+    Navigator::holdScreen(this, control::kMainMenu | control::kBoard);
     // The board is not locked under the side menu, so the last move may have been made with it open, or its
     // exit taken while that move's cascade ran: both go now, or the quit's end button would lay a failed dialog
     // (and take a life) over the level's result.
-    LeftMenuLayer::removeSideMenu(this);
-    DialogLayer::close(this, tags::kExitGame);
-    // No more swaps or tool uses once the outcome is stored: with no moves left they would cost nothing and
-    // change a score that has already been written. The failed dialog's continue switches touches back on.
-    setTouchEnabled(false);
+    Navigator::popAll(this, DialogId::SideMenu);
+    Navigator::popAll(this, DialogId::QuitLevel);
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     const Layout l(_sx, _sy, visible.width, visible.height);
     sprig::Sprite* banner = l.addLocalisedSprite(this, passed ? "images/levelcomplete.png" : "images/levelfailed.png",
@@ -334,10 +324,7 @@ void GameLayer::openLevelEndDialog(bool passed) {
         banner->removeFromParentAndCleanup(true);
         banner = nullptr;
     }
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
-    sprig::Scene* dialog = passed ? GamePassOKLayer::scene(this, _level) : GamePassErrorLayer::scene(this, _level);
-    DialogLayer::open(this, dialog, passed ? tags::kPassOK : tags::kPassError, l.levelEndDrop());
+    Navigator::push(this, passed ? DialogId::LevelPassed : DialogId::LevelFailed, {.level = _level});
 }
 
 // ---------------------------------------------------------------------------------------------------------------

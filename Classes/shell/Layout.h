@@ -9,11 +9,12 @@
 //  - Factories (ScreenFactory.h). A full screen has `create()` (null when its build step fails) and `scene()` (a
 //    scene holding it); a dialog has `scene(opener, args...)`, which stores the opener and the arguments in the
 //    layer before its build step runs and returns a scene node, empty when the build step failed.
-//  - Opening a dialog (DialogLayer::open): the opener plays the button sound where its design asks, switches its
-//    own menus off (DialogLayer::setMenuEnabled, DialogLayer::levelIconMenu), calls the dialog's scene, and
-//    open() sets the node's anchor to (0.5, 0.5), runs the entrance action (the Layout entrance makers below) and
-//    adds it with z-order 10 under the dialog's tag (Tags.h). Closing (DialogLayer::close) switches the same menus
-//    back on and removes the opener's child under that tag with cleanup; it has no animation.
+//  - Screens and dialogs open through the navigator (Navigator.h), by id. Opening a dialog: the opener plays the
+//    button sound where its design asks and pushes the dialog's id; the navigator makes its scene through the
+//    registry (Registry.cpp), sets the node's anchor to (0.5, 0.5), runs the entrance the registration gives (the
+//    Layout entrance makers below), adds it to the screen with z-order 10 under its id as tag, and switches off
+//    the screen's controls the dialog holds. Closing (Navigator::pop) removes the node with cleanup, no animation,
+//    and gives back what no other dialog still holds.
 //  - A dialog that drops in is laid out above the screen by its drop distance; one that rises, below it.
 //  - Pictures with words go through Layout::localised (the Chinese variant on a "zh" device).
 //  - Numbers on the maps and dialogs are sprites cut from a one-row digit strip: digit d is the rectangle

@@ -249,6 +249,21 @@ TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward) {
     EXPECT_TRUE(menuEnabled(dumps[3], "FengMianLayer", 50));
 }
 
+// The reward paid while the side menu shows leaves the start menu off: the side menu still holds it.
+TEST(DailyReward, PaidUnderTheSideMenuTheStartMenuWaitsForTheSideMenu) {
+    Device d;
+    ScriptResult r =
+        d.run("wait 0.5\n" + tap(at::menuButton) + "wait 2\ndump\n" + tap(at::menuButton) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_FALSE(shows(dumps[0], "DailyRewardLayer"));
+    EXPECT_TRUE(shows(dumps[0], "LeftMenuLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "FengMianLayer", 50));
+    EXPECT_FALSE(shows(dumps[1], "LeftMenuLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[1], "FengMianLayer", 50));
+}
+
 TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes) {
     Device d;
     ScriptResult r = d.run("wait 2.5\ndump\nbackground\ndump\nforeground\nwait 0.5\ndump\nquit\n");
