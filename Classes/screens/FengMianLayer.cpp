@@ -43,7 +43,7 @@ bool FengMianLayer::init() {
     sx = L.sx;
     sy = L.sy;
 
-    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0);
+    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0)->setFillsScreen(true);
 
     sprig::Layer* decoration = sprig::Layer::create();
     decoration->setPosition(0, 0);
@@ -65,7 +65,9 @@ bool FengMianLayer::init() {
     cornerMenu->addChild(L.item("images/an_cd.png", "images/an_cd2.png", {0, 0}, {0.15f, 0.15f},
                                 [this](sprig::Ref* s) { menuMenuCallback(s); }));
 
-    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    // The grass along the bottom edge goes on to the sides of a wide screen.
+    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2)
+        ->setScreenFill(sprig::Sprite::kFillLeft | sprig::Sprite::kFillRight);
 
     setControls({.mainMenu = startMenu});
 

@@ -57,7 +57,9 @@ bool MapLayer::init() {
     addChild(menu, 2, tags::kMainMenu);
     setControls({.mainMenu = menu, .levelIcons = map ? map->levelIconMenu() : nullptr, .mapDrag = map});
 
-    L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    // The grass along the bottom edge goes on to the sides of a wide screen.
+    L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2)
+        ->setScreenFill(sprig::Sprite::kFillLeft | sprig::Sprite::kFillRight);
     coinLabel = L.addLabel(this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
     // In the look of the digit strips every other number uses: bold white with a brown ring.
     coinLabel->setBold(true);

@@ -45,6 +45,20 @@ bool MapSprite::init() {
 
     sprig::Layer* inner = sprig::Layer::create();
     for (int k = 1; k <= kMapTileCount; ++k) createSubSprite(inner, mapTileName(k), mapTileX(k), mapTileY(k), 0, 0);
+    // The tiles on the map's border go on past it, so a screen wider or taller than the design shows no black.
+    // The tiles are the layer's children in the order they were added, tile k at index k - 1.
+    int k = 0;
+    for (sprig::Node* node : inner->getChildren()) {
+        auto* tile = dynamic_cast<sprig::Sprite*>(node);
+        ++k;
+        if (tile == nullptr) continue;
+        unsigned sides = 0;
+        if ((k - 1) % 3 == 0) sides |= sprig::Sprite::kFillLeft;
+        if ((k - 1) % 3 == 2) sides |= sprig::Sprite::kFillRight;
+        if (k <= 3) sides |= sprig::Sprite::kFillBelow;
+        if (k > kMapTileCount - 3) sides |= sprig::Sprite::kFillAbove;
+        tile->setScreenFill(sides);
+    }
 
     sprig::SpriteBatch* holder = Layout::addStripHolder(this, kDigitsSmall);
 

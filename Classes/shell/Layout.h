@@ -1,11 +1,13 @@
 // Layout: the shared recipe for placing a screen's or dialog's content in the 480 x 800 design space.
 //
 // How every screen and dialog of the game is built (write only the layout and the handlers in each class):
-//  - Design space. Layouts are written in design points of a 480 x 800 portrait screen, origin bottom left. A
-//    layer computes its own factors sx = visible width / 480 and sy = visible height / 800 when it is built
-//    (Layout::fromVisibleSize) and places a design point (x, y) at (x * sx, y * sy) (Layout::at). Every picture,
-//    menu item and label is scaled by sx horizontally and sy vertically (two separate factors: the art stretches,
-//    it is never letterboxed). Action distances are multiplied by the factors; jump heights are not.
+//  - Design space. Layouts are written in design points of a 480 x 800 portrait screen, origin bottom left. The
+//    director's visible size is that design size on every screen (its view fits the design to the screen's shape,
+//    sprig/ViewFit.h), so the factors sx = visible width / 480 and sy = visible height / 800 of
+//    Layout::fromVisibleSize are 1; a dialog laid out on another design size (the daily reward's 640 x 960) gets
+//    its own. A design point (x, y) is placed at (x * sx, y * sy) (Layout::at); pictures, menu items and labels are
+//    scaled by sx and sy. Action distances are multiplied by the factors; jump heights are not. A scene's
+//    background sprite fills the screen past the design (Sprite::setFillsScreen).
 //  - Factories (ScreenFactory.h). A full screen has `create()` (null when its build step fails) and `scene()` (a
 //    scene holding it); a dialog has `scene(opener, args...)`, which stores the opener and the arguments in the
 //    layer before its build step runs and returns a scene node, empty when the build step failed.

@@ -106,14 +106,15 @@ TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce) {
     Probe o;
     engine.run(o.scene);
     const Layout l = Layout::fromVisibleSize();
-    EXPECT_FLOAT_EQ(l.sx, 1.5f);
-    EXPECT_FLOAT_EQ(l.sy, 1.6f);
+    // On any screen the layout is in design points; the director's view fits the design to the 720 x 1280.
+    EXPECT_FLOAT_EQ(l.sx, 1.0f);
+    EXPECT_FLOAT_EQ(l.sy, 1.0f);
 
     auto sprite = InProcess::dump(ProbeDialog::scene(o.screen, 0, false))["children"][0]["children"][0];
-    EXPECT_FLOAT_EQ(sprite["x"].get<float>(), 360.0f);
-    EXPECT_FLOAT_EQ(sprite["y"].get<float>(), 640.0f);
-    EXPECT_FLOAT_EQ(sprite["scale_x"].get<float>(), 1.5f);
-    EXPECT_FLOAT_EQ(sprite["scale_y"].get<float>(), 1.6f);
+    EXPECT_FLOAT_EQ(sprite["x"].get<float>(), 240.0f);
+    EXPECT_FLOAT_EQ(sprite["y"].get<float>(), 400.0f);
+    EXPECT_FLOAT_EQ(sprite["scale_x"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(sprite["scale_y"].get<float>(), 1.0f);
 
     // The lives dialog drops 680 design points.
     sprig::Node* node = Navigator::push(o.screen, DialogId::BuyLives);
@@ -121,12 +122,12 @@ TEST(Recipe, DesignFactorsScaleLayoutAndDropButNotTheBounce) {
     EXPECT_EQ(o.screen->getChildByTag(tags::of(DialogId::BuyLives)), node);
     EXPECT_EQ(node->getZOrder(), tags::kDialogZ);
     engine.frames(13);  // the 0.2 s move is done after 12 frames
-    EXPECT_NEAR(node->getPositionY(), -1088.0f, 0.01f);
+    EXPECT_NEAR(node->getPositionY(), -680.0f, 0.01f);
     engine.frames(5);  // in the middle of the bounce: 10 points high at most, whatever the factors
-    EXPECT_GT(node->getPositionY(), -1088.0f + 5.0f);
-    EXPECT_LE(node->getPositionY(), -1088.0f + 10.0f + 0.01f);
+    EXPECT_GT(node->getPositionY(), -680.0f + 5.0f);
+    EXPECT_LE(node->getPositionY(), -680.0f + 10.0f + 0.01f);
     engine.frames(10);
-    EXPECT_NEAR(node->getPositionY(), -1088.0f, 0.01f);
+    EXPECT_NEAR(node->getPositionY(), -680.0f, 0.01f);
 }
 
 TEST(Recipe, ADialogPoppedDuringItsEntranceGoesAtOnceAndOnlyItself) {

@@ -55,8 +55,9 @@ TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
     EXPECT_EQ(a[0]["frame"], 30);  // no frame ran in the background
     EXPECT_EQ(a[1]["frame"], 60);
     EXPECT_EQ(a[1]["t"], 1);
-    EXPECT_EQ(a[1]["scene"]["w"], 320);
-    EXPECT_EQ(a[1]["scene"]["h"], 480);
+    // The scene keeps the design's size on any screen; the view fits it to the 320 x 480.
+    EXPECT_EQ(a[1]["scene"]["w"], 480);
+    EXPECT_EQ(a[1]["scene"]["h"], 800);
 }
 
 TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
@@ -84,7 +85,13 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 10\n", "tap"},
         {{}, "set k int 1.5\n", "1.5"},
         {{}, "set k float 1\n", "float"},
+        {{}, "dump\ndump extra\n", "expected 0 arguments"},
+        {{}, "wait -1\n", "0 or more"},
+        {{}, "set k int 4294967296\n", "not a 32-bit int"},
+        {{}, "tap 1e9 0\n", "numbers of points"},
+        {{}, "set k int 1\x1b[2J\n", "'1\\x1b[2J' is not a 32-bit int"},  // shown escaped, not run by the terminal
         {{}, "play now\n", "play"},
+        {{}, "background\nlevel 1\n", "in the background"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
         {{"--size", "480by800"}, "quit\n", "--size"},
