@@ -103,7 +103,9 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
         return false;
     }
 
-    static const PLINT kPolicyRgb[][3] = {{214, 39, 40}, {31, 119, 180}, {44, 160, 44}, {148, 103, 189}};
+    static const PLINT kPolicyRgb[][3] = {{214, 39, 40},  {31, 119, 180}, {44, 160, 44},   {148, 103, 189},
+                                          {255, 127, 14}, {140, 86, 75},  {227, 119, 194}, {23, 190, 207}};
+    constexpr int kColours = static_cast<int>(std::size(kPolicyRgb));
     plstream pls;
     pls.sdev("pngcairo");
     pls.sfnam(path.c_str());
@@ -111,7 +113,8 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     pls.scolbg(255, 255, 255);
     pls.scol0(kBlack, 0, 0, 0);
     pls.scol0(kGrey, 190, 190, 190);
-    for (int i = 0; i < 4; ++i) pls.scol0(kFirstPolicyColour + i, kPolicyRgb[i][0], kPolicyRgb[i][1], kPolicyRgb[i][2]);
+    for (int i = 0; i < kColours; ++i)
+        pls.scol0(kFirstPolicyColour + i, kPolicyRgb[i][0], kPolicyRgb[i][1], kPolicyRgb[i][2]);
     pls.init();
     pls.ssub(1, 2);
     const PLFLT xMin = 0.5, xMax = lastLevel + 0.5;
@@ -120,7 +123,7 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     std::vector<PLINT> colours, styles;
     for (std::size_t i = 0; i < order.size(); ++i) {
         names.push_back(policyName(order[i]));
-        colours.push_back(kFirstPolicyColour + static_cast<PLINT>(i % 4));
+        colours.push_back(kFirstPolicyColour + static_cast<PLINT>(i % kColours));
         styles.push_back(1);
     }
 
