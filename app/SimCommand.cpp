@@ -21,6 +21,7 @@
 #include "Shard.h"
 #include "SimOptions.h"
 #include "Subcommand.h"
+#include "Wanted.h"
 #include "sprig/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,10 @@ sim::LevelTally tallyFor(int level, sim::Policy policy) {
 int report(const SimOptions& o, const std::vector<sim::LevelTally>& tallies, const sim::GameFactory& factory) {
     std::vector<sim::LevelStats> stats;
     stats.reserve(tallies.size());
-    for (const sim::LevelTally& t : tallies) stats.push_back(sim::levelStats(t));
+    for (const sim::LevelTally& t : tallies) {
+        sim::LevelStats& s = stats.emplace_back(sim::levelStats(t));
+        if (const auto it = o.wantedRates.find(s.level); it != o.wantedRates.end()) s.wanted = it->second;
+    }
     const std::string table = sim::tableText({o.seed, o.runs}, stats);
     std::fputs(table.c_str(), stdout);
     std::fflush(stdout);
@@ -264,9 +268,9 @@ int merge(SimOptions o) {
 
 int runSim(const std::vector<std::string>& args) {
     std::string error;
-    const auto parsed = parseSimOptions(args, error);
+    auto parsed = parseSimOptions(args, error);
     if (!parsed) return bad(error);
-    const SimOptions& o = *parsed;
+    SimOptions& o = *parsed;
     if (o.help) {
         std::printf("%s\n", kSimUsage);
         return 0;
@@ -275,6 +279,12 @@ int runSim(const std::vector<std::string>& args) {
         std::error_code ec;
         if (!fs::is_directory(o.assetsDir, ec)) return bad("--assets: no folder '" + o.assetsDir + "'");
         sprig::FileUtils::instance().addSearchPathFront(o.assetsDir);
+    }
+    if (!o.wanted.empty()) {
+        std::string why;
+        const auto rates = sim::readWanted(o.wanted, why);
+        if (!rates) return bad("--wanted: " + why);
+        o.wantedRates = *rates;
     }
     for (const std::string& dir : o.shardDirs) {
         std::error_code ec;

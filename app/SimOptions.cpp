@@ -12,8 +12,8 @@ namespace kelvo {
 const char* const kSimUsage =
     "usage: kelvo sim [--levels 1-100] [--runs N]\n"
     "                 [--policy random|greedy|hint|lookahead|oracle|weak|middle|strong[,...]] [--seed S]\n"
-    "                 [--jobs J] [--shard K/N] [--out DIR] [--chart FILE.png] [--assets DIR]\n"
-    "       kelvo sim merge DIR... [--out DIR] [--chart FILE.png] [--assets DIR] [--jobs J]";
+    "                 [--jobs J] [--shard K/N] [--out DIR] [--chart FILE.png] [--wanted FILE] [--assets DIR]\n"
+    "       kelvo sim merge DIR... [--out DIR] [--chart FILE.png] [--wanted FILE] [--assets DIR]";
 
 namespace {
 
@@ -87,9 +87,9 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
             o.shardDirs.push_back(name);
             continue;
         }
-        static const char* const kValued[] = {"--levels", "--runs",  "--policy", "--seed", "--jobs",
-                                              "--out",    "--chart", "--assets", "--shard"};
-        static const char* const kMergeValued[] = {"--jobs", "--out", "--chart", "--assets"};
+        static const char* const kValued[] = {"--levels", "--runs",  "--policy", "--seed",  "--jobs",
+                                              "--out",    "--chart", "--assets", "--shard", "--wanted"};
+        static const char* const kMergeValued[] = {"--out", "--chart", "--assets", "--wanted"};
         const bool known =
             o.merge ? std::find(std::begin(kMergeValued), std::end(kMergeValued), name) != std::end(kMergeValued)
                     : std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
@@ -154,6 +154,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.chart = v;
+        } else if (name == "--wanted") {
+            o.wanted = v;
         } else {
             o.assetsDir = v;
         }

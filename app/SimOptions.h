@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ struct SimOptions {
     bool jobsAsked = false;  // --jobs was given
     bool sharded = false;    // --shard K/N: only that shard's runs, written for `kelvo sim merge`
     sim::ShardPart shard;
-    std::string outDir;     // empty: no files
-    std::string chart;      // empty: no chart
-    std::string assetsDir;  // searched first for the level maps
+    std::string outDir;                 // empty: no files
+    std::string chart;                  // empty: no chart
+    std::string assetsDir;              // searched first for the level maps
+    std::string wanted;                 // --wanted FILE: the wanted pass rate per level, shown beside the reached ones
+    std::map<int, double> wantedRates;  // read from it before the runs
     bool help = false;
     bool merge = false;                  // `kelvo sim merge DIR...`: the shards' runs into one report
     std::vector<std::string> shardDirs;  // the shards' --out folders, for merge

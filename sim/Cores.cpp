@@ -44,10 +44,9 @@ std::optional<int> quotaOf(const std::string& mount, std::string group, bool v2)
     std::optional<int> least;
     for (;;) {
         const std::string dir = mount + group;
-        const std::optional<int> here =
-            v2 ? coresOfCpuMax(firstLine(dir + "/cpu.max"))
-               : coresOfCfsQuota(number(firstLine(dir + "/cpu.cfs_quota_us")).value_or(-1),
-                                 number(firstLine(dir + "/cpu.cfs_period_us")).value_or(0));
+        const std::optional<int> here = v2 ? coresOfCpuMax(firstLine(dir + "/cpu.max"))
+                                           : coresOfCfsQuota(number(firstLine(dir + "/cpu.cfs_quota_us")).value_or(-1),
+                                                             number(firstLine(dir + "/cpu.cfs_period_us")).value_or(0));
         if (here) least = least ? std::min(*least, *here) : *here;
         if (group.empty() || group == "/") break;
         const auto slash = group.find_last_of('/');

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "PlayRun.h"
@@ -41,7 +42,8 @@ struct LevelStats {
     double passRate = 0;           // share of runs with at least the one-star score: the pass rate per attempt
     double passWithin3 = 0;        // the chance that a player passes within three attempts, and within ten
     double passWithin10 = 0;
-    std::array<int, 4> stars{};  // runs ending with 0, 1, 2 and 3 stars
+    std::optional<double> wanted;  // the wanted pass rate per attempt, when one is given
+    std::array<int, 4> stars{};    // runs ending with 0, 1, 2 and 3 stars
     int scoreMedian = 0;
     int scoreTop5 = 0;  // the score the best 5 % of runs reach
     int scoreBest = 0;

@@ -14,6 +14,10 @@ struct ReportHeader {
     int runs = 0;
 };
 
+// The model the wanted curve is written for, and how far from it a level may be before the table lists it.
+constexpr Policy kWantedPolicy = Policy::Middle;
+constexpr double kWantedTolerance = 0.10;
+
 // One block per policy, in the order given: a heading, one line a level, then the stuck boards found.
 std::string tableText(const ReportHeader& header, const std::vector<LevelStats>& stats);
 // One line a level and policy, every figure of the table.

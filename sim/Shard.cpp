@@ -61,8 +61,8 @@ std::string shardText(const ShardHeader& h) {
         policies += policyName(p);
     }
     return "kelvo sim shard " + std::to_string(h.part.index) + "/" + std::to_string(h.part.count) + "\nlevels " +
-           levels + "\npolicies " + policies + "\nruns " + std::to_string(h.runs) + "\nseed " +
-           std::to_string(h.seed) + "\n";
+           levels + "\npolicies " + policies + "\nruns " + std::to_string(h.runs) + "\nseed " + std::to_string(h.seed) +
+           "\n";
 }
 
 std::optional<ShardHeader> parseShard(const std::string& text, std::string& why) {
