@@ -26,7 +26,8 @@ std::optional<std::map<int, double>> readWanted(const std::string& path, std::st
         std::string rest;
         if (!(levelWord >> level) || !levelWord.eof() || !(words >> rate) || (words >> rest) || level < 1 ||
             level > 100 || !(rate >= 0 && rate <= 1) || wanted.count(level)) {
-            why = path + ":" + std::to_string(number) + ": want 'LEVEL RATE', a level from 1 to 100 once, a rate from 0 to 1";
+            why = path + ":" + std::to_string(number) +
+                  ": want 'LEVEL RATE', a level from 1 to 100 once, a rate from 0 to 1";
             return std::nullopt;
         }
         wanted[level] = rate;
