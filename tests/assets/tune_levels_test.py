@@ -26,11 +26,11 @@ def cells_of(b):
 
 class Steps(unittest.TestCase):
     def test_easier_adds_specials_up_to_the_band_cap_then_grows(self):
-        # Level 50 may hold four line candies or bombs; one of each kind is offered per step.
+        # Level 50 may hold six line candies or bombs; one of each kind is offered per step.
         b = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "B1"])
         offered = [c.specials for c in tl.easier(b)]
         self.assertEqual(offered, [["B1", "H3"], ["B1", "H2", "V1"], ["B2", "H2"]])
-        full = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "V1", "B1"])
+        full = board(50, "rect 9 9 cut:4,0,1,9", ["H3", "V2", "B1"])
         grown = list(tl.easier(full))
         self.assertTrue(grown)
         for g in grown:

@@ -58,6 +58,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
         {"merge", "merge wants the folders the shards wrote"},
         {"merge /no/such/shard", "merge: no folder '/no/such/shard'"},
         {"merge --levels 3 x", "unknown option '--levels'"},
+        {"--wanted /no/such/wanted.txt", "--wanted: /no/such/wanted.txt: cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

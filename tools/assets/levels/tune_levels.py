@@ -2,7 +2,7 @@
 """Tunes the level boards in levels.txt toward the wanted pass rate of wanted.txt.
 
 Usage: tune_levels.py KELVO --policy POLICY [--wanted FILE] [--levels A-B] [--runs N] [--jobs J]
-                      [--tolerance P] [--write]
+                      [--choices C] [--tolerance P] [--write]
 
 For each level it measures POLICY's pass rate (the middle player model, `--policy middle`, is what wanted.txt is
 written for) with `KELVO sim` on the board levels.txt describes, then
@@ -280,7 +280,16 @@ def tune(board, sim, tolerance, want, most_steps=24, choices=6):
         _, r, current = min(measured, key=lambda m: m[0])
         if abs(r - want) < abs(best_rate - want):
             best, best_rate = current, r
-        if abs(r - want) <= tolerance or (step is easier and r > want) or (step is harder and r < want):
+        if abs(r - want) <= tolerance:
+            break
+        if (step is easier and r > want) or (step is harder and r < want):
+            # Crossed the wanted rate: one step the other way from the crossing board may land between the two
+            # (a pair of holes taken back can be worth 25 points; another pair elsewhere less).
+            back = harder if step is easier else easier
+            for candidate in itertools.islice(back(current), 2 * choices):
+                rb = sim.pass_rate(candidate)
+                if rb is not None and abs(rb - want) < abs(best_rate - want):
+                    best, best_rate = candidate, rb
             break
     return best, best_rate, want
 
@@ -309,6 +318,7 @@ def main(argv):
     ap.add_argument("--levels", default=f"1-{LAST_TUNED}")
     ap.add_argument("--runs", type=int, default=300)
     ap.add_argument("--jobs", type=int, default=6, help="kelvo sim's threads (the machine is shared)")
+    ap.add_argument("--choices", type=int, default=6, help="boards measured at each step of the walk")
     ap.add_argument("--tolerance", type=float, default=0.05)
     ap.add_argument("--write", action="store_true")
     args = ap.parse_args(argv[1:])
@@ -328,7 +338,7 @@ def main(argv):
             continue  # edited by hand in Tiled: its map is its own source
         board = Board(level, entries[level])
         before = sim.pass_rate(board)
-        best, rate, want = tune(board, sim, args.tolerance, wanted[level])
+        best, rate, want = tune(board, sim, args.tolerance, wanted[level], choices=args.choices)
         mark = "" if best.header() == board.header() else "  -> " + best.header()
         print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{mark}", flush=True)
         if best.header() != board.header():
