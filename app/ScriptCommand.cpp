@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "play/PlayRecord.h"
 #include "shell/AppDelegate.h"
 #include "CommandLine.h"
 #include "ScriptRunner.h"
@@ -66,6 +67,7 @@ int runScript(const std::vector<std::string>& args) {
     if (clockStart) sprig::clock().setWallClock(*clockStart);
     sprig::setLanguageOverride(lang);
     sprig::headless::start(options);
+    kelvo::EventLog::setCapture(true);  // the `play` command reports the level's events
     int status = 0;
     {
         AppDelegate app;

@@ -110,6 +110,7 @@ void GameLayer::registerWithTouchDispatcher() {
 double GameLayer::now() const { return sprig::clock().gameTime(); }
 
 void GameLayer::apply(const std::vector<LevelEvent>& events) {
+    _eventLog.add(events);
     for (const LevelEvent& e : events) {
         switch (e.kind) {
         case LevelEventKind::Score:

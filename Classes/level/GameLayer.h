@@ -6,6 +6,7 @@
 #include "level/BoardView.h"
 #include "level/LevelHud.h"
 #include "play/LevelPlay.h"
+#include "play/PlayRecord.h"
 #include "board/TilePostion.h"
 
 #include "sprig/Layer.h"
@@ -73,6 +74,8 @@ public:
     const board::Board& getBoard() const { return _play->board(); }
     int getRunningChains() const { return _play ? _play->runningChains() : 0; }
     const LevelPlay& play() const { return *_play; }
+    // The level's events since the script runner last took them (kept only while capture is on).
+    EventLog& eventLog() { return _eventLog; }
 
 protected:
     GameLayer() = default;
@@ -94,6 +97,7 @@ protected:
     std::unique_ptr<LevelPlay> _play;
     std::unique_ptr<BoardView> _view;
     std::unique_ptr<LevelHud> _hud;
+    EventLog _eventLog;
     sprig::Sprite* _passedBanner = nullptr;
     sprig::Sprite* _failedBanner = nullptr;
 };

@@ -84,6 +84,7 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 10\n", "tap"},
         {{}, "set k int 1.5\n", "1.5"},
         {{}, "set k float 1\n", "float"},
+        {{}, "play now\n", "play"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
         {{"--size", "480by800"}, "quit\n", "--size"},
@@ -143,6 +144,28 @@ TEST(Runner, LogLinesReachStderrAndTheNextDumpOnce) {
     EXPECT_NE(line.find("frame.png"), std::string::npos);
     EXPECT_NE(r.err.find(line), std::string::npos);
     EXPECT_TRUE(a[1]["log"].empty());
+}
+
+// The level's play without the scene: nothing outside a level; in one, its state and each of its events once.
+TEST(Runner, PlayAnswersTheLevelsStateAndEachEventOnce) {
+    const ScriptResult r =
+        runScriptStdin({"--clock", "2026-03-05T08:01:07"}, "play\nlevel 1\nplay\nplay\nwait 3\nplay\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = r.answers;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_TRUE(a[0]["level"].is_null());
+    EXPECT_TRUE(a[0]["events"].empty());
+    EXPECT_EQ(a[1]["level"], 1);
+    EXPECT_EQ(a[1]["moves"], 6);
+    EXPECT_TRUE(a[1]["stars"].is_null());
+    EXPECT_EQ(a[1]["candies"].size(), 9u);
+    ASSERT_FALSE(a[1]["events"].empty());
+    EXPECT_EQ(a[1]["events"][0].get<std::string>().rfind("placed ", 0), 0u) << a[1]["events"][0];
+    EXPECT_TRUE(a[2]["events"].empty());   // taken by the answer before
+    EXPECT_FALSE(a[3]["events"].empty());  // the first cascade ran meanwhile
+    for (const auto& answer : a) {
+        for (const auto& e : answer["events"]) EXPECT_EQ(e.get<std::string>().find(".plist"), std::string::npos);
+    }
 }
 
 }  // namespace
