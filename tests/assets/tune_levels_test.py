@@ -81,6 +81,26 @@ class Walk(unittest.TestCase):
         self.assertAlmostEqual(rate, 0.5)
 
 
+class SteppedSimulator:
+    """A pair of holes in row 4 takes 25 points off, a pair anywhere else 5: steps too coarse to land near 62 %."""
+
+    def pass_rate(self, b):
+        holes = tl.mine(b, "hole:")
+        row4 = sum(1 for t in holes if t.endswith(",4"))
+        return 0.9 - 0.25 * (row4 // 2) - 0.05 * ((len(holes) - row4) // 2)
+
+
+class CrossingWalk(unittest.TestCase):
+    def test_a_walk_that_crosses_the_wanted_rate_tries_one_step_back(self):
+        start = board(40, "rect 9 9 hole:1,4 hole:7,4 hole:2,4 hole:6,4")
+        best, rate, _ = tl.tune(start, SteppedSimulator(), tolerance=0.02, want=0.62)
+        # Taking back a row-4 pair gives 65 % (past 62 %); one pair elsewhere from there gives 60 %, the nearest.
+        holes = tl.mine(best, "hole:")
+        self.assertEqual(sum(1 for t in holes if t.endswith(",4")), 2, best.header())
+        self.assertEqual(len(holes), 4, best.header())
+        self.assertAlmostEqual(rate, 0.60)
+
+
 class Wanted(unittest.TestCase):
     def test_the_shipped_curve_covers_every_tuned_level_and_bad_files_are_one_line(self):
         wanted = tl.read_wanted(tl.WANTED_TXT)
