@@ -8,15 +8,16 @@ repo="$2"
 command -v parallel >/dev/null || { echo "GNU parallel is needed: apt-get install parallel"; exit 77; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'cat "$work/log" >&2 2>/dev/null' ERR  # what a failing run said
 wanted="$repo/tools/assets/levels/wanted.txt"
 args=(--levels 1-3,57 --runs 7 --policy random,middle --seed 5)
 failed=0
 
 "$kelvo" sim "${args[@]}" --jobs 2 --wanted "$wanted" --out "$work/one" --chart "$work/one/chart.png" \
-  >"$work/one.txt" 2>/dev/null
+  >"$work/one.txt" 2>>"$work/log"
 # Seven runs in three shards: two, two and three runs of every level and policy.
 parallel --will-cite --halt now,fail=1 -j 3 "$kelvo" sim "${args[@]}" --jobs 1 --shard {}/3 --out "$work/shard{}" \
-  ::: 1 2 3 2>/dev/null
+  ::: 1 2 3 2>>"$work/log"
 "$kelvo" sim merge "$work/shard3" "$work/shard1" "$work/shard2" --wanted "$wanted" --out "$work/merged" \
   --chart "$work/merged/chart.png" >"$work/merged.txt"
 for f in one.txt merged.txt; do [ -s "$work/$f" ] || { echo "$f is empty"; failed=1; }; done
@@ -37,7 +38,7 @@ expect_refused() {  # WHAT EXPECTED-WORDS DIR...
 }
 expect_refused "a shard missing" "the shards given are not 1 to 3 of 3, each once" "$work/shard1" "$work/shard2"
 expect_refused "a shard twice" "the shards given are not 1 to 3 of 3" "$work/shard1" "$work/shard1" "$work/shard2"
-"$kelvo" sim "${args[@]}" --seed 6 --shard 2/3 --out "$work/other" 2>/dev/null
+"$kelvo" sim "${args[@]}" --seed 6 --shard 2/3 --out "$work/other" 2>>"$work/log"
 expect_refused "another simulation" "a shard of another simulation" "$work/shard1" "$work/other" "$work/shard3"
 expect_refused "no shard" "not a shard header" "$work/one"
 head -c 300 "$work/shard2/runs.csv" >"$work/cut.csv" && mv "$work/cut.csv" "$work/shard2/runs.csv"
