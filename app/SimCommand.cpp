@@ -1,6 +1,8 @@
 // `kelvo sim`: bots play the levels on the game's own turn step and report how hard each level is; `--shard`
 // plays a part of the runs for `kelvo sim merge`, which makes the report of the whole from the parts.
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "Chart.h"
+#include "ChartData.h"
 #include "Cores.h"
 #include "LevelPlayGame.h"
 #include "LevelStats.h"
@@ -23,6 +25,36 @@
 #include "Subcommand.h"
 #include "Wanted.h"
 #include "sprig/FileUtils.h"
+
+extern char** environ;  // handed to the chart tool
+
+namespace {
+
+constexpr const char* kSimHelp =
+    "Bots play the levels on the game's own turn step, many runs each, and print a table of how hard each level\n"
+    "is: pass rate, star spread, scores against the targets.\n"
+    "\n"
+    "options:\n"
+    "  --levels LIST      the levels: N, A-B or a comma list of them (default 1-100)\n"
+    "  --runs N           runs a level and policy (default 100)\n"
+    "  --policy LIST      the bots, a comma list of random, greedy (the best swap now, judged by what the board\n"
+    "                     shows; the default), hint (the game's hint), lookahead (greedy looking one turn\n"
+    "                     further), weak, middle and strong (player models), oracle (greedy seeing the refills\n"
+    "                     to come: an upper bound)\n"
+    "  --seed S           the first run's seed, 0 or more (default 1): the same seed plays the same games\n"
+    "  --jobs J           how many runs at once (default and most: the cores this process may use)\n"
+    "  --shard K/N        plays only shard K of N of the runs into --out DIR, for `kelvo sim merge`\n"
+    "  --out DIR          also writes table.txt, levels.csv, runs.csv and a script of each stuck board to DIR\n"
+    "  --chart FILE.png   also draws the pass rates and the points a move (through kelvo-chart, beside kelvo)\n"
+    "  --wanted FILE      the wanted pass rate per level (LEVEL RATE lines), shown beside the reached ones\n"
+    "  --assets DIR       a folder searched first for the level maps\n"
+    "  -h, --help         prints this help\n"
+    "  --                 ends the options\n"
+    "\n"
+    "kelvo sim merge DIR... makes from the shards' folders the very report one run would make (it takes --out,\n"
+    "--chart, --wanted and --assets).";
+
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -76,6 +108,39 @@ sim::LevelTally tallyFor(int level, sim::Policy policy) {
     return t;
 }
 
+// The chart tool: kelvo-chart beside this program (a program of its own, so that the game does not link the
+// plotting library). It reads the figures from a file next to the chart and is waited for.
+bool drawChart(const std::string& png, const std::vector<sim::LevelStats>& stats, std::string& why) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path tool = self.parent_path() / "kelvo-chart";
+    if (ec || !fs::exists(tool, ec)) {
+        why = "the chart tool kelvo-chart is not beside " + self.string() + " (it is built with the tests' tools)";
+        return false;
+    }
+    const std::string data = png + ".data";
+    {
+        std::ofstream out(data);
+        out << sim::chartDataText(stats);
+        if (!out.flush()) {
+            why = data + ": cannot be written";
+            return false;
+        }
+    }
+    std::string toolPath = tool.string(), dataArg = data, pngArg = png;
+    char* argv[] = {toolPath.data(), dataArg.data(), pngArg.data(), nullptr};
+    pid_t pid = 0;
+    int status = -1;
+    const bool ran =
+        posix_spawn(&pid, toolPath.c_str(), nullptr, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid;
+    fs::remove(data, ec);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "kelvo-chart did not draw " + png;
+        return false;
+    }
+    return true;
+}
+
 // The report from the tallies, in the order they were made: the table on standard output and, as asked, its
 // files, the stuck boards' scripts and the chart. runs.csv is written while the runs come in, not here.
 int report(const SimOptions& o, const std::vector<sim::LevelTally>& tallies, const sim::GameFactory& factory) {
@@ -109,7 +174,7 @@ int report(const SimOptions& o, const std::vector<sim::LevelTally>& tallies, con
     }
     if (!o.chart.empty()) {
         std::string why;
-        if (!sim::writeChart(o.chart, stats, why)) status = failed("no chart: " + why);
+        if (!drawChart(o.chart, stats, why)) status = failed("no chart: " + why);
     }
     return status;
 }
@@ -272,7 +337,7 @@ int runSim(const std::vector<std::string>& args) {
     if (!parsed) return bad(error);
     SimOptions& o = *parsed;
     if (o.help) {
-        std::printf("%s\n", kSimUsage);
+        std::printf("%s\n\n%s\n", kSimUsage, kSimHelp);
         return 0;
     }
     if (!o.assetsDir.empty()) {

@@ -77,6 +77,16 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
         i = 1;
     }
     for (; i < args.size(); ++i) {
+        if (args[i] == "--") {  // ends the options: merge takes the words after it as folders, sim takes none
+            for (std::size_t k = i + 1; k < args.size(); ++k) {
+                if (!o.merge) {
+                    error = "unexpected argument '" + args[k] + "'";
+                    return std::nullopt;
+                }
+                o.shardDirs.push_back(args[k]);
+            }
+            break;
+        }
         const cmdline::OptionWord word = cmdline::splitOption(args[i]);
         const std::string& name = word.name;
         if (name == "--help" || name == "-h") {
