@@ -1,9 +1,11 @@
 // BoardMoves: move search: valid swaps, every legal swap, and the window patterns of a possible move.
 #include "board/BoardMoves.h"
 
+#include "board/BoardMasks.h"
 #include "board/BoardRulesDetail.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace kelvo::board {
@@ -66,9 +68,8 @@ bool makesThree(const RunKeys& k, std::size_t i, int colour, int step) {
     return same(step) && same(2 * step);
 }
 
-}  // namespace
-
-SwapList legalSwaps(const Board& b) {
+// Every valid swap, one candidate at a time on the keys: for boards holding values the masks leave out.
+SwapList legalSwapsByKeys(const Board& b) {
     RunKeys k(b.candy);
     SwapList swaps;
     auto consider = [&](TilePostion a, TilePostion c, int step) {
@@ -109,6 +110,65 @@ SwapList legalSwaps(const Board& b) {
             }
             if (y + 1 < kSize) {
                 consider({x, y}, {x, y + 1}, kAlongY);
+            }
+        }
+    }
+    return swaps;
+}
+
+// The cells whose swap with the right neighbour and with the one below is valid. Two candies of one colour swap
+// into the board as it is: valid when either lies in a line. Two of different colours each make their lines where
+// they arrive: a run across the move (one on each side, or two on one side) or two more beyond, along it; the
+// cell a candy leaves then holds the other colour and adds to no run of its own.
+struct ValidSwaps {
+    CellMask right = 0;
+    CellMask down = 0;
+
+    explicit ValidSwaps(const RunMasks& r) {
+        CellMask sameH = 0, sameV = 0, lines = 0;
+        CellMask intoHere = 0, intoRight = 0, intoHereV = 0, intoBelow = 0;
+        for (const CellMask m : r.colour) {
+            const CellMask l1 = at(m, -1, 0), l2 = at(m, -2, 0), r1 = at(m, 1, 0), r2 = at(m, 2, 0);
+            const CellMask u1 = at(m, 0, -1), u2 = at(m, 0, -2), d1 = at(m, 0, 1), d2 = at(m, 0, 2);
+            const CellMask vertical = (u1 & (u2 | d1)) | (d1 & d2);  // a line down through the cell, itself aside
+            const CellMask horizontal = (l1 & (l2 | r1)) | (r1 & r2);
+            lines |= m & (vertical | horizontal);
+            sameH |= m & r1;
+            sameV |= m & d1;
+            intoHere |= (vertical | (l1 & l2)) & r1;     // the right neighbour's candy arrives here
+            intoRight |= (vertical | (r1 & r2)) & l1;    // read at the right neighbour: this cell's candy arrives
+            intoHereV |= (horizontal | (u1 & u2)) & d1;  // the same for the neighbour below
+            intoBelow |= (horizontal | (d1 & d2)) & u1;
+        }
+        const CellMask madeH = intoHere | at(intoRight, 1, 0);
+        const CellMask madeV = intoHereV | at(intoBelow, 0, 1);
+        right = r.candy & at(r.candy, 1, 0) &
+                (r.bomb | at(r.bomb, 1, 0) | (madeH & ~sameH) | (sameH & (lines | at(lines, 1, 0))));
+        down = r.candy & at(r.candy, 0, 1) &
+               (r.bomb | at(r.bomb, 0, 1) | (madeV & ~sameV) | (sameV & (lines | at(lines, 0, 1))));
+    }
+};
+
+}  // namespace
+
+SwapList legalSwaps(const Board& b) {
+    const RunMasks r(b.candy);
+    SwapList swaps;
+    if (!r.plain) {
+        swaps = legalSwapsByKeys(b);
+        return swaps;
+    }
+    const ValidSwaps valid(r);
+    for (int x = 0; x < kSize; ++x) {
+        const std::uint32_t h = columnOf(valid.right, x);
+        const std::uint32_t v = columnOf(valid.down, x);
+        for (std::uint32_t rows = h | v; rows != 0; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            if ((h >> y & 1U) != 0) {
+                swaps.push_back({{x, y}, {x + 1, y}});
+            }
+            if ((v >> y & 1U) != 0) {
+                swaps.push_back({{x, y}, {x, y + 1}});
             }
         }
     }
