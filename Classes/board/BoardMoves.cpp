@@ -39,77 +39,16 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
 
 namespace {
 
-constexpr int kBorder = 2;
-constexpr int kStride = kSize + 2 * kBorder;
-constexpr int kAlongX = kStride;  // index step to the next column
-constexpr int kAlongY = 1;        // index step to the next row
-
-struct RunKeys {
-    std::array<std::uint8_t, kStride * kStride> keys;
-
-    explicit RunKeys(const Grid& values) {
-        keys.fill(kRunStop);
-        for (int x = 0; x < kSize; ++x) {
-            for (int y = 0; y < kSize; ++y) {
-                keys[index(x, y)] = runKeyOf(valueAt(values, x, y));
-            }
-        }
-    }
-    static std::size_t index(int x, int y) { return ix((x + kBorder) * kStride + y + kBorder); }
-};
-
-// Whether a run through the cell at index i of a candy of this colour, one that is not the colour bomb,
-// reaches three along the step: two on one side, or one on each. Longer runs need not be walked.
-bool makesThree(const RunKeys& k, std::size_t i, int colour, int step) {
-    auto same = [&](int offset) { return (k.keys[ix(static_cast<int>(i) + offset)] & kColourOf) == colour; };
-    if (same(-step)) {
-        return same(-2 * step) || same(step);
-    }
-    return same(step) && same(2 * step);
-}
-
-// Every valid swap, one candidate at a time on the keys: for boards holding values the masks leave out.
-SwapList legalSwapsByKeys(const Board& b) {
-    RunKeys k(b.candy);
+// Every valid swap, one candidate at a time: for boards holding values the masks leave out.
+SwapList legalSwapsOneByOne(const Board& b) {
     SwapList swaps;
-    auto consider = [&](TilePostion a, TilePostion c, int step) {
-        const std::size_t ia = RunKeys::index(a.x, a.y);
-        const std::size_t ic = RunKeys::index(c.x, c.y);
-        const std::uint8_t ka = k.keys[ia];
-        const std::uint8_t kc = k.keys[ic];
-        const int ga = b.at(a);
-        const int gc = b.at(c);
-        if (ga < 0 || gc < 0) {
-            if (isValidSwap(b, a, c)) {
-                swaps.push_back({a, c});  // a value no key describes as a run's start
-            }
-            return;
-        }
-        if (ka == kRunStop || kc == kRunStop) {
-            return;
-        }
-        if (((ka | kc) & kBareBomb) != 0) {
-            swaps.push_back({a, c});
-            return;
-        }
-        k.keys[ia] = kc;
-        k.keys[ic] = ka;
-        const int other = step == kAlongX ? kAlongY : kAlongX;
-        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) || makesThree(k, ic, ka, step) ||
-                           makesThree(k, ic, ka, other);
-        k.keys[ia] = ka;
-        k.keys[ic] = kc;
-        if (valid) {
-            swaps.push_back({a, c});
-        }
-    };
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
-            if (x + 1 < kSize) {
-                consider({x, y}, {x + 1, y}, kAlongX);
+            if (isValidSwap(b, {x, y}, {x + 1, y})) {
+                swaps.push_back({{x, y}, {x + 1, y}});
             }
-            if (y + 1 < kSize) {
-                consider({x, y}, {x, y + 1}, kAlongY);
+            if (isValidSwap(b, {x, y}, {x, y + 1})) {
+                swaps.push_back({{x, y}, {x, y + 1}});
             }
         }
     }
@@ -155,7 +94,7 @@ SwapList legalSwaps(const Board& b) {
     const RunMasks r(b.candy);
     SwapList swaps;
     if (!r.plain) {
-        swaps = legalSwapsByKeys(b);
+        swaps = legalSwapsOneByOne(b);
         return swaps;
     }
     const ValidSwaps valid(r);
