@@ -66,8 +66,13 @@ std::vector<Mover> movers(int n) {
 class RawSprites {
 public:
     RawSprites(SDL_Renderer* renderer, const sprig::Image& picture, int n) : renderer_(renderer), movers_(movers(n)) {
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), kSide * 4);
+        // In the renderer's own format, as SDL_CreateTextureFromSurface makes testsprite2's texture.
+        const Uint32 format = sprig::sdl::preferredTextureFormat(renderer);
+        std::vector<Uint8> converted;
+        texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        SDL_UpdateTexture(texture_, nullptr,
+                          sprig::sdl::inTextureFormat(picture.pixels.data(), kSide, kSide, format, converted),
+                          kSide * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
     ~RawSprites() { SDL_DestroyTexture(texture_); }
