@@ -104,10 +104,11 @@ void BM_GreedyMove(benchmark::State& state) {
 }
 BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond);
 
-// The greedy goal: 100 levels x 1,000 greedy runs of each level's whole move budget (3,304 moves over the 100
-// levels) in 60 s on 15 cores, that is 3,304,000 moves in 900 core-seconds.
-const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 110000, true}) &&
-                    kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 3700, true});
+// A random move with events at least 600,000 a second, without (as a bot plays) 1,000,000, a greedy move 150,000;
+// scripts/bench.sh adds the instructions a move takes without events under callgrind (goal: at most 5,000).
+const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 600000, true}) &&
+                    kelvo::bench::addGoal({"BM_SwapWithCascade/events:0", "moves/s", 1000000, true}) &&
+                    kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 150000, true});
 
 }  // namespace
 

@@ -158,10 +158,15 @@ void BM_SpritePath(benchmark::State& state) {
 
 BENCHMARK(BM_SpritePath)->Arg(1000)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Frame rates: 1.3 x those of the path with RGBA32 textures on this machine (531, 131 and 41 frames a second,
+// the middle of three runs pinned to one core), and at least 90 % of the raw loop's in the same run.
 const bool kGoals[] = {
     kelvo::bench::addGoal({"BM_SpritePath/1000/manual_time", "vs_raw_%", 90, true}),
     kelvo::bench::addGoal({"BM_SpritePath/5000/manual_time", "vs_raw_%", 90, true}),
     kelvo::bench::addGoal({"BM_SpritePath/10000/manual_time", "vs_raw_%", 90, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/1000/manual_time", "engine_fps", 690, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/5000/manual_time", "engine_fps", 170, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/10000/manual_time", "engine_fps", 53, true}),
 };
 
 }  // namespace
