@@ -231,7 +231,8 @@ constexpr auto kOffsetsD = offsetsOf(kPatternsD, true);
 // The first pattern of the set whose destination holds a candy and whose three cells share a colour. The
 // window lies inside the grid (the caller checks its anchor).
 template <std::size_t N>
-std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set) {
+[[gnu::always_inline]] inline std::optional<Triple> tryOffsets(const Keys& keys, int x, int y,
+                                                               const std::array<Offsets, N>& set) {
     auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
     for (const Offsets& o : set) {
         const int k0 = key(o.cells[0], o.cells[1]);
@@ -247,7 +248,7 @@ std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::arra
 
 // The windows anchored at (x, y) in order: 3 x 2, 2 x 3, the row of four, the column of four. A window that
 // would reach past the grid is not tried.
-std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
+[[gnu::always_inline]] inline std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
     if (x <= 6 && y <= 7) {
         if (auto t = tryOffsets(keys, x, y, kOffsetsA)) {
             return t;
