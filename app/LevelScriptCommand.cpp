@@ -1,8 +1,7 @@
 // The script command `level N`: opens level N in place of the running scene, whatever screen leads to it.
-#include "level/GameLayer.h"
 #include "ScriptRunner.h"
+#include "shell/Navigator.h"
 
-#include "sprig/Director.h"
 #include "sprig/Headless.h"
 
 #include <cstdlib>
@@ -17,7 +16,7 @@ const RegisterScriptCommand cmdLevel("level", "level N", [](ScriptRunner&, const
         error = "level takes one level number, 1 to 100";
         return ScriptStatus::BadCommand;
     }
-    sprig::Director::getInstance().replaceScene(GameLayer::scene(static_cast<int>(n)));
+    Navigator::showScreen(ScreenId::Level, {.level = static_cast<int>(n)});
     sprig::headless::runFrames(1);  // the level is the running scene from here on
     return ScriptStatus::Continue;
 });

@@ -8,6 +8,7 @@
 #include "play/LevelPlay.h"
 #include "play/PlayRecord.h"
 #include "board/TilePostion.h"
+#include "shell/Screen.h"
 
 #include "sprig/Layer.h"
 
@@ -22,7 +23,7 @@ class Touch;
 
 namespace kelvo {
 
-class GameLayer : public sprig::Layer {
+class GameLayer : public sprig::Layer, public Screen {
 public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
     static sprig::Scene* scene(int level);
@@ -78,7 +79,7 @@ public:
     EventLog& eventLog() { return _eventLog; }
 
 protected:
-    GameLayer() = default;
+    GameLayer() : Screen(ScreenId::Level) {}
 
     // Plays a command's events on the view and the HUD, and carries out an outcome.
     void apply(const std::vector<LevelEvent>& events);

@@ -55,8 +55,9 @@ TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
     EXPECT_EQ(a[0]["frame"], 30);  // no frame ran in the background
     EXPECT_EQ(a[1]["frame"], 60);
     EXPECT_EQ(a[1]["t"], 1);
-    EXPECT_EQ(a[1]["scene"]["w"], 320);
-    EXPECT_EQ(a[1]["scene"]["h"], 480);
+    // The scene keeps the design's size on any screen; the view fits it to the 320 x 480.
+    EXPECT_EQ(a[1]["scene"]["w"], 480);
+    EXPECT_EQ(a[1]["scene"]["h"], 800);
 }
 
 TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
