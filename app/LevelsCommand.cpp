@@ -3,10 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "LevelsCommand.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"
+#include "sprig/Log.h"
 #include "sprig/TmxMap.h"
 
 namespace fs = std::filesystem;
@@ -91,19 +89,35 @@ Operands operandsOf(const std::vector<std::string>& args) {
     return out;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// A file read as the game reads one of its kind: a regular file within the kind's size limit.
+std::optional<std::string> readWhole(const fs::path& path, sprig::FileKind kind, std::string& why) {
+    const auto bytes = sprig::readRegularFile(path.string(), sprig::maxFileBytes(kind), why);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
-// External tile sets are read relative to the map's own folder.
+// External tile sets are read relative to the map's own folder, and only where the game would read them: the
+// game's maps sit one folder below the assets' root, and a tile set path leaving that root is refused.
 sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
     const fs::path dir = mapFile.parent_path();
-    return [dir](const std::string& source) { return readWholeFile(dir / source); };
+    return [dir](const std::string& source, std::string& why) -> std::optional<std::string> {
+        if (!sprig::TmxMap::tilesetPathBeside("map/", source)) {
+            why = "lies outside the assets folders";
+            return std::nullopt;
+        }
+        return readWhole(dir / source, sprig::FileKind::TileSet, why);
+    };
+}
+
+// One report line, `label: text`, both made printable.
+void printLine(const std::string& label, const std::string& text) {
+    std::printf("%s: %s\n", sprig::printableText(label).c_str(), sprig::printableText(text).c_str());
+}
+
+// Something stands at the path, be it only a link that leads nowhere readable (a loop); reading it says what.
+bool isThere(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) || fs::is_symlink(path, ec);
 }
 
 struct MapFile {
@@ -189,11 +203,8 @@ std::optional<LevelMapBoard> checkFile(const MapFile& file, std::string& why) {
         why = "missing";
         return std::nullopt;
     }
-    const auto text = readWholeFile(*file.path);
-    if (!text) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
+    const auto text = readWhole(*file.path, sprig::FileKind::Map, why);
+    if (!text) return std::nullopt;
     return checkLevelMap(*text, loaderBeside(*file.path));
 }
 
@@ -219,13 +230,14 @@ int runCheck(const std::vector<std::string>& words) {
         if (fs::is_directory(target, ec)) {
             files = folderMaps(target);
             if (files.empty()) {
-                std::printf("%s: error: no .tmx maps in this folder\n", args[0].c_str());
+                printLine(args[0], "error: no .tmx maps in this folder");
                 return 1;
             }
-        } else if (fs::exists(target, ec)) {
+        } else if (isThere(target)) {
             files.push_back({target.string(), target});
         } else {
-            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", args[0].c_str());
+            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n",
+                         sprig::printableText(args[0]).c_str());
             return 2;
         }
     }
@@ -234,14 +246,12 @@ int runCheck(const std::vector<std::string>& words) {
         std::string why;
         const auto report = checkFile(file, why);
         if (!report) {
-            std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+            printLine(file.label, "error: " + why);
             ++errors;
             continue;
         }
-        if (report->read) {
-            std::printf("%s: %s\n", file.label.c_str(), summary(*report).c_str());
-        }
-        for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+        if (report->read) printLine(file.label, summary(*report));
+        for (const auto& e : report->problems) printLine(file.label, "error: " + e);
         errors += static_cast<int>(report->problems.size());
     }
     const std::string checked = cmdline::countOf(static_cast<long long>(files.size()), "map") + " checked";
@@ -288,7 +298,7 @@ int runShow(const std::vector<std::string>& words) {
     if (number.ec != std::errc() || number.ptr != word.data() + word.size()) level = 0;
     if (level < 1 || level > kLevelCount) {
         std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
-                     args[0].c_str());
+                     sprig::printableText(args[0]).c_str());
         return 2;
     }
     const std::string name = std::to_string(level) + ".tmx";
@@ -299,18 +309,18 @@ int runShow(const std::vector<std::string>& words) {
             return 2;
         }
         file.label = (fs::path(args[1]) / name).string();
-        if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
+        if (isThere(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
         file.path = *full;
     }
     std::string why;
     const auto report = checkFile(file, why);
     if (!report) {
-        std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+        printLine(file.label, "error: " + why);
         return 1;
     }
     if (report->read) {
-        std::printf("level %d (%s): %s\n", level, file.label.c_str(), summary(*report).c_str());
+        std::printf("level %d (%s): %s\n", level, sprig::printableText(file.label).c_str(), summary(*report).c_str());
         std::printf("   ");
         const int width = std::min(report->width, board::kSize), height = std::min(report->height, board::kSize);
         for (int x = 0; x < width; ++x) std::printf(" %d", x);
@@ -323,7 +333,7 @@ int runShow(const std::vector<std::string>& words) {
         std::printf("# random candy  . hole  @ colour bomb  r o y g b p pre-placed candy (red orange yellow green"
                     " blue purple), - horizontal line  | vertical line  * bomb\n");
     }
-    for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+    for (const auto& e : report->problems) printLine(file.label, "error: " + e);
     return report->ok() ? 0 : 1;
 }
 
@@ -341,7 +351,7 @@ int runLevelsCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "check") return runCheck(rest);
     if (args[0] == "show") return runShow(rest);
-    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", args[0].c_str(), kUsage);
+    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", sprig::printableText(args[0]).c_str(), kUsage);
     return 2;
 }
 

@@ -96,15 +96,16 @@ int ScriptRunner::run(std::istream& in, const std::string& sourceName) {
         for (const ScriptCommand& c : scriptCommands())
             if (c.name == name) command = &c;
         if (!command) {
-            std::fprintf(stderr, "kelvo script: %s:%d: unknown command '%s'\n", sourceName.c_str(), lineNo,
-                         printable(name).c_str());
+            std::fprintf(stderr, "kelvo script: %s:%d: unknown command '%s'\n",
+                         sprig::printableText(sourceName).c_str(), lineNo, printable(name).c_str());
             return 2;
         }
         std::string error;
         const ScriptStatus status = command->run(*this, words, rest, error);
         if (status == ScriptStatus::BadCommand) {
-            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sourceName.c_str(), lineNo, error.c_str(),
-                         command->usage.c_str());
+            // The error quotes the line's own words: escaped like any text from a file.
+            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sprig::printableText(sourceName).c_str(),
+                         lineNo, sprig::printableText(error).c_str(), command->usage.c_str());
             return 2;
         }
         if (status == ScriptStatus::Quit) return 0;

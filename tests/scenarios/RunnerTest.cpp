@@ -85,7 +85,13 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 10\n", "tap"},
         {{}, "set k int 1.5\n", "1.5"},
         {{}, "set k float 1\n", "float"},
+        {{}, "dump\ndump extra\n", "expected 0 arguments"},
+        {{}, "wait -1\n", "0 or more"},
+        {{}, "set k int 4294967296\n", "not a 32-bit int"},
+        {{}, "tap 1e9 0\n", "numbers of points"},
+        {{}, "set k int 1\x1b[2J\n", "'1\\x1b[2J' is not a 32-bit int"},  // shown escaped, not run by the terminal
         {{}, "play now\n", "play"},
+        {{}, "background\nlevel 1\n", "in the background"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
         {{"--size", "480by800"}, "quit\n", "--size"},
