@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "sprig/Log.h"
+#include "sprig/SettingsCommitted.h"
 
 namespace sprig {
 
@@ -379,7 +380,10 @@ bool SqliteSettings::writeUnsaved(std::string& why) {
             return false;
         }
     }
-    if (exec(db_, "COMMIT", why)) return true;
+    if (exec(db_, "COMMIT", why)) {
+        notifySettingsCommitted();
+        return true;
+    }
     // A commit that failed may leave the transaction open; nothing of it must reach the file later.
     std::string ignored;
     if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK", ignored);
