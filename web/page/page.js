@@ -33,7 +33,8 @@
     const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
     return JSON.parse(Module.UTF8ToString(text)).value;
   };
-  window.kelvoSaving = function () { return Module.ccall('kelvo_web_saving', 'number', [], []) !== 0; };
+  window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
+  window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames() }; };
 
   // The canvas must not lose its context to a page zoom or scroll; a lost one is given back when the browser can.
   document.getElementById('canvas').addEventListener('webglcontextlost', function (e) { e.preventDefault(); });

@@ -62,3 +62,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_get(const char* key) {
     gAnswer = out.str();
     return gAnswer.c_str();
 }
+
+// Game time in seconds and frames run, for tests that wait on the game's own clock.
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_game_time() { return sprig::clock().gameTime(); }
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_frames() {
+    return static_cast<double>(sprig::Director::getInstance().getTotalFrames());
+}

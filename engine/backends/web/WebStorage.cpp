@@ -46,3 +46,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelvo_web_saved() {
     }
     gBusy = false;
 }
+
+// Whether a save is still on its way (the browser tests wait for it before they crash or reload the page).
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvo_web_saving() { return sprig::web::storageBusy() ? 1 : 0; }
