@@ -116,7 +116,7 @@ export async function killTest({ kills = 100, seed = 1, workers = 4, log = conso
           const ctx = await browser.newContext(PHONE);
           let timer = null;
           const limit = new Promise((resolve, reject) => {
-            timer = setTimeout(() => reject(new Error('run closed: no answer in 60 s')), 60000);
+            timer = setTimeout(() => reject(new Error('run closed: no answer in 20 s')), 20000);
           });
           try {
             r = await Promise.race([run(ctx, server.url, seedFiles, at), limit]);
@@ -130,7 +130,6 @@ export async function killTest({ kills = 100, seed = 1, workers = 4, log = conso
           }
         }
         ++done;
-        if (process.env.KELVO_KILL_DEBUG) log(`  crash at ${at} ms: ${JSON.stringify(r).slice(0, 200)}`);
         if (r.verdict !== 'ok' || r.whole < 0) {
           faults.push(`crash at ${at} ms: ${r.verdict}, ${r.whole < 0 ? 'NOT made of whole changes' : 'whole'}: ` +
             JSON.stringify(r.values));
