@@ -47,6 +47,15 @@ function findSwap(b) {
   }
   return null;
 }
+// The level's board once it is at rest (up to 20 s of game time), or the last one seen.
+async function restingBoard(page) {
+  let b = null;
+  for (let i = 0; i < 40 && (!b || b.busy); ++i) {
+    await g.waitGame(page, 0.5);
+    b = g.board(await g.dump(page));
+  }
+  return b;
+}
 // The centre of board cell (x, y) in scene points on a full 9 x 9 board.
 const cellCentre = ({ x, y }) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
 
@@ -91,14 +100,12 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       await g.tap(page, 135, 207);
       await g.waitGame(page, 0.5);
       await g.tap(page, 240, 210);
-      await g.waitGame(page, 3);
-      let b = g.board(await g.dump(page));
+      const b = await restingBoard(page);
       assert.ok(b && b.level === 1 && !b.busy, 'level 1 at rest');
       const swap = findSwap(b);
       assert.ok(swap, 'a valid swap on the board');
       await g.drag(page, cellCentre(swap[0]), cellCentre(swap[1]));
-      await g.waitGame(page, 3);
-      const played = g.board(await g.dump(page));
+      const played = await restingBoard(page);
       assert.equal(played.moves, b.moves - 1, 'the swap took a move');
       assert.ok(played.score > b.score, 'and scored');
 
