@@ -58,6 +58,10 @@ std::optional<long long> parsePositive(const std::string& text) {
 std::optional<std::string> parseGameOptions(const std::vector<std::string>& args, GameOptionSet accepted,
                                             GameOptions& out) {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            out.operands.insert(out.operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         const OptionWord word = splitOption(args[i]);
         const std::string& arg = word.name;
         if (arg == "--help" || arg == "-h") {
@@ -69,7 +73,8 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
             continue;
         }
         const bool known = arg == "--data-dir" || arg == "--assets" || arg == "--lang" || arg == "--size" ||
-                           (accepted.clock && arg == "--clock") || (accepted.frames && arg == "--frames");
+                           arg == "--fit" || (accepted.clock && arg == "--clock") ||
+                           (accepted.frames && arg == "--frames");
         if (!known) return "unknown option '" + arg + "'";
         const std::optional<std::string> taken = takeValue(args, i, word);
         if (!taken) return arg + " needs a value";
@@ -85,6 +90,10 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
             const auto size = parseSize(value);
             if (!size) return "--size wants WxH in points, not '" + value + "'";
             out.size = *size;
+        } else if (arg == "--fit") {
+            const auto fit = sprig::parseFitPolicy(value);
+            if (!fit) return "--fit wants fit or stretch, not '" + value + "'";
+            out.fit = *fit;
         } else if (arg == "--clock") {
             out.clock = sprig::parseLocalDate(value);
             if (!out.clock) return "--clock wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
@@ -94,6 +103,10 @@ std::optional<std::string> parseGameOptions(const std::vector<std::string>& args
         }
     }
     return std::nullopt;
+}
+
+std::string countOf(long long n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many.empty() ? one + "s" : many);
 }
 
 std::optional<std::string> resolve(GameOptions& options) {

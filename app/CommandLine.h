@@ -9,6 +9,7 @@
 
 #include "sprig/Platform.h"
 #include "sprig/Types.h"
+#include "sprig/ViewFit.h"
 
 namespace kelvo::cmdline {
 
@@ -33,14 +34,15 @@ std::optional<long long> parsePositive(const std::string& text);
 
 // The options of the commands that start the game (`kelvo play`, `kelvo script`).
 struct GameOptions {
-    std::string dataDir;                    // --data-dir, else the user's data folder (see resolve)
-    std::string assetsDir;                  // --assets (empty: none)
-    std::string lang;                       // --lang (empty: the device's)
-    sprig::Size size{480, 800};             // --size
-    std::optional<sprig::LocalDate> clock;  // --clock (script only)
-    std::optional<long long> frames;        // --frames (play only)
-    std::vector<std::string> operands;      // the words that are not options, in order
-    bool help = false;                      // --help or -h
+    std::string dataDir;                           // --data-dir, else the user's data folder (see resolve)
+    std::string assetsDir;                         // --assets (empty: none)
+    std::string lang;                              // --lang (empty: the device's)
+    sprig::Size size{480, 800};                    // --size
+    sprig::FitPolicy fit = sprig::FitPolicy::Fit;  // --fit
+    std::optional<sprig::LocalDate> clock;         // --clock (script only)
+    std::optional<long long> frames;               // --frames (play only)
+    std::vector<std::string> operands;             // the words that are not options, in order
+    bool help = false;                             // --help or -h
 };
 
 // The options a command takes besides --data-dir, --assets, --lang and --size.
@@ -50,9 +52,12 @@ struct GameOptionSet {
 };
 
 // Reads the command line into `out`. Returns the one-line reason for a bad command line, or nullopt. "-" alone is
-// an operand (standard input).
+// an operand (standard input); "--" ends the options, so every word after it is an operand.
 std::optional<std::string> parseGameOptions(const std::vector<std::string>& args, GameOptionSet accepted,
                                             GameOptions& out);
+
+// "1 map", "2 maps": a count with its noun agreeing (`many` defaults to `one` + "s").
+std::string countOf(long long n, const std::string& one, const std::string& many = "");
 
 // Settles what the options name on the machine: the data folder defaults to the user's (an error when there is
 // none), and the --assets folder must exist. Returns the one-line reason, or nullopt.

@@ -1,6 +1,6 @@
 // The script command `level N`: opens level N in place of the running scene, whatever screen leads to it.
-#include "level/GameLayer.h"
 #include "ScriptRunner.h"
+#include "shell/Navigator.h"
 
 #include "sprig/Director.h"
 #include "sprig/Headless.h"
@@ -17,7 +17,13 @@ const RegisterScriptCommand cmdLevel("level", "level N", [](ScriptRunner&, const
         error = "level takes one level number, 1 to 100";
         return ScriptStatus::BadCommand;
     }
-    sprig::Director::getInstance().replaceScene(GameLayer::scene(static_cast<int>(n)));
+    // In the background no frame runs, so no replaced scene would ever be let go: levels opened there would pile
+    // up without bound (as no player can open one there either).
+    if (!sprig::Director::getInstance().isAnimating()) {
+        error = "the game is in the background (foreground first)";
+        return ScriptStatus::BadCommand;
+    }
+    Navigator::showScreen(ScreenId::Level, {.level = static_cast<int>(n)});
     sprig::headless::runFrames(1);  // the level is the running scene from here on
     return ScriptStatus::Continue;
 });

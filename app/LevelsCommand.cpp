@@ -3,10 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "LevelsCommand.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"
+#include "sprig/Log.h"
 #include "sprig/TmxMap.h"
 
 namespace fs = std::filesystem;
@@ -31,19 +29,95 @@ const char* kUsage =
     "usage: kelvo levels check [DIR | FILE.tmx]   check the game's maps (default), a folder of maps or one map\n"
     "       kelvo levels show N [DIR]             draw level N's board as text";
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+const char* kHelp = "Reads level maps exactly as the level screen does and reports what it finds.\n"
+                    "\n"
+                    "subcommands (kelvo levels SUBCOMMAND --help says more):\n"
+                    "  check    checks maps against the game's rules; status 1 on any error\n"
+                    "  show     draws one level's board as text\n"
+                    "\n"
+                    "options:\n"
+                    "  -h, --help   prints this help\n"
+                    "  --           ends the options (a path that starts with -: kelvo levels check -- -maps)";
+
+const char* kCheckHelp =
+    "usage: kelvo levels check [DIR | FILE.tmx]\n"
+    "\n"
+    "Checks the game's own map/1.tmx ... map/100.tmx (no argument), every .tmx of a folder (a folder of numbered\n"
+    "maps must hold all 100), or one map: it parses, its \"title\" layer is at most 9 x 9, a \"candy\" layer has\n"
+    "the same size, every candy is a known one, none sits on a hole, no three colour bombs stand in a line, and\n"
+    "every cell lies inside the board's touch rectangle. One line a map (size, playable cells, holes, pre-placed\n"
+    "candies) and one a fault; status 0 when all is good, 1 on any error, 2 on a bad command line.\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   prints this help\n"
+    "  --           ends the options";
+
+const char* kShowHelp =
+    "usage: kelvo levels show N [DIR]\n"
+    "\n"
+    "Draws level N's board (1 to 100) as text, from the game's own maps or from DIR/N.tmx, with a line saying\n"
+    "what the map holds and a key to the marks. Status 1 when the map has faults, 2 on a bad command line.\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   prints this help\n"
+    "  --           ends the options";
+
+// The words of a command line with --help / -h taken out (before "--"), and "--" itself dropped: every word
+// after it is an operand, whatever it looks like. An unknown option before "--" is named in `unknown`.
+struct Operands {
+    std::vector<std::string> words;
+    bool help = false;
+    std::string unknown;
+};
+
+Operands operandsOf(const std::vector<std::string>& args) {
+    Operands out;
+    bool ended = false;
+    for (const std::string& a : args) {
+        if (ended) {
+            out.words.push_back(a);
+        } else if (a == "--") {
+            ended = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            if (out.unknown.empty()) out.unknown = a;
+        } else {
+            out.words.push_back(a);
+        }
+    }
+    return out;
 }
 
-// External tile sets are read relative to the map's own folder.
+// A file read as the game reads one of its kind: a regular file within the kind's size limit.
+std::optional<std::string> readWhole(const fs::path& path, sprig::FileKind kind, std::string& why) {
+    const auto bytes = sprig::readRegularFile(path.string(), sprig::maxFileBytes(kind), why);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+// External tile sets are read relative to the map's own folder, and only where the game would read them: the
+// game's maps sit one folder below the assets' root, and a tile set path leaving that root is refused.
 sprig::TmxMap::TilesetLoader loaderBeside(const fs::path& mapFile) {
     const fs::path dir = mapFile.parent_path();
-    return [dir](const std::string& source) { return readWholeFile(dir / source); };
+    return [dir](const std::string& source, std::string& why) -> std::optional<std::string> {
+        if (!sprig::TmxMap::tilesetPathBeside("map/", source)) {
+            why = "lies outside the assets folders";
+            return std::nullopt;
+        }
+        return readWhole(dir / source, sprig::FileKind::TileSet, why);
+    };
+}
+
+// One report line, `label: text`, both made printable.
+void printLine(const std::string& label, const std::string& text) {
+    std::printf("%s: %s\n", sprig::printableText(label).c_str(), sprig::printableText(text).c_str());
+}
+
+// Something stands at the path, be it only a link that leads nowhere readable (a loop); reading it says what.
+bool isThere(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) || fs::is_symlink(path, ec);
 }
 
 struct MapFile {
@@ -114,12 +188,13 @@ LevelMapBoard checkLevelMap(std::string_view document, const sprig::TmxMap::Tile
 }
 
 std::string summary(const LevelMapBoard& r) {
+    using cmdline::countOf;
     std::string line = std::to_string(r.width) + "x" + std::to_string(r.height) + ", " + std::to_string(r.playable) +
-                       " playable, " + std::to_string(r.holes) + " holes, ";
+                       " playable, " + countOf(r.holes, "hole") + ", ";
     if (r.specials == 0 && r.plainPlaced == 0) return line + "no pre-placed candies";
-    line += std::to_string(r.specials) + " pre-placed specials";
-    if (r.colourBombs) line += " (" + std::to_string(r.colourBombs) + " colour bombs)";
-    if (r.plainPlaced) line += ", " + std::to_string(r.plainPlaced) + " pre-placed plain candies";
+    line += countOf(r.specials, "pre-placed special");
+    if (r.colourBombs) line += " (" + countOf(r.colourBombs, "colour bomb") + ")";
+    if (r.plainPlaced) line += ", " + countOf(r.plainPlaced, "pre-placed plain candy", "pre-placed plain candies");
     return line;
 }
 
@@ -128,16 +203,21 @@ std::optional<LevelMapBoard> checkFile(const MapFile& file, std::string& why) {
         why = "missing";
         return std::nullopt;
     }
-    const auto text = readWholeFile(*file.path);
-    if (!text) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
+    const auto text = readWhole(*file.path, sprig::FileKind::Map, why);
+    if (!text) return std::nullopt;
     return checkLevelMap(*text, loaderBeside(*file.path));
 }
 
-int runCheck(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
+int runCheck(const std::vector<std::string>& words) {
+    const Operands parsed = operandsOf(words);
+    if (parsed.help) {
+        std::printf("%s\n", kCheckHelp);
+        return 0;
+    }
+    const std::vector<std::string>& args = parsed.words;
+    if (!parsed.unknown.empty() || args.size() > 1) {
+        if (!parsed.unknown.empty())
+            std::fprintf(stderr, "kelvo levels check: unknown option '%s'\n", parsed.unknown.c_str());
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
@@ -150,13 +230,14 @@ int runCheck(const std::vector<std::string>& args) {
         if (fs::is_directory(target, ec)) {
             files = folderMaps(target);
             if (files.empty()) {
-                std::printf("%s: error: no .tmx maps in this folder\n", args[0].c_str());
+                printLine(args[0], "error: no .tmx maps in this folder");
                 return 1;
             }
-        } else if (fs::exists(target, ec)) {
+        } else if (isThere(target)) {
             files.push_back({target.string(), target});
         } else {
-            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n", args[0].c_str());
+            std::fprintf(stderr, "kelvo levels check: %s: no such file or folder\n",
+                         sprig::printableText(args[0]).c_str());
             return 2;
         }
     }
@@ -165,21 +246,20 @@ int runCheck(const std::vector<std::string>& args) {
         std::string why;
         const auto report = checkFile(file, why);
         if (!report) {
-            std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+            printLine(file.label, "error: " + why);
             ++errors;
             continue;
         }
-        if (report->read) {
-            std::printf("%s: %s\n", file.label.c_str(), summary(*report).c_str());
-        }
-        for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+        if (report->read) printLine(file.label, summary(*report));
+        for (const auto& e : report->problems) printLine(file.label, "error: " + e);
         errors += static_cast<int>(report->problems.size());
     }
+    const std::string checked = cmdline::countOf(static_cast<long long>(files.size()), "map") + " checked";
     if (errors) {
-        std::printf("%zu maps checked, %d errors\n", files.size(), errors);
+        std::printf("%s, %s\n", checked.c_str(), cmdline::countOf(errors, "error").c_str());
         return 1;
     }
-    std::printf("%zu maps checked, all good\n", files.size());
+    std::printf("%s, all good\n", checked.c_str());
     return 0;
 }
 
@@ -199,18 +279,26 @@ std::string cellText(const LevelMapBoard& r, int x, int y) {
     return text[1] == ' ' ? std::string(" ") + text[0] : text;
 }
 
-int runShow(const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2) {
+int runShow(const std::vector<std::string>& words) {
+    const Operands parsed = operandsOf(words);
+    if (parsed.help) {
+        std::printf("%s\n", kShowHelp);
+        return 0;
+    }
+    const std::vector<std::string>& args = parsed.words;
+    if (!parsed.unknown.empty() || args.empty() || args.size() > 2) {
+        if (!parsed.unknown.empty())
+            std::fprintf(stderr, "kelvo levels show: unknown option '%s'\n", parsed.unknown.c_str());
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     int level = 0;
     const std::string& word = args[0];
-    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), level);
-    if (parsed.ec != std::errc() || parsed.ptr != word.data() + word.size()) level = 0;
+    const auto number = std::from_chars(word.data(), word.data() + word.size(), level);
+    if (number.ec != std::errc() || number.ptr != word.data() + word.size()) level = 0;
     if (level < 1 || level > kLevelCount) {
         std::fprintf(stderr, "kelvo levels show: the level is a number from 1 to %d, not '%s'\n", kLevelCount,
-                     args[0].c_str());
+                     sprig::printableText(args[0]).c_str());
         return 2;
     }
     const std::string name = std::to_string(level) + ".tmx";
@@ -221,18 +309,18 @@ int runShow(const std::vector<std::string>& args) {
             return 2;
         }
         file.label = (fs::path(args[1]) / name).string();
-        if (fs::exists(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
+        if (isThere(fs::path(args[1]) / name)) file.path = fs::path(args[1]) / name;
     } else if (const auto full = sprig::FileUtils::instance().fullPathFor(file.label)) {
         file.path = *full;
     }
     std::string why;
     const auto report = checkFile(file, why);
     if (!report) {
-        std::printf("%s: error: %s\n", file.label.c_str(), why.c_str());
+        printLine(file.label, "error: " + why);
         return 1;
     }
     if (report->read) {
-        std::printf("level %d (%s): %s\n", level, file.label.c_str(), summary(*report).c_str());
+        std::printf("level %d (%s): %s\n", level, sprig::printableText(file.label).c_str(), summary(*report).c_str());
         std::printf("   ");
         const int width = std::min(report->width, board::kSize), height = std::min(report->height, board::kSize);
         for (int x = 0; x < width; ++x) std::printf(" %d", x);
@@ -245,13 +333,17 @@ int runShow(const std::vector<std::string>& args) {
         std::printf("# random candy  . hole  @ colour bomb  r o y g b p pre-placed candy (red orange yellow green"
                     " blue purple), - horizontal line  | vertical line  * bomb\n");
     }
-    for (const auto& e : report->problems) std::printf("%s: error: %s\n", file.label.c_str(), e.c_str());
+    for (const auto& e : report->problems) printLine(file.label, "error: " + e);
     return report->ok() ? 0 : 1;
 }
 
 }  // namespace
 
 int runLevelsCommand(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("%s\n\n%s\n", kUsage, kHelp);
+        return 0;
+    }
     if (args.empty()) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
@@ -259,7 +351,7 @@ int runLevelsCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "check") return runCheck(rest);
     if (args[0] == "show") return runShow(rest);
-    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", args[0].c_str(), kUsage);
+    std::fprintf(stderr, "kelvo levels: unknown subcommand '%s'\n%s\n", sprig::printableText(args[0]).c_str(), kUsage);
     return 2;
 }
 

@@ -96,15 +96,16 @@ int ScriptRunner::run(std::istream& in, const std::string& sourceName) {
         for (const ScriptCommand& c : scriptCommands())
             if (c.name == name) command = &c;
         if (!command) {
-            std::fprintf(stderr, "kelvo script: %s:%d: unknown command '%s'\n", sourceName.c_str(), lineNo,
-                         printable(name).c_str());
+            std::fprintf(stderr, "kelvo script: %s:%d: unknown command '%s'\n",
+                         sprig::printableText(sourceName).c_str(), lineNo, printable(name).c_str());
             return 2;
         }
         std::string error;
         const ScriptStatus status = command->run(*this, words, rest, error);
         if (status == ScriptStatus::BadCommand) {
-            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sourceName.c_str(), lineNo, error.c_str(),
-                         command->usage.c_str());
+            // The error quotes the line's own words: escaped like any text from a file.
+            std::fprintf(stderr, "kelvo script: %s:%d: %s (usage: %s)\n", sprig::printableText(sourceName).c_str(),
+                         lineNo, sprig::printableText(error).c_str(), command->usage.c_str());
             return 2;
         }
         if (status == ScriptStatus::Quit) return 0;
@@ -130,7 +131,8 @@ ScriptStatus needArgs(const std::vector<std::string>& args, std::size_t n, std::
     return ScriptStatus::Continue;
 }
 
-// Touch commands use finger 0 and run one frame after each event.
+// Touch commands use finger 0 and run one frame after each event. X and Y are screen points (the --size area, as
+// a finger on the device would give them); the director's view turns them into scene points.
 ScriptStatus touchCommand(sprig::TouchPhase phase, const std::vector<std::string>& args, std::string& error) {
     if (needArgs(args, 2, error) != ScriptStatus::Continue) return ScriptStatus::BadCommand;
     double x = 0, y = 0;
@@ -139,7 +141,8 @@ ScriptStatus touchCommand(sprig::TouchPhase phase, const std::vector<std::string
         error = "X and Y must be numbers of points";
         return ScriptStatus::BadCommand;
     }
-    sprig::Director::getInstance().queueTouch(phase, 0, {static_cast<float>(x), static_cast<float>(y)});
+    sprig::Director& director = sprig::Director::getInstance();
+    director.queueTouch(phase, 0, director.screenToScene({static_cast<float>(x), static_cast<float>(y)}));
     sprig::headless::runFrames(1);
     return ScriptStatus::Continue;
 }
@@ -219,6 +222,21 @@ const RegisterScriptCommand cmdDump("dump", "dump", [](ScriptRunner& r, const au
     for (const std::string& line : sprig::takeLogLines()) out.value(line);
     out.endArray();
     out.endObject();
+    r.answer(out.str());
+    return ScriptStatus::Continue;
+});
+
+// How scene points (the dump's) land on the screen (the touches'): screen = origin + scale * scene.
+const RegisterScriptCommand cmdView("view", "view", [](ScriptRunner& r, const auto& args, const auto&, auto& e) {
+    if (needArgs(args, 0, e) != ScriptStatus::Continue) return ScriptStatus::BadCommand;
+    const sprig::ViewFit& view = sprig::Director::getInstance().getView();
+    sprig::JsonWriter out;
+    out.beginObject().key("view").beginObject();
+    out.key("screen").beginArray().value(view.screen.width).value(view.screen.height).endArray();
+    out.key("design").beginArray().value(view.design.width).value(view.design.height).endArray();
+    out.key("scale").beginArray().value(view.scale.x).value(view.scale.y).endArray();
+    out.key("origin").beginArray().value(view.origin.x).value(view.origin.y).endArray();
+    out.endObject().endObject();
     r.answer(out.str());
     return ScriptStatus::Continue;
 });

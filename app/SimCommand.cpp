@@ -1,5 +1,7 @@
 // `kelvo sim`: bots play the levels on the game's own turn step and report how hard each level is.
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Chart.h"
+#include "ChartData.h"
 #include "LevelPlayGame.h"
 #include "LevelStats.h"
 #include "ReplayScript.h"
@@ -16,6 +18,29 @@
 #include "SimOptions.h"
 #include "Subcommand.h"
 #include "sprig/FileUtils.h"
+
+extern char** environ;  // handed to the chart tool
+
+namespace {
+
+constexpr const char* kSimHelp =
+    "Bots play the levels on the game's own turn step, many runs each, and print a table of how hard each level\n"
+    "is: pass rate, star spread, scores against the targets.\n"
+    "\n"
+    "options:\n"
+    "  --levels LIST      the levels: N, A-B or a comma list of them (default 1-100)\n"
+    "  --runs N           runs a level and policy (default 100)\n"
+    "  --policy LIST      the bots, a comma list of random, greedy (the best swap now; the default), hint (the\n"
+    "                     game's hint) and lookahead (greedy looking one turn further)\n"
+    "  --seed S           the first run's seed, 0 or more (default 1): the same seed plays the same games\n"
+    "  --jobs J           how many runs at once (default: the cores this process may use)\n"
+    "  --out DIR          also writes table.txt, levels.csv, runs.csv and a script of each stuck board to DIR\n"
+    "  --chart FILE.png   also draws the pass rates and the points a move (through kelvo-chart, beside kelvo)\n"
+    "  --assets DIR       a folder searched first for the level maps\n"
+    "  -h, --help         prints this help\n"
+    "  --                 ends the options";
+
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -75,13 +100,46 @@ bool writeReportFiles(const SimOptions& o, const std::string& table, const std::
     return ok;
 }
 
+// The chart tool: kelvo-chart beside this program (a program of its own, so that the game does not link the
+// plotting library). It reads the figures from a file next to the chart and is waited for.
+bool drawChart(const std::string& png, const std::vector<sim::LevelStats>& stats, std::string& why) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path tool = self.parent_path() / "kelvo-chart";
+    if (ec || !fs::exists(tool, ec)) {
+        why = "the chart tool kelvo-chart is not beside " + self.string() + " (it is built with the tests' tools)";
+        return false;
+    }
+    const std::string data = png + ".data";
+    {
+        std::ofstream out(data);
+        out << sim::chartDataText(stats);
+        if (!out.flush()) {
+            why = data + ": cannot be written";
+            return false;
+        }
+    }
+    std::string toolPath = tool.string(), dataArg = data, pngArg = png;
+    char* argv[] = {toolPath.data(), dataArg.data(), pngArg.data(), nullptr};
+    pid_t pid = 0;
+    int status = -1;
+    const bool ran =
+        posix_spawn(&pid, toolPath.c_str(), nullptr, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid;
+    fs::remove(data, ec);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "kelvo-chart did not draw " + png;
+        return false;
+    }
+    return true;
+}
+
 int runSim(const std::vector<std::string>& args) {
     std::string error;
     const auto parsed = parseSimOptions(args, error);
     if (!parsed) return bad(error);
     const SimOptions& o = *parsed;
     if (o.help) {
-        std::printf("%s\n", kSimUsage);
+        std::printf("%s\n\n%s\n", kSimUsage, kSimHelp);
         return 0;
     }
     if (!o.assetsDir.empty()) {
@@ -125,7 +183,7 @@ int runSim(const std::vector<std::string>& args) {
     if (!o.outDir.empty() && !writeReportFiles(o, table, stats, records, factory)) status = 1;
     if (!o.chart.empty()) {
         std::string why;
-        if (!sim::writeChart(o.chart, stats, why)) {
+        if (!drawChart(o.chart, stats, why)) {
             std::fprintf(stderr, "kelvo sim: no chart: %s\n", why.c_str());
             status = 1;
         }

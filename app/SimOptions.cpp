@@ -70,6 +70,11 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
     o.policies = {sim::Policy::Greedy};
     o.jobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kSimMostJobs));
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {  // ends the options; sim takes no other words
+            if (i + 1 < args.size()) error = "unexpected argument '" + args[i + 1] + "'";
+            if (i + 1 < args.size()) return std::nullopt;
+            break;
+        }
         const cmdline::OptionWord word = cmdline::splitOption(args[i]);
         const std::string& name = word.name;
         if (name == "--help" || name == "-h") {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the contact sheet: every screen and dialog in English and Chinese at 480 x 800 and 720 x 1280,
-# shot through `kelvo script` from fixed scripts and a pinned clock, on one page.
+# Remakes the contact sheet: every screen and dialog in English and Chinese at 480 x 800 and 720 x 1280, and in
+# English at 1080 x 2400, 720 x 1280, 1280 x 720 and 800 x 800, shot through `kelvo script` from fixed scripts and
+# a pinned clock, on one page.
 # Usage: scripts/contact-sheet.sh [OUT.png]   (default: docs/contact-sheet.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Kills the real program N times (default 1000) at random moments while it buys through the game's dialogs, and
-# checks after each kill that the store opens, passes its integrity check and holds only whole purchases.
+# Kills the real program N times (default 1000) at random moments while it buys through the game's dialogs, ends a
+# level and passes one spending an item, and checks after each kill that the store opens, passes its integrity check
+# and holds only whole changes.
 # Usage: scripts/kill-test.sh [N] [SEED]
 set -euo pipefail
 cd "$(dirname "$0")/.."

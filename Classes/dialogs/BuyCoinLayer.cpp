@@ -2,7 +2,7 @@
 #include "dialogs/BuyCoinLayer.h"
 
 #include "services/MusicHelper.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -10,12 +10,6 @@ namespace kelvo {
 
 sprig::Scene* BuyCoinLayer::scene(sprig::Layer* opener, bool flag) {
     return dialogScene<BuyCoinLayer>(opener, [&](BuyCoinLayer& d) { d.flag = flag; });
-}
-
-void BuyCoinLayer::openOn(sprig::Layer* opener) {
-    MusicHelper::instance()->playEffect(1);
-    const Layout l = Layout::fromVisibleSize();
-    open(opener, scene(opener, true), tags::kCoinNotice, l.dropToCentre(220));
 }
 
 bool BuyCoinLayer::init() {
@@ -36,7 +30,7 @@ bool BuyCoinLayer::init() {
 
 void BuyCoinLayer::menuCloseCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
-    closeSelf(tags::kCoinNotice);
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

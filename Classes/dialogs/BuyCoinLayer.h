@@ -7,9 +7,8 @@ namespace kelvo {
 
 class BuyCoinLayer : public DialogLayer {
 public:
+    // The asking dialog plays the button sound and pushes DialogId::CoinNotice on its own opener.
     static sprig::Scene* scene(sprig::Layer* opener, bool flag);
-    // What the asking dialog does: button sound, then the notice on its opener under tag 100 with its drop.
-    static void openOn(sprig::Layer* opener);
 
     bool init() override;
     const char* className() const override { return "BuyCoinLayer"; }

@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "dialogs/BuyCoinLayer.h"
 #include "services/GameManager.h"
 #include "services/MusicHelper.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Action.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
@@ -15,10 +14,6 @@ namespace kelvo {
 
 sprig::Scene* BuyItemLayer::scene(sprig::Layer* opener, int itemId) {
     return dialogScene<BuyItemLayer>(opener, [&](BuyItemLayer& d) { d.itemId = itemId; });
-}
-
-bool BuyItemLayer::isOpenOn(const sprig::Node* opener) {
-    return opener != nullptr && opener->getChildByTag(tags::kBuyItem) != nullptr;
 }
 
 bool BuyItemLayer::init() {
@@ -41,11 +36,13 @@ bool BuyItemLayer::init() {
 void BuyItemLayer::menuBuyItemCallback(sprig::Ref*) {
     if (GameManager::instance()->buy(itemDialogOffer(itemId)) == BuyOutcome::ShortOfCoins) {
         // Nothing is charged; the notice lies over this dialog's opener and this dialog stays open.
-        BuyCoinLayer::openOn(opener);
+        MusicHelper::instance()->playEffect(1);
+        Navigator::push(opener, DialogId::CoinNotice);
         return;
     }
     MusicHelper::instance()->playEffect(7);
-    switchOpenerMenuOn();
+    // The opener's menu comes back at once, while the confirmation runs (unless a dialog beneath still holds it).
+    Navigator::giveBack(this, control::kMainMenu);
 
     const Layout l = layout();
     // The dialog is raised by 380 points, so this falls from the screen's top edge to its centre.
@@ -67,25 +64,12 @@ void BuyItemLayer::cleanTstTipAndDoEffect() {
         tip->removeFromParentAndCleanup(true);
         tip = nullptr;
     }
-    closeSelf(tags::kBuyItem);
+    Navigator::pop(this);
 }
 
 void BuyItemLayer::menuCloseCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
-    switchOpenerMenuOn();
-    closeSelf(tags::kBuyItem);
-}
-
-void BuyItemLayer::switchOpenerMenuOn() const {
-    // Opened from the pre-level dialog or the level failed dialog, this dialog sits over one that keeps the
-    // opener's menu off: switched on, the world map's shop or lives button, or the level's menu button, would
-    // open a second dialog over it (a shop under which the pre-level dialog still takes taps, a second quit
-    // confirmation). That dialog switches the menu on itself when it goes.
-    static constexpr int kMenuHolders[] = {tags::kStartGame, tags::kPassOK, tags::kPassError, tags::kExitGame};
-    if (opener == nullptr) return;
-    for (int tag : kMenuHolders)
-        if (opener->getChildByTag(tag) != nullptr) return;
-    setMenuEnabled(opener, tags::kMainMenu, true);
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

@@ -11,11 +11,8 @@ namespace kelvo {
 
 class BuyItemLayer : public DialogLayer {
 public:
-    // Laid out around its own y = 0; the opener raises it by 380 design points under tag 200.
+    // Laid out around its own y = 0; its entrance raises it by 380 design points.
     static sprig::Scene* scene(sprig::Layer* opener, int itemId);
-    // Whether an item purchase dialog already lies on `opener`: a dialog whose own buttons stay live under the
-    // offer opens no second one over it.
-    static bool isOpenOn(const sprig::Node* opener);
 
     bool init() override;
     const char* className() const override { return "BuyItemLayer"; }
@@ -25,9 +22,6 @@ public:
     void cleanTstTipAndDoEffect();
 
 private:
-    // Switches the opener's menu back on, unless a dialog that keeps it off still lies beneath this one.
-    void switchOpenerMenuOn() const;
-
     int itemId = 0;
     sprig::Sprite* tip = nullptr;  // the confirmation picture while it runs; not owned
 };

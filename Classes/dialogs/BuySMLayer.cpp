@@ -1,15 +1,15 @@
 // The lives dialog, laid out 680 points above its resting place and dropped in by the world map.
 #include "dialogs/BuySMLayer.h"
 
-#include "dialogs/BuyCoinLayer.h"
 #include "services/GameManager.h"
 #include "services/MusicHelper.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
 
-sprig::Scene* BuySMLayer::scene(sprig::Layer* opener, bool canBuy) {
+sprig::Scene* BuySMLayer::scene(sprig::Layer* opener) {
+    const bool canBuy = GameManager::instance()->getActorCurrentSM() < kFullLives;
     return dialogScene<BuySMLayer>(opener, [&](BuySMLayer& d) { d.canBuy = canBuy; });
 }
 
@@ -29,11 +29,8 @@ bool BuySMLayer::init() {
 }
 
 void BuySMLayer::leave(int sound) {
-    setLevelMapTouchEnabled(opener, true);
     if (sound) MusicHelper::instance()->playEffect(sound);
-    setLevelIconMenuEnabled(opener, true);
-    setMenuEnabled(opener, tags::kMainMenu, true);
-    close(opener, tags::kBuyLives);
+    Navigator::pop(this);
 }
 
 void BuySMLayer::menuBuyCallback(sprig::Ref*) {
@@ -42,10 +39,10 @@ void BuySMLayer::menuBuyCallback(sprig::Ref*) {
         return;
     }
     if (GameManager::instance()->buy(livesDialogOffer()) == BuyOutcome::ShortOfCoins) {
-        BuyCoinLayer::openOn(opener);
+        MusicHelper::instance()->playEffect(1);
+        Navigator::push(opener, DialogId::CoinNotice);
         return;
     }
-    setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(7);
     leave(0);
 }

@@ -11,8 +11,9 @@ public:
     static constexpr int kFullLives = kMaxLives;
 
     BuySMLayer() = default;
-    // canBuy: the refill face (lives below 5) rather than the full face.
-    static sprig::Scene* scene(sprig::Layer* opener, bool canBuy);
+    // The refill face while lives are below 5 (a hand-edited count above the limit is not bought down to 5), else
+    // the full face.
+    static sprig::Scene* scene(sprig::Layer* opener);
     bool init() override;
     const char* className() const override { return "BuySMLayer"; }
 
@@ -23,7 +24,7 @@ protected:
     bool canBuy = false;
 
 private:
-    // Gives the world map its controls back and removes this dialog.
+    // Plays the sound (none for 0) and removes this dialog, which gives the world map its controls back.
     void leave(int sound);
 };
 

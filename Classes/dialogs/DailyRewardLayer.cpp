@@ -3,9 +3,8 @@
 
 #include "services/GameManager.h"
 #include "rules/StreakRules.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
-#include "sprig/Node.h"
 
 namespace kelvo {
 
@@ -60,25 +59,9 @@ void DailyRewardLayer::closeDialog() {
     if (paid) return;  // the button and the timer in one frame still pay once
     paid = true;
     GameManager::instance()->collectDailyReward(dailyRewardCoins(streakDays));
-    sprig::Node* node = getParent();  // this dialog's scene node, a child of the opener
-    DialogLayer::setMenuEnabled(opener, tags::kMainMenu, true);
     unscheduleAllCallbacks();
-    // The dialog has its own tag, so this removes this dialog and never the side menu opened meanwhile.
-    if (node && node->getParent() == opener) opener->removeChild(node, true);
-}
-
-bool DailyRewardLayer::isShownOn(const sprig::Node* opener) {
-    if (!opener) return false;
-    for (sprig::Node* child : opener->getChildren()) {
-        if (child->getTag() != tags::kDailyReward) continue;
-        for (sprig::Node* inner : child->getChildren())
-            if (auto* d = dynamic_cast<DailyRewardLayer*>(inner); d && !d->paid) return true;
-    }
-    return false;
-}
-
-void DailyRewardLayer::switchOpenerMenuOn(sprig::Node* opener) {
-    if (!isShownOn(opener)) DialogLayer::setMenuEnabled(opener, tags::kMainMenu, true);
+    // This dialog alone goes, never the side menu opened meanwhile; the start menu comes back unless that is open.
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

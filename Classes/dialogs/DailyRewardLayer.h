@@ -15,12 +15,6 @@ public:
     void menuCallback_backbutton(sprig::Ref* sender);
     void close_Schedule(float elapsed);
 
-    // True while a daily reward dialog is shown on `opener` (it keeps the title's start menu off until it pays).
-    static bool isShownOn(const sprig::Node* opener);
-    // Switches the opener's main menu back on, unless a daily reward dialog still shows on it: leaving the title
-    // before the reward is paid would lose it for that showing.
-    static void switchOpenerMenuOn(sprig::Node* opener);
-
 private:
     void closeDialog();
     int streakDays = 0;

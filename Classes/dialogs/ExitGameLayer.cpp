@@ -4,10 +4,9 @@
 #include <string>
 
 #include "services/GameManager.h"
-#include "dialogs/GamePassErrorLayer.h"
 #include "rules/LevelTable.h"
 #include "services/MusicHelper.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -22,7 +21,6 @@ sprig::Scene* ExitGameLayer::scene(sprig::Layer* opener, int level) {
 
 bool ExitGameLayer::init() {
     if (!initDialog()) return false;
-    if (opener) opener->setTouchEnabled(false);  // the board takes no touches while the dialog is shown
     const Layout L = layout();
     L.addSprite(this, "images/uibg2.png", {L.W / 2, L.H / 2 + kRaise * sy}, {0.5f, 0.5f}, 0);
     L.addLocalisedSprite(this, "images/bt8.png", {L.W / 2, 1095 * sy}, {0.5f, 0.5f}, 1);
@@ -43,17 +41,13 @@ bool ExitGameLayer::init() {
     return true;
 }
 
-void ExitGameLayer::menuContinueGameCallback(sprig::Ref*) {
-    opener->setTouchEnabled(true);
-    setMenuEnabled(opener, tags::kMainMenu, true);
-    close(opener, tags::kExitGame);
-}
+void ExitGameLayer::menuContinueGameCallback(sprig::Ref*) { Navigator::pop(this); }
 
 void ExitGameLayer::menuEndGameCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(5);
-    sprig::Layer* o = opener;
-    open(o, GamePassErrorLayer::scene(o, level), tags::kPassError, layout().drop(710));
-    close(o, tags::kExitGame);
+    // The failed dialog drops at the pace of the other dialogs, not the level end's.
+    Navigator::push(opener, DialogId::LevelFailed, {.level = level, .entranceTime = 0.2f});
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

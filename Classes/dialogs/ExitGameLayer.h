@@ -1,4 +1,5 @@
-// The quit-level confirmation: the score so far against the one-star target, continue or end the level.
+// The quit-level confirmation: the score so far against the one-star target, continue or end the level. The board
+// takes no touches while it is shown.
 #pragma once
 
 #include "dialogs/DialogLayer.h"

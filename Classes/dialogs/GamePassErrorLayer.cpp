@@ -4,12 +4,10 @@
 #include <string>
 
 #include "services/AdHelper.h"
-#include "dialogs/BuyItemLayer.h"
 #include "level/GameLayer.h"
 #include "services/GameManager.h"
-#include "screens/MapLayer.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
-#include "sprig/Director.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -20,7 +18,6 @@ sprig::Scene* GamePassErrorLayer::scene(sprig::Layer* opener, int level) {
 
 bool GamePassErrorLayer::init() {
     if (!initDialog()) return false;
-    if (opener != nullptr) opener->setTouchEnabled(false);
     const Layout l = layout();
     GameManager* gm = GameManager::instance();
 
@@ -43,30 +40,24 @@ bool GamePassErrorLayer::init() {
 
 void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
-    GameManager* gm = GameManager::instance();
-    const int lives = gm->getActorCurrentSM();
-    if (lives > 0) gm->setActorCurrentSM(lives - 1);
-    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+    GameManager::instance()->spendLife();
+    Navigator::showScreen(ScreenId::WorldMap);
 }
 
 void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
     auto* game = dynamic_cast<GameLayer*>(opener);
     if (game == nullptr) return;
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(tags::kItemExtraMoves);
-    if (held > 0) {
+    if (GameManager::instance()->spendItem(tags::kItemExtraMoves)) {
         game->updateLastCanMoveCount(5);
         game->setGameOver(false);  // the end-of-level rule may fire again
-        gm->setItemNum(tags::kItemExtraMoves, held - 1);
-        game->setTouchEnabled(true);
-        setMenuEnabled(game, tags::kMainMenu, true);
-        closeSelf(tags::kPassError);
+        // Play goes on: the board and the HUD take touches again.
+        Navigator::releaseScreen(game, control::kMainMenu | control::kBoard);
+        Navigator::pop(this);
         return;
     }
     // Nothing held: offer the item, once; this dialog stays open underneath.
-    if (BuyItemLayer::isOpenOn(game)) return;
-    setMenuEnabled(game, tags::kMainMenu, false);
-    open(game, BuyItemLayer::scene(game, tags::kItemExtraMoves), tags::kBuyItem, layout().itemRise(0.4f));
+    if (Navigator::isShown(game, DialogId::BuyItem)) return;
+    Navigator::push(game, DialogId::BuyItem, {.item = tags::kItemExtraMoves, .entranceTime = 0.4f});
 }
 
 }  // namespace kelvo

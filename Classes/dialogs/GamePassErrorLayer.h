@@ -7,7 +7,8 @@ namespace kelvo {
 
 class GamePassErrorLayer : public DialogLayer {
 public:
-    // Opened under tag 700 by the failed banner (level-end drop) and by the quit confirmation (0.2 s drop).
+    // Opened after the failed banner (the level-end drop) and by the quit confirmation (a 0.2 s drop). The board
+    // takes no touches while it is shown.
     static sprig::Scene* scene(sprig::Layer* opener, int level);
 
     bool init() override;

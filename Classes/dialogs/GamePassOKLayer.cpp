@@ -4,10 +4,8 @@
 #include <string>
 
 #include "services/AdHelper.h"
-#include "level/GameLayer.h"
 #include "services/GameManager.h"
-#include "screens/MapLayer.h"
-#include "sprig/Director.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -18,7 +16,6 @@ sprig::Scene* GamePassOKLayer::scene(sprig::Layer* opener, int level) {
 
 bool GamePassOKLayer::init() {
     if (!initDialog()) return false;
-    if (opener != nullptr) opener->setTouchEnabled(false);  // the board takes no more touches
     const Layout l = layout();
     GameManager* gm = GameManager::instance();
 
@@ -51,18 +48,15 @@ bool GamePassOKLayer::init() {
 
 void GamePassOKLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
-    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+    Navigator::showScreen(ScreenId::WorldMap);
 }
 
 void GamePassOKLayer::menuNextLevelGameCallback(sprig::Ref*) {
     // The world map centres on the level after the one just played; the next level is not started here.
     AdHelper::instance()->hideAd();
-    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+    Navigator::showScreen(ScreenId::WorldMap);
 }
 
-void GamePassOKLayer::menuRestartGameCallback(sprig::Ref*) {
-    if (opener != nullptr) opener->setTouchEnabled(true);
-    sprig::Director::getInstance().replaceScene(GameLayer::scene(level));
-}
+void GamePassOKLayer::menuRestartGameCallback(sprig::Ref*) { Navigator::showScreen(ScreenId::Level, {.level = level}); }
 
 }  // namespace kelvo

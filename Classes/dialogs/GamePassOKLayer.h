@@ -7,7 +7,7 @@ namespace kelvo {
 
 class GamePassOKLayer : public DialogLayer {
 public:
-    // Opened by the level's passed banner under tag 600 with the level-end drop.
+    // Opened after the level's passed banner, with the level-end drop. The board takes no more touches.
     static sprig::Scene* scene(sprig::Layer* opener, int level);
 
     bool init() override;

@@ -1,9 +1,8 @@
 // The help page: one localised picture and a close button.
 #include "dialogs/HelpLayer.h"
 
-#include "dialogs/DailyRewardLayer.h"
 #include "services/MusicHelper.h"
-#include "shell/Tags.h"
+#include "shell/Navigator.h"
 #include "sprig/Menu.h"
 
 namespace kelvo {
@@ -25,9 +24,7 @@ bool HelpLayer::init() {
 
 void HelpLayer::menuCloseCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
-    DailyRewardLayer::switchOpenerMenuOn(opener);
-    if (fromMap == 1) setLevelIconMenuEnabled(opener, true);
-    close(opener, tags::kHelp);
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

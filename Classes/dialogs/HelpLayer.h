@@ -8,7 +8,7 @@ namespace kelvo {
 class HelpLayer : public DialogLayer {
 public:
     HelpLayer() = default;
-    // fromMap: 1 when opened on the world map (closing then also gives back the level-icon menu).
+    // fromMap: 1 when opened on the world map. While the page shows, the screen's menus stay off.
     static sprig::Scene* scene(sprig::Layer* opener, int fromMap);
     bool init() override;
     const char* className() const override { return "HelpLayer"; }

@@ -1,9 +1,8 @@
 // The side menu's corner button, laid exactly over the opener's own menu button.
 #include "dialogs/LeftDownMenuLayer.h"
 
-#include "dialogs/DailyRewardLayer.h"
-#include "dialogs/LeftMenuLayer.h"
 #include "services/MusicHelper.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
 #include "sprig/Menu.h"
 
@@ -25,23 +24,6 @@ bool LeftDownMenuLayer::init() {
     return true;
 }
 
-void LeftDownMenuLayer::menuMenuCallback(sprig::Ref*) {
-    MusicHelper::instance()->playEffect(1);
-    sprig::Layer* o = opener;
-    if (mode == 2) setLevelIconMenuEnabled(o, true);
-    DailyRewardLayer::switchOpenerMenuOn(o);
-    LeftMenuLayer::removeSideMenu(o);
-}
-
-bool LeftDownMenuLayer::closeSideMenu(sprig::Node* opener, sprig::Ref* sender) {
-    sprig::Node* node = LeftMenuLayer::findDialog<LeftDownMenuLayer>(opener, tags::kCornerMenu);
-    if (!node) return false;
-    for (sprig::Node* inner : node->getChildren())
-        if (auto* corner = dynamic_cast<LeftDownMenuLayer*>(inner)) {
-            corner->menuMenuCallback(sender);
-            return true;
-        }
-    return false;
-}
+void LeftDownMenuLayer::menuMenuCallback(sprig::Ref*) { Navigator::dismiss(opener, DialogId::SideMenu); }
 
 }  // namespace kelvo

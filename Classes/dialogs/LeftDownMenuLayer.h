@@ -13,11 +13,8 @@ public:
     bool init() override;
     const char* className() const override { return "LeftDownMenuLayer"; }
 
+    // Closes the side menu (LeftMenuLayer::dismiss).
     void menuMenuCallback(sprig::Ref* sender);
-
-    // When the side menu is open on `opener`, closes it as its corner button does and returns true. An
-    // opener's own menu button calls this first: that button is served before the corner button over it.
-    static bool closeSideMenu(sprig::Node* opener, sprig::Ref* sender);
 
 protected:
     int mode = 0;

@@ -1,12 +1,8 @@
 // The side menu: its four buttons and what they do on each of the three screens.
 #include "dialogs/LeftMenuLayer.h"
 
-#include "dialogs/DailyRewardLayer.h"
-#include "dialogs/ExitGameLayer.h"
-#include "screens/FengMianLayer.h"
-#include "dialogs/HelpLayer.h"
-#include "dialogs/LeftDownMenuLayer.h"
 #include "services/MusicHelper.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
 #include "sprig/Director.h"
 #include "sprig/Menu.h"
@@ -64,61 +60,53 @@ void LeftMenuLayer::menuMusicSetCallback(sprig::Ref*) {
         music->updateIsPlayMusic(true);
         music->playBackgroundMusic(musicId);
     }
-    DailyRewardLayer::switchOpenerMenuOn(opener);
+    Navigator::giveBack(this, control::kMainMenu);
 }
 
 void LeftMenuLayer::menuEffectSetCallback(sprig::Ref*) {
     MusicHelper* music = MusicHelper::instance();
     music->updateIsPlayEffect(!music->getIsPlayEffect());
-    DailyRewardLayer::switchOpenerMenuOn(opener);
+    Navigator::giveBack(this, control::kMainMenu);
 }
 
 void LeftMenuLayer::menuHelpCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(1);
+    // The help page takes this panel's place; it holds the screen's menus (which a switch may have given back),
+    // or the menu button would open a second side menu and help page over this one.
     sprig::Layer* o = opener;
-    // A switch pressed before may have given the opener's menu back; the help page expects it off (it switches
-    // it on when it closes), or the menu button would open a second side menu and help page over this one.
-    setMenuEnabled(o, tags::kMainMenu, false);
-    open(o, HelpLayer::scene(o, helpFlag), tags::kHelp, layout().rise(330));
-    removeSideMenu(o);  // this panel goes too; nothing of it is used afterwards
+    Navigator::push(o, DialogId::Help);
+    Navigator::popAll(o, DialogId::SideMenu);  // this panel goes too; nothing of it is used afterwards
 }
 
 void LeftMenuLayer::menuExitCallback(sprig::Ref*) {
     sprig::Layer* o = opener;
     const int mode = exitMode;
     const int lv = level;
-    const Layout L = layout();
-    removeSideMenu(o);
     switch (mode) {
     case 1:
+        Navigator::popAll(o, DialogId::SideMenu);
         sprig::Director::getInstance().end();
         break;
     case 2:
+        Navigator::popAll(o, DialogId::SideMenu);
         MusicHelper::instance()->playEffect(1);
-        sprig::Director::getInstance().replaceScene(FengMianLayer::scene());
+        Navigator::showScreen(ScreenId::Title);
         break;
     case 3:
         MusicHelper::instance()->playEffect(1);
-        // As for help: the level's menu stays off under the confirmation, which switches it on itself.
-        setMenuEnabled(o, tags::kMainMenu, false);
-        open(o, ExitGameLayer::scene(o, lv), tags::kExitGame, L.drop(530));
+        // As for help: the confirmation takes this panel's place and holds the level's menu.
+        Navigator::push(o, DialogId::QuitLevel, {.level = lv});
+        Navigator::popAll(o, DialogId::SideMenu);
         break;
     default:
+        Navigator::popAll(o, DialogId::SideMenu);
         break;
     }
 }
 
-void LeftMenuLayer::removeSideMenu(sprig::Node* opener) {
-    if (!opener) return;
-    // Called from the panel's and the corner button's own handlers: as with DialogLayer::close, the nodes live
-    // on until the frame ends, so the handler that removed them never runs on freed memory.
-    for (sprig::Node* node : {findDialog<LeftMenuLayer>(opener, tags::kSideMenu),
-                              findDialog<LeftDownMenuLayer>(opener, tags::kCornerMenu)}) {
-        if (!node) continue;
-        node->retain();
-        node->autorelease();
-        opener->removeChild(node, true);
-    }
+void LeftMenuLayer::dismiss() {
+    MusicHelper::instance()->playEffect(1);
+    Navigator::popAll(opener, DialogId::SideMenu);
 }
 
 }  // namespace kelvo

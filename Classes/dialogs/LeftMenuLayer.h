@@ -1,4 +1,5 @@
-// The side menu: music and effect switches, help and exit, slid in from the left over the opener.
+// The side menu: music and effect switches, help and exit, slid in from the left over the opener. It holds the
+// opener's menus until a switch gives the main menu back; its corner button (LeftDownMenuLayer) comes and goes with it.
 #pragma once
 
 #include "dialogs/DialogLayer.h"
@@ -20,12 +21,8 @@ public:
     void menuHelpCallback(sprig::Ref* sender);
     void menuExitCallback(sprig::Ref* sender);
 
-    // Removes the side menu (tag 100) and its corner button (tag 150) from the opener. Only these two dialogs
-    // are removed, even when another dialog shares tag 100 (the coin notice).
-    static void removeSideMenu(sprig::Node* opener);
-    // The scene node under `tag` on `opener` that holds a dialog of class T, or null.
-    template <class T>
-    static sprig::Node* findDialog(const sprig::Node* opener, int tag);
+    // As its corner button: the button sound, then the panel and the corner button go.
+    void dismiss() override;
 
 protected:
     int exitMode = 0;
@@ -33,16 +30,5 @@ protected:
     int helpFlag = 0;
     int level = 0;
 };
-
-template <class T>
-sprig::Node* LeftMenuLayer::findDialog(const sprig::Node* opener, int tag) {
-    if (!opener) return nullptr;
-    for (sprig::Node* child : opener->getChildren()) {
-        if (child->getTag() != tag) continue;
-        for (sprig::Node* inner : child->getChildren())
-            if (dynamic_cast<T*>(inner)) return child;
-    }
-    return nullptr;
-}
 
 }  // namespace kelvo

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "dialogs/BuyCoinLayer.h"
-#include "dialogs/BuySMLayer.h"
 #include "services/GameManager.h"
+#include "rules/PurchaseRules.h"
 #include "services/MusicHelper.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
 #include "sprig/Action.h"
 #include "sprig/Label.h"
@@ -29,7 +29,7 @@ bool ShopLayer::init() {
     const Layout L = layout();
     GameManager* gm = GameManager::instance();
     // As on the world map: a hand-edited count above the limit is full, never refilled down to 5 for coins.
-    const bool livesFull = gm->getActorCurrentSM() >= BuySMLayer::kFullLives;
+    const bool livesFull = gm->getActorCurrentSM() >= kMaxLives;
 
     sprig::Sprite* bg = L.addSprite(this, "images/uibg4.png", {L.W / 2, L.H}, {0.5f, 1}, 0);
     L.addLocalisedSprite(this, "images/bt5.png", {L.W / 2, L.H - 45 * sy}, {0.5f, 0.5f}, 1);
@@ -65,6 +65,7 @@ bool ShopLayer::init() {
     buy(kItemExtraMoves, 290);
     menu->setPosition(0, 0);
     addChild(menu, 1, tags::kMainMenu);
+    ownMenu = menu;
 
     if (!livesFull) refillPrice = L.addLabel(this, "20", 30, L.at(365, 590), {0.5f, 0.5f}, 2);
     L.addLabel(this, "20", 30, L.at(365, 495), {0.5f, 0.5f}, 2);
@@ -87,7 +88,8 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender) {
     const Offer offer = shopOffer(tag);
     const BuyOutcome outcome = GameManager::instance()->buy(offer);
     if (outcome == BuyOutcome::ShortOfCoins) {
-        BuyCoinLayer::openOn(opener);
+        MusicHelper::instance()->playEffect(1);
+        Navigator::push(opener, DialogId::CoinNotice);
         return;
     }
     MusicHelper::instance()->playEffect(7);  // even when the ceiling then refuses
@@ -102,7 +104,7 @@ void ShopLayer::menuBuyItemCallback(sprig::Ref* sender) {
         return;
     }
     if (offer.units == 0) return;
-    setMenuEnabled(this, tags::kMainMenu, false);
+    ownMenu->setEnabled(false);  // no purchase or close while the picture runs
     if (outcome == BuyOutcome::AtCeiling) {
         showPicture("images/itemError.png", 120, 0.4f, 0.2f, 0.4f, 0.2f, false);
         return;
@@ -126,24 +128,21 @@ void ShopLayer::showPicture(const char* file, float endY, float move, float wait
 
 void ShopLayer::cleanTstTipAndDoEffect() {
     if (!tip) return;
-    setMenuEnabled(this, tags::kMainMenu, true);
+    ownMenu->setEnabled(true);
     tip->removeFromParentAndCleanup(true);
     tip = nullptr;
 }
 
 void ShopLayer::removeItemError_sprite() {
     if (!error) return;
-    setMenuEnabled(this, tags::kMainMenu, true);
+    ownMenu->setEnabled(true);
     error->removeFromParentAndCleanup(true);
     error = nullptr;
 }
 
 void ShopLayer::menuCloseCallback(sprig::Ref*) {
-    setLevelMapTouchEnabled(opener, true);
     MusicHelper::instance()->playEffect(1);
-    setLevelIconMenuEnabled(opener, true);
-    setMenuEnabled(opener, tags::kMainMenu, true);
-    close(opener, tags::kShop);
+    Navigator::pop(this);
 }
 
 }  // namespace kelvo

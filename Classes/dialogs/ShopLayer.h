@@ -5,6 +5,7 @@
 
 namespace sprig {
 class Label;
+class Menu;
 class MenuItem;
 class Sprite;
 }  // namespace sprig
@@ -27,6 +28,7 @@ public:
     void removeItemError_sprite();
 
 protected:
+    sprig::Menu* ownMenu = nullptr;                              // this dialog's menu (tag 50), not the world map's
     sprig::Label* countLabels[3] = {nullptr, nullptr, nullptr};  // items 1002, 1003, 1001
     sprig::MenuItem* refillButton = nullptr;
     sprig::Label* refillPrice = nullptr;

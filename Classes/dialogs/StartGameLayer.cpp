@@ -4,13 +4,11 @@
 #include <string>
 
 #include "services/AdHelper.h"
-#include "dialogs/BuyItemLayer.h"
-#include "level/GameLayer.h"
 #include "services/GameManager.h"
 #include "rules/LevelTable.h"
 #include "services/MusicHelper.h"
+#include "shell/Navigator.h"
 #include "shell/Tags.h"
-#include "sprig/Director.h"
 #include "sprig/Label.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
@@ -82,21 +80,19 @@ void StartGameLayer::refreshItem(float) {
 void StartGameLayer::menuCloseCallback(sprig::Ref*) {
     AdHelper::instance()->hideAd();
     MusicHelper::instance()->playEffect(1);
-    setMenuEnabled(opener, tags::kMainMenu, true);
-    setLevelIconMenuEnabled(opener, true);
-    close(opener, tags::kStartGame);
+    Navigator::pop(this);
 }
 
 void StartGameLayer::menuStartCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(6);
-    sprig::Director::getInstance().replaceScene(GameLayer::scene(level));
+    Navigator::showScreen(ScreenId::Level, {.level = level});
 }
 
 void StartGameLayer::menuBuyItemCallback(sprig::Ref* sender) {
     auto* item = dynamic_cast<sprig::Node*>(sender);
     const int id = item ? item->getTag() : -1;
-    if (id == -1 || BuyItemLayer::isOpenOn(opener)) return;  // one offer at a time
-    open(opener, BuyItemLayer::scene(opener, id), tags::kBuyItem, layout().itemRise(0.2f));
+    if (id == -1 || Navigator::isShown(opener, DialogId::BuyItem)) return;  // one offer at a time
+    Navigator::push(opener, DialogId::BuyItem, {.item = id, .entranceTime = 0.2f});
 }
 
 }  // namespace kelvo

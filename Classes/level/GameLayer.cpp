@@ -2,18 +2,14 @@
 // board view and the HUD play; the outcome is stored and handed to the end-of-level dialogs.
 #include "level/GameLayer.h"
 
-#include "dialogs/BuyItemLayer.h"
-#include "dialogs/DialogLayer.h"
 #include "services/GameManager.h"
-#include "dialogs/GamePassErrorLayer.h"
-#include "dialogs/GamePassOKLayer.h"
 #include "level/LevelMapInput.h"
 #include "shell/Layout.h"
-#include "dialogs/LeftDownMenuLayer.h"
-#include "dialogs/LeftMenuLayer.h"
+#include "shell/Navigator.h"
 #include "rules/LevelTable.h"
 #include "services/MusicHelper.h"
 #include "shell/Tags.h"
+#include "sprig/Menu.h"
 
 #include "sprig/Action.h"
 #include "sprig/Director.h"
@@ -76,6 +72,7 @@ bool GameLayer::init() {
                  [this](sprig::Ref* s) { menuMenu_jiawubu_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_shuazi_Callback(s); },
                  [this](sprig::Ref* s) { menuMenu_jiandao_Callback(s); }});
+    setControls({.mainMenu = dynamic_cast<sprig::Menu*>(getChildByTag(tags::kMainMenu)), .board = this});
     _view = std::make_unique<BoardView>(this, _sx, _sy, kStepTime);
     _view->addBatches();
 
@@ -85,9 +82,9 @@ bool GameLayer::init() {
 
     // Pre-level boosters become special candies on plain cells; they are used up by this level. LevelPlay holds a
     // hand-edited count in the millions at what can have an effect, so it never keeps the level from opening.
-    GameManager* gm = GameManager::instance();
-    setup.lineBoosters = gm->getItemNum(kItemLineBooster);
-    setup.colourBombBoosters = gm->getItemNum(kItemColourBombBooster);
+    const GameManager::Boosters boosters = GameManager::instance()->takeBoosters();
+    setup.lineBoosters = boosters.line;
+    setup.colourBombBoosters = boosters.colourBomb;
 
     _play = std::make_unique<LevelPlay>(setup);
     _view->setFirstGid(setup.firstGid);
@@ -95,8 +92,6 @@ bool GameLayer::init() {
     _view->drawCells(_play->board());
     apply(_play->events());  // the candies, the boosters' specials, the first cascade's start
     MusicHelper::instance()->playBackgroundMusic(3);
-    gm->setItemNum(kItemLineBooster, 0);
-    gm->setItemNum(kItemColourBombBooster, 0);
 
     schedule([this](float dt) { refreshItem(dt); }, kRefreshItemKey);
     schedule([this](float) { apply(_play->advance(now())); }, kStepsKey);
@@ -110,6 +105,7 @@ void GameLayer::registerWithTouchDispatcher() {
 double GameLayer::now() const { return sprig::clock().gameTime(); }
 
 void GameLayer::apply(const std::vector<LevelEvent>& events) {
+    _eventLog.add(events);
     for (const LevelEvent& e : events) {
         switch (e.kind) {
         case LevelEventKind::Score:
@@ -204,14 +200,12 @@ void GameLayer::useSelectedItem(sprig::Vec2 point) {
     if (_play->useTool(now(), *cell)) {
         apply(_play->events());
         _hud->clearItemTip();
-        gm->setItemNum(tool, gm->getItemNum(tool) - 1);
+        gm->spendItem(tool);
     }
 }
 
 void GameLayer::openItemPurchase(int id) {
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    DialogLayer::open(this, BuyItemLayer::scene(this, id), tags::kBuyItem,
-                      sprig::Sequence::create({sprig::MoveBy::create(2 * kStepTime, {0, 380 * _sy})}));
+    Navigator::push(this, DialogId::BuyItem, {.item = id, .entranceTime = 2 * kStepTime});
 }
 
 void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
@@ -219,11 +213,8 @@ void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
         return;
     }
     MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    const int held = gm->getItemNum(kItemExtraMoves);
-    if (held > 0) {
+    if (GameManager::instance()->spendItem(kItemExtraMoves)) {
         updateLastCanMoveCount(LevelPlay::kExtraMoves);
-        gm->setItemNum(kItemExtraMoves, held - 1);
     } else {
         openItemPurchase(kItemExtraMoves);
     }
@@ -258,22 +249,16 @@ void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { toolButtonPr
 
 void GameLayer::refreshItem(float /*dt*/) { _hud->refreshItemCounts(); }
 
-void GameLayer::menuMenuCallback(sprig::Ref* sender) {
+void GameLayer::menuMenuCallback(sprig::Ref* /*sender*/) {
     // After a switch in the side menu the HUD menu is on again and is served before the corner button over
     // this one: a press then closes the side menu rather than stacking a second one.
-    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    if (Navigator::dismiss(this, DialogId::SideMenu)) return;
     if (isInEffect() || isGameOver()) {
         return;
     }
     MusicHelper::instance()->playEffect(1);
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    sprig::Scene* sideMenu = LeftMenuLayer::scene(this, 3, 3, 0, _level);
-    DialogLayer::open(this, sideMenu, tags::kSideMenu,
-                      sprig::Sequence::create({sprig::MoveBy::create(kStepTime, {140 * _sx, 0})}), false);
-    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 3), tags::kCornerMenu, nullptr, false);
+    GameManager::instance()->keepLevelProgress(_level, getCurScore());
+    Navigator::push(this, DialogId::SideMenu, {.level = _level, .entranceTime = kStepTime});  // slides in over T
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -288,27 +273,20 @@ void GameLayer::checkGameOver() { apply(_play->checkLevelOver(now())); }
 void GameLayer::setGameOver(bool over) { apply(_play->setLevelOver(now(), over)); }
 
 void GameLayer::storeOutcome(int stars) {
-    GameManager* gm = GameManager::instance();
-    gm->setLevelScore(_level, getCurScore());
-    gm->setCurLevel(_level);
-    if (stars > 0) {
-        gm->setFinishedLevel(_level);
-        gm->setLevelStar(_level, stars);
-    }
+    GameManager::instance()->applyLevelOutcome(_level, getCurScore(), stars);
     showLevelEndBanner(stars > 0);
 }
 
 void GameLayer::showLevelEndBanner(bool passed) {
     MusicHelper::instance()->playEffect(passed ? 4 : 5);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
+    // No more swaps, tool uses or HUD buttons once the outcome is stored: with no moves left they would cost
+    // nothing and change a score that has already been written. The failed dialog's continue gives them back.
+    Navigator::holdScreen(this, control::kMainMenu | control::kBoard);
     // The board is not locked under the side menu, so the last move may have been made with it open, or its
     // exit taken while that move's cascade ran: both go now, or the quit's end button would lay a failed dialog
     // (and take a life) over the level's result.
-    LeftMenuLayer::removeSideMenu(this);
-    DialogLayer::close(this, tags::kExitGame);
-    // No more swaps or tool uses once the outcome is stored: with no moves left they would cost nothing and
-    // change a score that has already been written. The failed dialog's continue switches touches back on.
-    setTouchEnabled(false);
+    Navigator::popAll(this, DialogId::SideMenu);
+    Navigator::popAll(this, DialogId::QuitLevel);
     const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
     const Layout l(_sx, _sy, visible.width, visible.height);
     sprig::Sprite* banner = l.addLocalisedSprite(this, passed ? "images/levelcomplete.png" : "images/levelfailed.png",
@@ -333,10 +311,7 @@ void GameLayer::openLevelEndDialog(bool passed) {
         banner->removeFromParentAndCleanup(true);
         banner = nullptr;
     }
-    const sprig::Size visible = sprig::Director::getInstance().getVisibleSize();
-    const Layout l(_sx, _sy, visible.width, visible.height);
-    sprig::Scene* dialog = passed ? GamePassOKLayer::scene(this, _level) : GamePassErrorLayer::scene(this, _level);
-    DialogLayer::open(this, dialog, passed ? tags::kPassOK : tags::kPassError, l.levelEndDrop());
+    Navigator::push(this, passed ? DialogId::LevelPassed : DialogId::LevelFailed, {.level = _level});
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "level/BoardView.h"
 #include "level/LevelHud.h"
 #include "play/LevelPlay.h"
+#include "play/PlayRecord.h"
 #include "board/TilePostion.h"
+#include "shell/Screen.h"
 
 #include "sprig/Layer.h"
 
@@ -21,7 +23,7 @@ class Touch;
 
 namespace kelvo {
 
-class GameLayer : public sprig::Layer {
+class GameLayer : public sprig::Layer, public Screen {
 public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
     static sprig::Scene* scene(int level);
@@ -73,9 +75,11 @@ public:
     const board::Board& getBoard() const { return _play->board(); }
     int getRunningChains() const { return _play ? _play->runningChains() : 0; }
     const LevelPlay& play() const { return *_play; }
+    // The level's events since the script runner last took them (kept only while capture is on).
+    EventLog& eventLog() { return _eventLog; }
 
 protected:
-    GameLayer() = default;
+    GameLayer() : Screen(ScreenId::Level) {}
 
     // Plays a command's events on the view and the HUD, and carries out an outcome.
     void apply(const std::vector<LevelEvent>& events);
@@ -94,6 +98,7 @@ protected:
     std::unique_ptr<LevelPlay> _play;
     std::unique_ptr<BoardView> _view;
     std::unique_ptr<LevelHud> _hud;
+    EventLog _eventLog;
     sprig::Sprite* _passedBanner = nullptr;
     sprig::Sprite* _failedBanner = nullptr;
 };

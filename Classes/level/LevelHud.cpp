@@ -33,8 +33,11 @@ void LevelHud::build(const std::array<int, 3>& targets, int score, int moves, co
     const Layout l = layout();
     sprig::Layer* layer = _layer;
 
-    l.addSprite(layer, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground);
-    l.addLocalisedSprite(layer, "images/gamelayer_top.png", {l.W / 2, l.H}, {0.5f, 1.0f}, 2);
+    l.addSprite(layer, "images/gamebg.jpg", {l.W / 2, l.H / 2}, {0.5f, 0.5f}, 0, tags::kBackground)
+        ->setFillsScreen(true);
+    // The top bar reaches up to the screen's edge on a screen taller than the design.
+    l.addLocalisedSprite(layer, "images/gamelayer_top.png", {l.W / 2, l.H}, {0.5f, 1.0f}, 2)
+        ->setScreenFill(sprig::Sprite::kFillAbove);
 
     _starBar = sprig::ProgressBar::create(sprig::Sprite::create("images/jdt1.png"));
     _starBar->setMidpoint({0.0f, 0.0f});

@@ -4,10 +4,10 @@
 #include "level/LevelMapReader.h"
 #include "rules/LevelTable.h"
 
+#include "sprig/FileUtils.h"
 #include "sprig/TmxMap.h"
 
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace kelvo {
 namespace {
@@ -34,13 +34,14 @@ void readLevelMap(const std::string& path, LevelSetup& setup, const std::functio
 }
 
 void readLevelMapFile(const std::string& file, LevelSetup& setup, const std::function<void(const std::string&)>& warn) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    const std::optional<sprig::TmxMap> map = in ? sprig::TmxMap::parse(text.str(), error) : std::nullopt;
+    const auto bytes = sprig::readRegularFile(file, sprig::maxFileBytes(sprig::FileKind::Map), error);
+    const std::optional<sprig::TmxMap> map =
+        bytes
+            ? sprig::TmxMap::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)
+            : std::nullopt;
     if (!map) {
-        warn(in ? error : "cannot be read");
+        warn(error);
     }
     fromMap(map ? &*map : nullptr, setup, warn);
 }

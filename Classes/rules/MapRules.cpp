@@ -37,7 +37,10 @@ float mapTileX(int k) { return 400.f * static_cast<float>((k - 1) % 3); }
 float mapTileY(int k) { return 400.f * static_cast<float>((k - 1) / 3); }
 
 int unlockedCount(int finishedLevel) { return std::clamp(finishedLevel, 0, kLevelCount - 1) + 1; }
-int focusLevel(int curLevel) { return std::clamp(curLevel, 0, kLevelCount - 1) + 1; }
+int focusLevel(int curLevel, int unlocked) {
+    if (curLevel > kLevelCount) return std::clamp(unlocked, 1, kLevelCount);
+    return std::clamp(curLevel, 0, kLevelCount - 1) + 1;
+}
 
 MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visibleH) {
     const LevelIcon& icon = levelIcon(level);

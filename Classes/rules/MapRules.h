@@ -29,8 +29,9 @@ float mapTileY(int k);
 
 // Icons shown: 1 .. finished + 1, never beyond the table, always at least level 1.
 int unlockedCount(int finishedLevel);
-// The level the map is centred on: current + 1, kept inside 1..100.
-int focusLevel(int curLevel);
+// The level the map is centred on: current + 1, kept inside 1..100. A current level beyond the table (101 or more,
+// from a store edited by hand) centres on the last of the `unlocked` icons instead, so an icon is always in view.
+int focusLevel(int curLevel, int unlocked = kLevelCount);
 
 struct MapOffset {
     float x = 0, y = 0;

@@ -1,16 +1,13 @@
 // The title screen: builds the cover, plays the title music and opens the daily reward when it is due.
 #include "screens/FengMianLayer.h"
 
-#include "dialogs/DailyRewardLayer.h"
-#include "dialogs/DialogLayer.h"
 #include "services/GameManager.h"
-#include "dialogs/LeftDownMenuLayer.h"
-#include "dialogs/LeftMenuLayer.h"
-#include "screens/MapLayer.h"
 #include "services/MusicHelper.h"
+#include "shell/Layout.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenFactory.h"
 #include "shell/Tags.h"
 #include "sprig/Action.h"
-#include "sprig/Director.h"
 #include "sprig/Menu.h"
 #include "sprig/Sprite.h"
 
@@ -46,7 +43,7 @@ bool FengMianLayer::init() {
     sx = L.sx;
     sy = L.sy;
 
-    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0);
+    L.addSprite(this, "images/fengmian_db.jpg", {L.W / 2, L.H / 2}, {0.5f, 0.5f}, 0, 0)->setFillsScreen(true);
 
     sprig::Layer* decoration = sprig::Layer::create();
     decoration->setPosition(0, 0);
@@ -68,7 +65,11 @@ bool FengMianLayer::init() {
     cornerMenu->addChild(L.item("images/an_cd.png", "images/an_cd2.png", {0, 0}, {0.15f, 0.15f},
                                 [this](sprig::Ref* s) { menuMenuCallback(s); }));
 
-    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    // The grass along the bottom edge goes on to the sides of a wide screen.
+    L.addSprite(this, "images/fengmian_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2)
+        ->setScreenFill(sprig::Sprite::kFillLeft | sprig::Sprite::kFillRight);
+
+    setControls({.mainMenu = startMenu});
 
     if (MusicHelper::instance()->getIsPlayMusic()) MusicHelper::instance()->playBackgroundMusic(1);
     scheduleOnce([this](float dt) { showDailyReward_Schedule(dt); }, 0.1f, "showDailyReward");
@@ -77,29 +78,24 @@ bool FengMianLayer::init() {
 
 void FengMianLayer::showDailyReward_Schedule(float) {
     if (GameManager::instance()->isRewardInCurrentDay()) return;
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    const Layout L = Layout::fromVisibleSize();
-    DialogLayer::open(this, DailyRewardLayer::scene(this), tags::kDailyReward, L.dropBy(613));
+    Navigator::push(this, DialogId::DailyReward);  // the start menu stays off until it pays
 }
 
 void FengMianLayer::menuStartCallback(sprig::Ref*) {
     MusicHelper::instance()->playEffect(6);
-    sprig::Director::getInstance().replaceScene(MapLayer::scene());
+    Navigator::showScreen(ScreenId::WorldMap);
 }
 
-void FengMianLayer::menuMenuCallback(sprig::Ref* sender) {
+void FengMianLayer::menuMenuCallback(sprig::Ref*) {
     // The corner menu stays on while the side menu shows and is served before the side menu's own corner
     // button (it was signed up first), so a second press lands here: it closes the side menu, as the corner
     // button over it would, instead of stacking a second one.
-    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    if (Navigator::dismiss(this, DialogId::SideMenu)) return;
     // The corner menu also stays on under the help page, which has no menu of this screen to switch off: the
     // button waits for the page to close rather than lay a second side menu and help page over it.
-    if (getChildByTag(tags::kHelp) != nullptr) return;
+    if (Navigator::isShown(this, DialogId::Help)) return;
     MusicHelper::instance()->playEffect(1);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    const Layout L = Layout::fromVisibleSize();
-    DialogLayer::open(this, LeftMenuLayer::scene(this, 1, 1, 0, -1), tags::kSideMenu, L.slide());
-    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 1), tags::kCornerMenu, nullptr);
+    Navigator::push(this, DialogId::SideMenu);
 }
 
 }  // namespace kelvo

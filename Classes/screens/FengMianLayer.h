@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "shell/Screen.h"
 #include "sprig/Layer.h"
 
 namespace sprig {
@@ -11,9 +12,9 @@ class Scene;
 
 namespace kelvo {
 
-class FengMianLayer : public sprig::Layer {
+class FengMianLayer : public sprig::Layer, public Screen {
 public:
-    FengMianLayer() = default;
+    FengMianLayer() : Screen(ScreenId::Title) {}
     static sprig::Scene* scene();
     static FengMianLayer* create();
     bool init() override;

@@ -3,15 +3,13 @@
 
 #include <string>
 
-#include "dialogs/BuySMLayer.h"
-#include "dialogs/DialogLayer.h"
-#include "services/GameManager.h"
-#include "dialogs/LeftDownMenuLayer.h"
-#include "dialogs/LeftMenuLayer.h"
 #include "rules/MapRules.h"
 #include "screens/MapSprite.h"
+#include "services/GameManager.h"
 #include "services/MusicHelper.h"
-#include "dialogs/ShopLayer.h"
+#include "shell/Layout.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenFactory.h"
 #include "shell/Tags.h"
 #include "sprig/Label.h"
 #include "sprig/Menu.h"
@@ -42,7 +40,8 @@ bool MapLayer::init() {
     sy = L.sy;
     GameManager* gm = GameManager::instance();
 
-    if (MapSprite* map = MapSprite::create(this)) addChild(map, 1, tags::kLevelMap);
+    MapSprite* map = MapSprite::create(this);
+    if (map) addChild(map, 1, tags::kLevelMap);
 
     sprig::Menu* menu = sprig::Menu::createWithItems({
         L.item("images/an_cd.png", "images/an_cd2.png", {0, 0}, {0.15f, 0.15f},
@@ -56,8 +55,11 @@ bool MapLayer::init() {
     });
     menu->setPosition(0, 0);
     addChild(menu, 2, tags::kMainMenu);
+    setControls({.mainMenu = menu, .levelIcons = map ? map->levelIconMenu() : nullptr, .mapDrag = map});
 
-    L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2);
+    // The grass along the bottom edge goes on to the sides of a wide screen.
+    L.addSprite(this, "images/maplayer_bottom.png", {L.W / 2, 0}, {0.5f, 0}, 2)
+        ->setScreenFill(sprig::Sprite::kFillLeft | sprig::Sprite::kFillRight);
     coinLabel = L.addLabel(this, std::to_string(gm->getCoin()), 30, {130 * sx, 760 * sy}, {0.5f, 0.5f}, 2);
     // In the look of the digit strips every other number uses: bold white with a brown ring.
     coinLabel->setBold(true);
@@ -99,37 +101,24 @@ void MapLayer::refreshCoinAndSM(float) {
 void MapLayer::menuGbdbCallback(sprig::Ref*) {}
 
 void MapLayer::menuSmzdbCallback(sprig::Ref*) {
-    // The side menu may still show (its switches give this menu back); it goes, so that it never shares
-    // tag 100 with a coin notice this dialog may open.
-    LeftMenuLayer::removeSideMenu(this);
-    DialogLayer::setLevelMapTouchEnabled(this, false);
+    // The side menu may still show (its switches give this menu back): the lives dialog takes its place.
+    Navigator::popAll(this, DialogId::SideMenu);
     MusicHelper::instance()->playEffect(1);
-    // Only a count below the limit is refilled: a hand-edited count above it is not bought down to 5.
-    const bool canBuy = GameManager::instance()->getActorCurrentSM() < BuySMLayer::kFullLives;
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    DialogLayer::setLevelIconMenuEnabled(this, false);
-    DialogLayer::open(this, BuySMLayer::scene(this, canBuy), tags::kBuyLives, Layout::fromVisibleSize().drop(680));
+    Navigator::push(this, DialogId::BuyLives);
 }
 
 void MapLayer::menuShopCallback(sprig::Ref*) {
-    LeftMenuLayer::removeSideMenu(this);  // as for the lives dialog
-    DialogLayer::setLevelMapTouchEnabled(this, false);
+    Navigator::popAll(this, DialogId::SideMenu);  // as for the lives dialog
     MusicHelper::instance()->playEffect(1);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    DialogLayer::setLevelIconMenuEnabled(this, false);
-    DialogLayer::open(this, ShopLayer::scene(this), tags::kShop, Layout::fromVisibleSize().dropToCentre(300));
+    Navigator::push(this, DialogId::Shop);
 }
 
-void MapLayer::menuMenuCallback(sprig::Ref* sender) {
+void MapLayer::menuMenuCallback(sprig::Ref*) {
     // After a switch in the side menu the main menu is on again and is served before the corner button that
     // lies over this one: a press then closes the side menu instead of stacking a second one.
-    if (LeftDownMenuLayer::closeSideMenu(this, sender)) return;
+    if (Navigator::dismiss(this, DialogId::SideMenu)) return;
     MusicHelper::instance()->playEffect(1);
-    DialogLayer::setMenuEnabled(this, tags::kMainMenu, false);
-    DialogLayer::setLevelIconMenuEnabled(this, false);
-    DialogLayer::open(this, LeftMenuLayer::scene(this, 2, 2, 1, -1), tags::kSideMenu,
-                      Layout::fromVisibleSize().slide());
-    DialogLayer::open(this, LeftDownMenuLayer::scene(this, 2), tags::kCornerMenu, nullptr);
+    Navigator::push(this, DialogId::SideMenu);
 }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 // The world map screen: the scrolling level map under a fixed frame of coins, lives, shop and menu buttons.
 #pragma once
 
+#include "shell/Screen.h"
 #include "sprig/Layer.h"
 
 namespace sprig {
@@ -12,9 +13,9 @@ class SpriteBatch;
 
 namespace kelvo {
 
-class MapLayer : public sprig::Layer {
+class MapLayer : public sprig::Layer, public Screen {
 public:
-    MapLayer() = default;
+    MapLayer() : Screen(ScreenId::WorldMap) {}
     static sprig::Scene* scene();
     static MapLayer* create();
     bool init() override;

@@ -3,14 +3,13 @@
 
 #include <string>
 
-#include "services/AdHelper.h"
-#include "dialogs/BuySMLayer.h"
-#include "dialogs/DialogLayer.h"
-#include "services/GameManager.h"
-#include "screens/MapLayer.h"
-#include "services/MusicHelper.h"
 #include "play/PlayRules.h"
-#include "dialogs/StartGameLayer.h"
+#include "services/AdHelper.h"
+#include "services/GameManager.h"
+#include "services/MusicHelper.h"
+#include "shell/Layout.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenFactory.h"
 #include "shell/Tags.h"
 #include "sprig/Action.h"
 #include "sprig/Director.h"
@@ -25,8 +24,8 @@ MapSprite* MapSprite::create(MapLayer* parent) {
     return createLayer<MapSprite>([&](MapSprite& m) {
         m.scroll = MapScroll();
         m.parent = parent;
-        m.focusLevel = kelvo::focusLevel(GameManager::instance()->getCurLevel());
         m.unlockedCount = kelvo::unlockedCount(GameManager::instance()->getFinishedLevel());
+        m.focusLevel = kelvo::focusLevel(GameManager::instance()->getCurLevel(), m.unlockedCount);
         m.animationTime = 0.2f;
     });
 }
@@ -46,6 +45,20 @@ bool MapSprite::init() {
 
     sprig::Layer* inner = sprig::Layer::create();
     for (int k = 1; k <= kMapTileCount; ++k) createSubSprite(inner, mapTileName(k), mapTileX(k), mapTileY(k), 0, 0);
+    // The tiles on the map's border go on past it, so a screen wider or taller than the design shows no black.
+    // The tiles are the layer's children in the order they were added, tile k at index k - 1.
+    int k = 0;
+    for (sprig::Node* node : inner->getChildren()) {
+        auto* tile = dynamic_cast<sprig::Sprite*>(node);
+        ++k;
+        if (tile == nullptr) continue;
+        unsigned sides = 0;
+        if ((k - 1) % 3 == 0) sides |= sprig::Sprite::kFillLeft;
+        if ((k - 1) % 3 == 2) sides |= sprig::Sprite::kFillRight;
+        if (k <= 3) sides |= sprig::Sprite::kFillBelow;
+        if (k > kMapTileCount - 3) sides |= sprig::Sprite::kFillAbove;
+        tile->setScreenFill(sides);
+    }
 
     sprig::SpriteBatch* holder = Layout::addStripHolder(this, kDigitsSmall);
 
@@ -109,10 +122,9 @@ void MapSprite::onEnter() {
     // The icons lie under the world map's frame: its buttons (menu, shop, coin and lives bars) must win a
     // touch that also lands on an icon, so the icon menu is served after every other menu (and still before
     // the map's own drag at priority 0).
-    if (sprig::Node* inner = getChildByTag(tags::kLevelMapInner))
-        if (auto* icons = dynamic_cast<sprig::Menu*>(inner->getChildByTag(tags::kLevelIconMenu)))
-            sprig::Director::getInstance().getTouchDispatcher().setPriority(sprig::TouchDispatcher::kMenuPriority + 1,
-                                                                            icons);
+    if (sprig::Menu* icons = levelIconMenu())
+        sprig::Director::getInstance().getTouchDispatcher().setPriority(sprig::TouchDispatcher::kMenuPriority + 1,
+                                                                        icons);
 }
 
 void MapSprite::registerWithTouchDispatcher() {
@@ -171,18 +183,17 @@ void MapSprite::menuStartGameCallback(sprig::Ref* sender) {
             {sprig::CallFuncN::create([this, level](sprig::Node* n) { cleanTstTipAndDoEffect(n, level); })}));
         return;
     }
-    DialogLayer::setMenuEnabled(parent, tags::kMainMenu, false);
-    DialogLayer::setLevelIconMenuEnabled(parent, false);
-    // As from the lives bar, the map does not scroll under the lives dialog; the dialog switches it back on.
-    setTouchEnabled(false);
-    DialogLayer::open(parent, BuySMLayer::scene(parent, true), tags::kBuyLives, Layout::fromVisibleSize().drop(680));
+    // No lives: the lives dialog, as from the lives bar (the map does not scroll under it).
+    Navigator::push(this, DialogId::BuyLives);
 }
 
 void MapSprite::cleanTstTipAndDoEffect(sprig::Node*, int level) {
-    DialogLayer::setMenuEnabled(parent, tags::kMainMenu, false);
-    DialogLayer::setLevelIconMenuEnabled(parent, false);
-    DialogLayer::open(parent, StartGameLayer::scene(parent, level), tags::kStartGame,
-                      Layout::fromVisibleSize().drop(680, animationTime));
+    Navigator::push(this, DialogId::StartGame, {.level = level, .entranceTime = animationTime});
+}
+
+sprig::Menu* MapSprite::levelIconMenu() const {
+    sprig::Node* inner = getChildByTag(tags::kLevelMapInner);
+    return inner != nullptr ? dynamic_cast<sprig::Menu*>(inner->getChildByTag(tags::kLevelIconMenu)) : nullptr;
 }
 
 }  // namespace kelvo

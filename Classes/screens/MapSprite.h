@@ -6,6 +6,10 @@
 #include "rules/MapRules.h"
 #include "sprig/Layer.h"
 
+namespace sprig {
+class Menu;
+}
+
 namespace kelvo {
 
 class MapLayer;
@@ -30,6 +34,9 @@ public:
     void onTouchMoved(sprig::Touch* touch) override;
     void onTouchEnded(sprig::Touch* touch) override;
     void onTouchCancelled(sprig::Touch* touch) override;
+
+    // The menu of level icons (child 1, then its child 50); null if absent.
+    sprig::Menu* levelIconMenu() const;
 
     int getUnlockedCount() const { return unlockedCount; }
     int getFocusLevel() const { return focusLevel; }

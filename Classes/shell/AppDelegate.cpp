@@ -1,9 +1,9 @@
 // The game's application object: what happens at launch and when the game goes to and comes from the background.
 #include "shell/AppDelegate.h"
 
-#include "screens/FengMianLayer.h"
 #include "services/GameManager.h"
 #include "rules/StreakRules.h"
+#include "shell/Navigator.h"
 #include "sprig/Audio.h"
 #include "sprig/Director.h"
 
@@ -13,7 +13,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     sprig::Director& director = sprig::Director::getInstance();
     director.setAnimationInterval(1.0 / 60);
     updatePlayStreakAndGift();
-    director.runWithScene(FengMianLayer::scene());
+    director.runWithScene(Navigator::makeScreen(ScreenId::Title));
     return true;
 }
 

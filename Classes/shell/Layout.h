@@ -1,19 +1,22 @@
 // Layout: the shared recipe for placing a screen's or dialog's content in the 480 x 800 design space.
 //
 // How every screen and dialog of the game is built (write only the layout and the handlers in each class):
-//  - Design space. Layouts are written in design points of a 480 x 800 portrait screen, origin bottom left. A
-//    layer computes its own factors sx = visible width / 480 and sy = visible height / 800 when it is built
-//    (Layout::fromVisibleSize) and places a design point (x, y) at (x * sx, y * sy) (Layout::at). Every picture,
-//    menu item and label is scaled by sx horizontally and sy vertically (two separate factors: the art stretches,
-//    it is never letterboxed). Action distances are multiplied by the factors; jump heights are not.
+//  - Design space. Layouts are written in design points of a 480 x 800 portrait screen, origin bottom left. The
+//    director's visible size is that design size on every screen (its view fits the design to the screen's shape,
+//    sprig/ViewFit.h), so the factors sx = visible width / 480 and sy = visible height / 800 of
+//    Layout::fromVisibleSize are 1; a dialog laid out on another design size (the daily reward's 640 x 960) gets
+//    its own. A design point (x, y) is placed at (x * sx, y * sy) (Layout::at); pictures, menu items and labels are
+//    scaled by sx and sy. Action distances are multiplied by the factors; jump heights are not. A scene's
+//    background sprite fills the screen past the design (Sprite::setFillsScreen).
 //  - Factories (ScreenFactory.h). A full screen has `create()` (null when its build step fails) and `scene()` (a
 //    scene holding it); a dialog has `scene(opener, args...)`, which stores the opener and the arguments in the
 //    layer before its build step runs and returns a scene node, empty when the build step failed.
-//  - Opening a dialog (DialogLayer::open): the opener plays the button sound where its design asks, switches its
-//    own menus off (DialogLayer::setMenuEnabled, DialogLayer::levelIconMenu), calls the dialog's scene, and
-//    open() sets the node's anchor to (0.5, 0.5), runs the entrance action (the Layout entrance makers below) and
-//    adds it with z-order 10 under the dialog's tag (Tags.h). Closing (DialogLayer::close) switches the same menus
-//    back on and removes the opener's child under that tag with cleanup; it has no animation.
+//  - Screens and dialogs open through the navigator (Navigator.h), by id. Opening a dialog: the opener plays the
+//    button sound where its design asks and pushes the dialog's id; the navigator makes its scene through the
+//    registry (Registry.cpp), sets the node's anchor to (0.5, 0.5), runs the entrance the registration gives (the
+//    Layout entrance makers below), adds it to the screen with z-order 10 under its id as tag, and switches off
+//    the screen's controls the dialog holds. Closing (Navigator::pop) removes the node with cleanup, no animation,
+//    and gives back what no other dialog still holds.
 //  - A dialog that drops in is laid out above the screen by its drop distance; one that rises, below it.
 //  - Pictures with words go through Layout::localised (the Chinese variant on a "zh" device).
 //  - Numbers on the maps and dialogs are sprites cut from a one-row digit strip: digit d is the rectangle

@@ -1,7 +1,28 @@
-// Node tags and dialog tags through which screens, openers and dialogs find each other.
+// Node tags and dialog ids: how a screen finds its own children, and the tag each dialog is added under.
 #pragma once
 
-namespace kelvo::tags {
+#include <array>
+
+namespace kelvo {
+
+// Every dialog, named by its id. A dialog is added to its screen with z-order tags::kDialogZ under its id as the
+// node tag. Adding a dialog: its class, an id here, one registration in shell/Registry.cpp.
+enum class DialogId : int {
+    SideMenu = 100,     // LeftMenuLayer
+    Help = 110,         // HelpLayer
+    DailyReward = 120,  // DailyRewardLayer
+    CoinNotice = 130,   // BuyCoinLayer, over the dialog that found the coins short
+    CornerMenu = 150,   // LeftDownMenuLayer, the side menu's corner button
+    BuyItem = 200,      // BuyItemLayer
+    BuyLives = 300,     // BuySMLayer
+    Shop = 400,         // ShopLayer
+    StartGame = 500,    // StartGameLayer, the pre-level dialog
+    LevelPassed = 600,  // GamePassOKLayer
+    LevelFailed = 700,  // GamePassErrorLayer
+    QuitLevel = 800,    // ExitGameLayer
+};
+
+namespace tags {
 
 // Children of a screen or dialog layer.
 inline constexpr int kMainMenu = 50;         // a layer's main menu (title, world map, level, side menus, ...)
@@ -18,20 +39,12 @@ inline constexpr int kItemExtraMoves = 1001;  // jiawubu
 inline constexpr int kItemBrush = 1002;       // shuazi
 inline constexpr int kItemScissors = 1003;    // jiandao
 
-// Dialogs, each added to its opener with z-order kDialogZ under one of these tags.
+// Dialogs lie over their screen's own children at this z-order.
 inline constexpr int kDialogZ = 10;
-inline constexpr int kSideMenu = 100;     // LeftMenuLayer
-inline constexpr int kDailyReward = 120;  // DailyRewardLayer: its own tag, so no close of the side menu
-                                          // (tag 100, opened meanwhile) removes it unpaid, nor it the side menu
-inline constexpr int kCoinNotice = 100;   // BuyCoinLayer, added to the asking dialog's opener
-inline constexpr int kHelp = 110;         // HelpLayer
-inline constexpr int kCornerMenu = 150;   // LeftDownMenuLayer
-inline constexpr int kBuyItem = 200;      // BuyItemLayer
-inline constexpr int kBuyLives = 300;     // BuySMLayer
-inline constexpr int kShop = 400;         // ShopLayer
-inline constexpr int kStartGame = 500;    // StartGameLayer
-inline constexpr int kPassOK = 600;       // GamePassOKLayer
-inline constexpr int kPassError = 700;    // GamePassErrorLayer
-inline constexpr int kExitGame = 800;     // ExitGameLayer
+constexpr int of(DialogId id) { return static_cast<int>(id); }
 
-}  // namespace kelvo::tags
+// A screen's own children found by tag; no dialog id may be one of them (shell/Registry.cpp checks).
+inline constexpr std::array kScreenChildTags = {kMainMenu, kTitleSecondMenu, kLevelMap, kBackground};
+
+}  // namespace tags
+}  // namespace kelvo

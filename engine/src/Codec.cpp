@@ -152,14 +152,16 @@ std::optional<Bytes> unzstd(const std::uint8_t* data, std::size_t size, std::siz
             break;
         }
         out.insert(out.end(), chunk.data(), chunk.data() + o.pos);
-        // Done once every input byte is taken and the last frame is closed; output still pending fills the
-        // next chunk first.
-        if (in.pos == in.size && o.pos < o.size) {
-            if (hint != 0) {
-                error = "compressed stream ends early";
-            } else {
-                result = std::move(out);
-            }
+        if (in.pos < in.size) continue;
+        // Every input byte is taken. A frame closed and flushed (0) is the end, even when its last bytes filled
+        // the chunk exactly: asking again would open a new frame with nothing to read. A frame still open that
+        // left room in the chunk has nothing more to give.
+        if (hint == 0) {
+            result = std::move(out);
+            break;
+        }
+        if (o.pos < o.size) {
+            error = "compressed stream ends early";
             break;
         }
     }

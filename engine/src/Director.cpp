@@ -87,6 +87,13 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) interval_ = seconds;
 }
 
+void Director::setScreen(Size screen, FitPolicy policy) {
+    policy_ = policy;
+    view_ = fitView(view_.design, screen, policy);
+}
+
+void Director::setDesignSize(Size design) { view_ = fitView(design, view_.screen, policy_); }
+
 void Director::queueTouch(TouchPhase phase, int id, Vec2 location) { input_.push_back({phase, id, location}); }
 
 void Director::mainLoop(double dt) {
@@ -108,7 +115,7 @@ void Director::mainLoop(double dt) {
 
 void Director::drawScene(Renderer& renderer) {
     renderer.beginFrame({0, 0, 0, 255});
-    if (running_) running_->visit(renderer, AffineTransform::identity(), 255);
+    if (running_) running_->visit(renderer, view_.toScreenTransform(), 255);
     renderer.endFrame();
 }
 

@@ -36,19 +36,25 @@ Texture* textureFor(const ParticleConfig& config, const std::string& plistPath) 
         log("particles: the picture inside %s cannot be decoded (%s)", plistPath.c_str(), error.c_str());
     }
     if (config.textureFileName.empty()) return nullptr;
-    const std::string beside = folderOf(plistPath) + config.textureFileName;
-    if (FileUtils::instance().exists(beside)) return cache.addImage(beside);
-    return cache.addImage(config.textureFileName);  // logs the missing file if it is not there either
+    const std::optional<std::string> beside = resourcePathBeside(folderOf(plistPath), config.textureFileName);
+    const std::optional<std::string> fromTop = resourcePathBeside("", config.textureFileName);
+    if (!beside || !fromTop) {
+        log("particles: %s names the picture %s, which lies outside the assets folders", plistPath.c_str(),
+            config.textureFileName.c_str());
+        return nullptr;
+    }
+    if (FileUtils::instance().exists(*beside)) return cache.addImage(*beside);
+    return cache.addImage(*fromTop);  // logs the missing file if it is not there either
 }
 
 CachedParticleFile load(const std::string& plistPath) {
     CachedParticleFile entry;
-    const std::optional<std::string> text = FileUtils::instance().readText(plistPath);
+    std::string error;
+    const std::optional<std::string> text = FileUtils::instance().readText(plistPath, FileKind::Effect, error);
     if (!text) {
-        log("particles: file %s not found", plistPath.c_str());
+        log("particles: file %s %s", plistPath.c_str(), error.c_str());
         return entry;
     }
-    std::string error;
     std::optional<ParticleConfig> config = ParticleConfig::fromDocument(*text, error);
     if (!config) {
         log("particles: cannot read %s: %s", plistPath.c_str(), error.c_str());

@@ -19,7 +19,26 @@ bool readPng(const std::uint8_t* data, std::size_t size, PictureHeader& out, std
     out.format = PictureFormat::Png;
     out.width = be32(data + 16);
     out.height = be32(data + 20);
-    return true;
+    // Every chunk must fit in the file, up to the end chunk: the decoder trusts a chunk's stated length and would
+    // spend minutes reading a 1.5 GB image-data chunk out of a file of 183 bytes.
+    std::size_t at = 8;
+    while (at + 12 <= size) {
+        const std::uint64_t length = be32(data + at);
+        char type[5] = {};
+        std::memcpy(type, data + at + 4, 4);
+        for (char& c : type) {
+            if (c != 0 && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) c = '?';
+        }
+        if (length > size - at - 12) {
+            error = std::string("PNG chunk ") + type + " claims " + std::to_string(length) +
+                    " bytes, more than the file holds";
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    error = "PNG is cut short before its end";
+    return false;
 }
 
 // Start-of-frame markers carry the size: C0-CF except C4 (Huffman tables), C8 (reserved) and CC (arithmetic

@@ -1,6 +1,7 @@
 // The settings store interface, its value conversions and the in-memory store.
 #include "sprig/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -40,19 +41,47 @@ std::string settingAsString(const SettingValue& value) {
     return std::get<std::string>(value);
 }
 
-SettingsChange& SettingsChange::set(const std::string& key, SettingValue value) {
-    for (auto& entry : entries_) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
+SettingValue resolveSetting(const SettingsEntry& entry, const std::optional<SettingValue>& stored) {
+    if (entry.op == SettingOp::Set) return entry.value;
+    const int now = stored ? settingAsInt(*stored, entry.absent) : entry.absent;
+    const int operand = settingAsInt(entry.value, 0);
+    if (entry.op == SettingOp::Raise) return std::max(now, operand);
+    int sum = 0;
+    if (__builtin_add_overflow(now, operand, &sum)) sum = operand > 0 ? INT_MAX : INT_MIN;
+    return std::max(sum, entry.floor);
+}
+
+SettingsChange& SettingsChange::put(SettingsEntry entry) {
+    for (auto& e : entries_) {
+        if (e.key == entry.key) {
+            e = std::move(entry);
             return *this;
         }
     }
-    entries_.emplace_back(key, std::move(value));
+    entries_.push_back(std::move(entry));
     return *this;
 }
 
-void SettingsStore::commit(const SettingsChange& change) {
-    for (const auto& [key, value] : change.entries()) store(key, value);
+SettingsChange& SettingsChange::set(const std::string& key, SettingValue value) {
+    return put({key, SettingOp::Set, std::move(value), 0, 0});
+}
+
+SettingsChange& SettingsChange::add(const std::string& key, int delta, int absent, int floor) {
+    return put({key, SettingOp::Add, delta, absent, floor});
+}
+
+SettingsChange& SettingsChange::raise(const std::string& key, int value, int absent) {
+    return put({key, SettingOp::Raise, value, absent, 0});
+}
+
+bool SettingsStore::update(const SettingsRule& rule) {
+    const SettingsChange change = rule(*this);
+    for (const SettingsEntry& entry : change.entries()) store(entry.key, resolveSetting(entry, lookup(entry.key)));
+    return true;
+}
+
+bool SettingsStore::commit(const SettingsChange& change) {
+    return update([&](const SettingsStore&) { return change; });
 }
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {

@@ -1,6 +1,11 @@
 // Sprites and sprite batches.
 #include "sprig/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "sprig/Director.h"
 #include "sprig/Renderer.h"
 
 namespace sprig {
@@ -71,22 +76,51 @@ std::optional<Rect> Sprite::dumpRect() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (!texture_ || rect_.width <= 0 || rect_.height <= 0) return;
+    const float w = getContentSize().width, h = getContentSize().height;
     TexturedQuad q;
     q.texture = texture_;
-    q.source = rect_;
-    q.corners = quadFor(toWorld, getContentSize().width, getContentSize().height);
-    if (flipX_) {
-        std::swap(q.corners.bl, q.corners.br);
-        std::swap(q.corners.tl, q.corners.tr);
-    }
-    if (flipY_) {
-        std::swap(q.corners.bl, q.corners.tl);
-        std::swap(q.corners.br, q.corners.tr);
-    }
     const Color3B c = getColor();
     q.color = {c.r, c.g, c.b, static_cast<std::uint8_t>(getDisplayedOpacity())};
     q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
-    renderer.drawTexturedQuad(q);
+    // The picture (or the part `source` of it) over the sprite's own rectangle `box`, mirrored when asked.
+    auto drawPart = [&](const Rect& source, const Rect& box, bool mirrorX) {
+        q.source = source;
+        const AffineTransform shift{box.width / w, 0, 0, box.height / h, box.x, box.y};
+        q.corners = quadFor(toWorld.after(shift), w, h);
+        if (flipX_ != mirrorX) {
+            std::swap(q.corners.bl, q.corners.br);
+            std::swap(q.corners.tl, q.corners.tr);
+        }
+        if (flipY_) {
+            std::swap(q.corners.bl, q.corners.tl);
+            std::swap(q.corners.br, q.corners.tr);
+        }
+        renderer.drawTexturedQuad(q);
+    };
+    drawPart(rect_, {0, 0, w, h}, false);
+    if (fillSides_ == 0 || w <= 0 || h <= 0) return;
+    // The screen in the sprite's own points. At most a few copies a side: a picture shrunk to nothing would
+    // otherwise ask for millions.
+    const Size screen = Director::getInstance().getView().screen;
+    const Rect local = toWorld.inverted().applyToRect({0, 0, screen.width, screen.height});
+    constexpr float kSlack = 1e-3f;
+    const int most = 8;
+    const int left = (fillSides_ & kFillLeft) ? std::min(most, static_cast<int>(std::ceil(-local.x / w - kSlack))) : 0;
+    const int right = (fillSides_ & kFillRight)
+                          ? std::min(most, static_cast<int>(std::ceil((local.x + local.width) / w - 1 - kSlack)))
+                          : 0;
+    const float below = (fillSides_ & kFillBelow) ? -local.y : 0;
+    const float above = (fillSides_ & kFillAbove) ? local.y + local.height - h : 0;
+    // The picture's top and bottom rows (texture rows run downwards; flipped, they trade places).
+    const Rect topRow{rect_.x, flipY_ ? rect_.y + rect_.height - 1 : rect_.y, rect_.width, 1};
+    const Rect bottomRow{rect_.x, flipY_ ? rect_.y : rect_.y + rect_.height - 1, rect_.width, 1};
+    for (int i = -std::max(left, 0); i <= std::max(right, 0); ++i) {
+        const bool mirror = i % 2 != 0;
+        const float x = static_cast<float>(i) * w;
+        if (i != 0) drawPart(rect_, {x, 0, w, h}, mirror);
+        if (below > kSlack) drawPart(bottomRow, {x, -below, w, below}, mirror);
+        if (above > kSlack) drawPart(topRow, {x, h, w, above}, mirror);
+    }
 }
 
 SpriteBatch* SpriteBatch::create(const std::string& path) {

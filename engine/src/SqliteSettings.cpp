@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "UnsavedSettings.h"
 #include "sprig/Log.h"
 #include "sprig/SettingsCommitted.h"
 
@@ -96,6 +99,20 @@ bool isHealthy(sqlite3* db, std::string& why) {
 }
 
 using Values = std::map<std::string, SettingValue, std::less<>>;
+
+// Where the store notes the id of the kept-changes file it applied, in the transaction that applied it.
+constexpr const char* kKeptIdKey = "settings.appliedKeptChanges";
+
+// Changes whenever another connection commits to the file; -1 when it cannot be read.
+long long dataVersion(sqlite3* db) {
+    sqlite3_stmt* q = nullptr;
+    long long version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+        version = sqlite3_column_int64(q, 0);
+    }
+    sqlite3_finalize(q);
+    return version;
+}
 
 // Every row of the settings table into `out`.
 bool readRows(sqlite3* db, Values& out, std::string& why) {
@@ -206,15 +223,24 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& filePath
             std::strerror(errno));
         return store;
     }
+    struct stat st {};
+    if (::stat(filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        log("settings: %s is empty; starting afresh", filePath.c_str());
+    }
     std::string why;
-    if (store->openFile(why, 2000, true)) return store;
+    if (store->openFile(why, 2000, true)) {
+        store->applyKeptChanges();
+        return store;
+    }
 
     const int code = store->db_ != nullptr ? sqlite3_extended_errcode(store->db_) : SQLITE_CANTOPEN;
     const bool damaged = why.rfind("damaged:", 0) == 0 || isDamage(code);
     store->closeFile();
+    store->file_.clear();
     store->values_.clear();
     if (!damaged) {
         store->readWithoutWriting(why);
+        store->applyKeptChanges();
         return store;
     }
     std::string aside = filePath + ".broken";
@@ -235,9 +261,11 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& filePath
         why.c_str(), aside.c_str());
     if (!store->openFile(why, 2000, true)) {
         store->closeFile();
+        store->file_.clear();
         store->values_.clear();
         log("settings: cannot create %s (%s); settings are kept in memory only", filePath.c_str(), why.c_str());
     }
+    store->applyKeptChanges();
     return store;
 }
 
@@ -250,12 +278,14 @@ void SqliteSettings::readWithoutWriting(const std::string& whyNotWritable) {
         return;
     }
     std::string why;
-    if (readDatabase(path_, SQLITE_OPEN_READONLY, values_, why) || readCopy(path_, values_, why)) {
+    if (readDatabase(path_, SQLITE_OPEN_READONLY, file_, why) || readCopy(path_, file_, why)) {
+        recompute();
         log("settings: cannot write %s (%s); read %zu values from it, and new settings are kept in memory only until "
             "it takes writes again",
-            file, whyNotWritable.c_str(), values_.size());
+            file, whyNotWritable.c_str(), file_.size());
         return;
     }
+    file_.clear();
     values_.clear();
     // Written back later, values started from defaults would replace the progress the file may hold.
     writeBackAllowed_ = false;
@@ -264,10 +294,7 @@ void SqliteSettings::readWithoutWriting(const std::string& whyNotWritable) {
         file, whyNotWritable.c_str(), why.c_str());
 }
 
-SqliteSettings::~SqliteSettings() {
-    flush();  // a last try for values the file refused, so a lock lifted since the last change loses nothing
-    closeFile();
-}
+SqliteSettings::~SqliteSettings() { close(); }
 
 void SqliteSettings::closeFile() {
     if (upsert_ != nullptr) sqlite3_finalize(upsert_);
@@ -297,7 +324,12 @@ bool SqliteSettings::openFile(std::string& why, int busyMs, bool loadValues) {
               why)) {
         return false;
     }
-    if (loadValues && !readRows(db_, values_, why)) return false;
+    if (loadValues) {
+        file_.clear();
+        dataVersion_ = dataVersion(db_);  // before the read: a commit slipping in between makes the next one read again
+        if (!readRows(db_, file_, why)) return false;
+        recompute();
+    }
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -305,7 +337,7 @@ bool SqliteSettings::openFile(std::string& why, int busyMs, bool loadValues) {
         why = sqlite3_errmsg(db_);
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kPlayBusyMs);
     return true;
 }
 
@@ -317,7 +349,8 @@ bool SqliteSettings::reconnect() {
         closeFile();
         return false;
     }
-    log("settings: %s takes writes again; writing the %zu settings kept in memory", path_.c_str(), unsaved_.size());
+    dataVersion_ = -1;  // what was read before the file took writes may be old: read it again in the transaction
+    log("settings: %s takes writes again; writing the %zu changes kept in memory", path_.c_str(), pending_.size());
     return true;
 }
 
@@ -329,65 +362,212 @@ std::optional<SettingValue> SqliteSettings::lookup(std::string_view key) const {
 
 void SqliteSettings::store(const std::string& key, const SettingValue& value) {
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;  // no change, no work
+    if (it != values_.end() && it->second == value && pending_.empty()) return;  // no change, no work
     SettingsChange change;
     change.set(key, value);
     commit(change);
 }
 
-void SqliteSettings::commit(const SettingsChange& change) {
-    bool changed = false;
-    for (const auto& [key, value] : change.entries()) {
-        const auto it = values_.find(key);
-        // The same value again costs nothing, unless its earlier write never reached the file.
-        if (it != values_.end() && it->second == value && !unsaved_.contains(key)) continue;
-        values_.insert_or_assign(key, value);
-        unsaved_.insert(key);
-        changed = true;
+void SqliteSettings::recompute() {
+    values_ = file_;
+    for (const SettingsChange& change : pending_) {
+        for (const SettingsEntry& entry : change.entries()) {
+            const auto it = values_.find(entry.key);
+            values_.insert_or_assign(
+                entry.key,
+                resolveSetting(entry, it == values_.end() ? std::nullopt : std::optional<SettingValue>(it->second)));
+        }
     }
-    if (changed) writePending(&change);
 }
 
-void SqliteSettings::flush() {
-    if (!unsaved_.empty()) writePending(nullptr);
+bool SqliteSettings::update(const SettingsRule& rule) {
+    std::string why = "no file that takes writes";
+    if (db_ != nullptr || reconnect()) {
+        // A short wait covers another process's commit in flight; once a change was refused, the next ones do
+        // not wait at all until one goes in, so a file held for long costs the game no stall per change.
+        sqlite3_busy_timeout(db_, pending_.empty() ? kPlayBusyMs : 0);
+        if (writePending(&rule, why)) {
+            reportedWriteFailure_ = false;
+            return true;
+        }
+    } else {
+        // Without a file the rule runs on what memory holds, and its change waits for the file.
+        SettingsChange change = rule(*this);
+        if (!change.empty()) pending_.push_back(std::move(change));
+        recompute();
+        if (pending_.empty()) return true;
+    }
+    reportFailure(why);
+    return false;
 }
 
-void SqliteSettings::writePending(const SettingsChange* change) {
-    if (db_ == nullptr && !reconnect()) return;
-    std::string why;
-    if (writeUnsaved(why)) {
-        unsaved_.clear();
+bool SqliteSettings::flush() {
+    if (pending_.empty()) return true;
+    std::string why = "no file that takes writes";
+    if ((db_ != nullptr || reconnect()) && writePending(nullptr, why)) {
         reportedWriteFailure_ = false;
-        return;
+        return true;
     }
-    if (reportedWriteFailure_ || change == nullptr) return;
+    return false;
+}
+
+void SqliteSettings::reportFailure(const std::string& why) {
+    if (reportedWriteFailure_) return;
     reportedWriteFailure_ = true;  // one line, not one per frame
     std::string keys;
-    for (const auto& entry : change->entries()) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+    for (const SettingsChange& change : pending_) {
+        for (const SettingsEntry& entry : change.entries()) {
+            if (keys.find("\"" + entry.key + "\"") == std::string::npos) {
+                keys += (keys.empty() ? "\"" : ", \"") + entry.key + "\"";
+            }
+        }
+    }
     log("settings: cannot store %s in %s (%s); kept in memory only and written again with the next change",
         keys.c_str(), path_.c_str(), why.c_str());
 }
 
-// Every value the file lacks, in one transaction: values refused earlier go in with the new ones, so a purchase
-// whose first commit was refused still lands whole.
-bool SqliteSettings::writeUnsaved(std::string& why) {
-    if (!exec(db_, "BEGIN IMMEDIATE", why)) return false;
-    for (const std::string& key : unsaved_) {
+bool SqliteSettings::refresh(std::string& why) {
+    const long long version = dataVersion(db_);
+    if (version >= 0 && version == dataVersion_) return true;
+    Values read;
+    if (!readRows(db_, read, why)) return false;
+    file_ = std::move(read);
+    dataVersion_ = version;
+    return true;
+}
+
+// Every change the file lacks, in one transaction: the file is read again first (another process may have
+// committed since), each change is counted against what it holds, and changes refused earlier go in with the new
+// one, so a purchase whose first commit was refused still lands whole.
+bool SqliteSettings::writePending(const SettingsRule* rule, std::string& why) {
+    // The rule's change joins the ones waiting, counted against what memory holds now.
+    auto runRule = [&] {
+        if (rule == nullptr) return;
+        SettingsChange change = (*rule)(*this);
+        if (!change.empty()) pending_.push_back(std::move(change));
+        recompute();
+    };
+    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
+        runRule();
+        return pending_.empty();
+    }
+    std::string ignored;
+    const bool read = refresh(why);
+    recompute();
+    runRule();
+    if (!read) {
+        exec(db_, "ROLLBACK", ignored);
+        return false;
+    }
+    if (pending_.empty()) {
+        exec(db_, "ROLLBACK", ignored);  // nothing to write: the read transaction ends
+        return true;
+    }
+    std::vector<std::string> keys;
+    for (const SettingsChange& change : pending_) {
+        for (const SettingsEntry& entry : change.entries()) {
+            if (std::find(keys.begin(), keys.end(), entry.key) == keys.end()) keys.push_back(entry.key);
+        }
+    }
+    for (const std::string& key : keys) {
         if (!write(key, values_.at(key))) {
             why = sqlite3_errmsg(db_);
-            std::string ignored;
             exec(db_, "ROLLBACK", ignored);
             return false;
         }
     }
-    if (exec(db_, "COMMIT", why)) {
-        notifySettingsCommitted();
-        return true;
+    if (!exec(db_, "COMMIT", why)) {
+        // A commit that failed may leave the transaction open; nothing of it must reach the file later, and the
+        // changes stay kept for the next try.
+        if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK", ignored);
+        return false;
     }
-    // A commit that failed may leave the transaction open; nothing of it must reach the file later.
-    std::string ignored;
-    if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK", ignored);
-    return false;
+    // data_version stays as read inside the transaction: this connection's own commit does not move it, and one
+    // from another process after this commit must still make the next transaction read the file again.
+    for (const std::string& key : keys) file_.insert_or_assign(key, values_.at(key));
+    pending_.clear();
+    notifySettingsCommitted();
+    return true;
+}
+
+void SqliteSettings::applyKeptChanges() {
+    const std::string side = unsaved::pathFor(path_);
+    if (!exists(side) || !writeBackAllowed_) return;
+    unsaved::Kept kept;
+    std::string why;
+    if (!unsaved::read(side, kept, why)) {
+        std::string aside = side + ".broken";
+        const bool moved = std::rename(side.c_str(), aside.c_str()) == 0;
+        log("settings: %s cannot be read (%s); %s", side.c_str(), why.c_str(),
+            moved ? ("moved it aside to " + aside).c_str() : "left it as it is");
+        return;
+    }
+    if (settingAsString(values_.count(kKeptIdKey) != 0 ? values_.at(kKeptIdKey) : SettingValue(std::string())) ==
+        kept.id) {
+        ::unlink(side.c_str());  // applied by a run killed before it could remove the file
+        return;
+    }
+    const std::size_t count = kept.changes.size();
+    if (!kept.changes.empty()) kept.changes.back().setString(kKeptIdKey, kept.id);
+    pending_.insert(pending_.begin(), std::make_move_iterator(kept.changes.begin()),
+                    std::make_move_iterator(kept.changes.end()));
+    keptId_ = kept.id;
+    recompute();
+    if (flush()) {
+        ::unlink(side.c_str());
+        keptId_.clear();
+        log("settings: applied the %zu changes the last run could not write to %s", count, path_.c_str());
+    } else {
+        log("settings: the %zu changes the last run could not write wait in %s until %s takes writes", count,
+            side.c_str(), path_.c_str());
+    }
+}
+
+void SqliteSettings::close() {
+    if (closed_) return;
+    closed_ = true;
+    // A lock another process holds is usually lifted within moments: keep trying for a bounded time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseRetryMs);
+    while (!pending_.empty() && writeBackAllowed_) {
+        if (db_ != nullptr) sqlite3_busy_timeout(db_, 100);
+        if (flush() || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!pending_.empty()) keepForNextLaunch();
+    closeFile();
+}
+
+void SqliteSettings::keepForNextLaunch() {
+    const std::string side = unsaved::pathFor(path_);
+    std::string keys;
+    for (const SettingsChange& change : pending_) {
+        for (const SettingsEntry& entry : change.entries()) {
+            if (entry.key == kKeptIdKey || keys.find("\"" + entry.key + "\"") != std::string::npos) continue;
+            keys += (keys.empty() ? "\"" : ", \"") + entry.key + "\"";
+        }
+    }
+    if (!writeBackAllowed_) {
+        log("settings: NOT SAVED: %s (%s could be neither written nor read at launch)", keys.c_str(), path_.c_str());
+        return;
+    }
+    unsaved::Kept kept{unsaved::newId(), {}};
+    // Another run that quit with changes of its own kept them in the same file: they go first, as they came first.
+    unsaved::Kept earlier;
+    std::string why;
+    if (exists(side) && unsaved::read(side, earlier, why) && earlier.id != keptId_ &&
+        settingAsString(file_.count(kKeptIdKey) != 0 ? file_.at(kKeptIdKey) : SettingValue(std::string())) !=
+            earlier.id) {
+        kept.changes = std::move(earlier.changes);
+    }
+    for (SettingsChange& change : pending_) kept.changes.push_back(std::move(change));
+    pending_.clear();
+    if (unsaved::write(side, kept, why)) {
+        log("settings: cannot write %s; kept %s in %s, applied at the next launch", path_.c_str(), keys.c_str(),
+            side.c_str());
+    } else {
+        log("settings: NOT SAVED: %s (neither %s nor %s takes writes: %s)", keys.c_str(), path_.c_str(), side.c_str(),
+            why.c_str());
+    }
 }
 
 bool SqliteSettings::write(const std::string& key, const SettingValue& value) {

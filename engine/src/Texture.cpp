@@ -2,6 +2,7 @@
 #include "sprig/Texture.h"
 
 #include "sprig/FileUtils.h"
+#include "sprig/PictureHeader.h"
 #include "sprig/Log.h"
 
 namespace sprig {
@@ -63,28 +64,57 @@ Texture* TextureCache::find(const std::string& path) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+std::uint64_t rgbaBytes(const Texture* t) { return t ? t->getImage().pixels.size() : 0; }
+}  // namespace
+
 void TextureCache::addTexture(const std::string& path, Texture* texture) {
-    if (texture) textures_[path] = texture;
+    if (!texture) return;
+    RefPtr<Texture>& slot = textures_[path];
+    decodedBytes_ -= rgbaBytes(slot.get());
+    slot = texture;
+    decodedBytes_ += rgbaBytes(texture);
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
     if (Texture* t = find(path)) return t;
-    auto bytes = FileUtils::instance().readFile(path);
+    std::string error;
+    auto bytes = FileUtils::instance().readFile(path, FileKind::Picture, error);
     if (!bytes) {
-        log("cannot find picture \"%s\"", path.c_str());
+        if (error == "not found") {
+            log("cannot find picture \"%s\"", path.c_str());
+        } else {
+            log("cannot read picture \"%s\": %s", path.c_str(), error.c_str());
+        }
         return nullptr;
     }
+    // The pictures held together stay within their budget: a picture that would pass it is refused from the
+    // size its header states, before a decoder allocates anything.
+    PictureHeader header;
+    std::string headerError;
+    if (readPictureHeader(bytes->data(), bytes->size(), header, headerError)) {
+        const std::uint64_t cost = std::uint64_t{header.width} * header.height * 4;
+        if (decodedBytes_ + cost > decodedBudget_) {
+            log("cannot read picture \"%s\": its %ux%u pixels would take the pictures held past their %llu bytes "
+                "in all",
+                path.c_str(), static_cast<unsigned>(header.width), static_cast<unsigned>(header.height),
+                static_cast<unsigned long long>(decodedBudget_));
+            return nullptr;
+        }
+    }
     Image image;
-    std::string error;
     if (!decodeImage(*bytes, image, error)) {
         log("cannot read picture \"%s\": %s", path.c_str(), error.c_str());
         return nullptr;
     }
     Texture* t = Texture::create(std::move(image), path);
-    textures_[path] = t;
+    addTexture(path, t);
     return t;
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    textures_.clear();
+    decodedBytes_ = 0;
+}
 
 }  // namespace sprig

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "Codec.h"
 #include "sprig/FileUtils.h"
@@ -15,10 +16,51 @@ namespace sprig {
 
 namespace {
 
-// Bigger than any real map, small enough that a hostile header cannot make us allocate gigabytes.
-constexpr long long kMaxCells = 1LL << 22;
-
 using codec::parseNumber;
+
+// What is left of a map's budget (TmxMap::kMax...) while it is read.
+struct Budget {
+    long long cells = TmxMap::kMaxCells;
+    int tilesets = TmxMap::kMaxTilesets;
+    long long tileProperties = TmxMap::kMaxTileProperties;
+    std::size_t tilesetText = TmxMap::kMaxTilesetText;
+};
+
+// An external tile set as first read, kept for every later tile set naming the same source.
+struct ExternalTileset {
+    std::optional<TmxTileset> tileset;  // without its firstGid
+    std::string error;                  // why it was refused, when it was
+};
+using TilesetCache = std::map<std::string, ExternalTileset, std::less<>>;
+
+bool allowedXmlChar(unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first character reference (&#N; or &#xN;) naming a character XML does not allow. The XML reader would
+// decode &#0; into a NUL that ends the value it is in, so "red&#0;bomb" would read as "red".
+std::optional<std::string> badCharacterReference(std::string_view text) {
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        const bool hex = i < text.size() && text[i] == 'x';
+        if (hex) ++i;
+        unsigned long value = 0;
+        std::size_t digits = 0;
+        for (; i < text.size(); ++i, ++digits) {
+            const char c = text[i];
+            int d = -1;
+            if (c >= '0' && c <= '9') d = c - '0';
+            if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (d < 0) break;
+            value = std::min<unsigned long>(value * (hex ? 16 : 10) + static_cast<unsigned long>(d), 0x110000);
+        }
+        if (digits == 0 || i >= text.size() || text[i] != ';') continue;  // not a reference; the parser judges it
+        if (!allowedXmlChar(value)) return std::string(text.substr(at, std::min<std::size_t>(i + 1 - at, 16)));
+    }
+    return std::nullopt;
+}
 
 // Reads an integer attribute: absent gives `fallback`; present but not a number in [lo, hi] is an error.
 bool intAttr(const pugi::xml_node& node, const char* name, int fallback, int lo, int hi, int& out, std::string& error) {
@@ -78,7 +120,8 @@ std::string joinRelative(const std::string& folder, const std::string& relative)
     return out;
 }
 
-bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, TmxTileset& out, std::string& error) {
+bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, Budget& budget, TmxTileset& out,
+                     std::string& error) {
     out.name = ts.attribute("name").value();
     constexpr int kBig = 1 << 20;
     if (!intAttr(ts, "tilewidth", 0, 0, kBig, out.tileWidth, error)) return false;
@@ -103,6 +146,11 @@ bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, TmxTil
         }
         auto& properties = out.tileProperties[id];
         for (const pugi::xml_node property : tile.child("properties").children("property")) {
+            if (--budget.tileProperties < 0) {
+                error = "the tile sets hold more than " + std::to_string(TmxMap::kMaxTileProperties) +
+                        " tile properties in all";
+                return false;
+            }
             // A multi-line string property keeps its text in the element instead of a value attribute.
             const pugi::xml_attribute value = property.attribute("value");
             properties[property.attribute("name").value()] = value ? value.value() : property.child_value();
@@ -112,7 +160,60 @@ bool readTilesetBody(const pugi::xml_node& ts, const std::string& folder, TmxTil
     return true;
 }
 
-bool readTileset(const pugi::xml_node& ts, const TmxMap::TilesetLoader& loader, TmxTileset& out, std::string& error) {
+long long propertyCount(const TmxTileset& set) {
+    long long n = 0;
+    for (const auto& tile : set.tileProperties) n += static_cast<long long>(tile.second.size());
+    return n;
+}
+
+// Reads and parses an external tile set the first time its source is named.
+ExternalTileset readExternal(const std::string& source, const TmxMap::TilesetLoader& loader, Budget& budget) {
+    ExternalTileset got;
+    std::string why;
+    const std::optional<std::string> text = loader(source, why);
+    if (!text) {
+        got.error = "external tile set \"" + source + "\" " + (why.empty() ? "is missing" : why);
+        return got;
+    }
+    if (text->size() > budget.tilesetText) {
+        got.error =
+            "the external tile sets hold more than " + std::to_string(TmxMap::kMaxTilesetText) + " bytes in all";
+        return got;
+    }
+    budget.tilesetText -= text->size();
+    if (const auto bad = badCharacterReference(*text)) {
+        got.error = "external tile set \"" + source + "\" is not valid XML (" + *bad + " names no allowed character)";
+        return got;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size());
+    if (!parsed) {
+        got.error = "external tile set \"" + source + "\" is not valid XML (" + parsed.description() + ")";
+        return got;
+    }
+    const pugi::xml_node root = doc.child("tileset");
+    if (!root) {
+        got.error = "external tile set \"" + source + "\" has no <tileset>";
+        return got;
+    }
+    // Its properties are counted by the caller for this naming as for every later one.
+    Budget counted = budget;
+    counted.tileProperties = TmxMap::kMaxTileProperties;
+    TmxTileset set;
+    if (!readTilesetBody(root, folderOf(source), counted, set, got.error)) {
+        got.error = "external tile set \"" + source + "\": " + got.error;
+        return got;
+    }
+    got.tileset = std::move(set);
+    return got;
+}
+
+bool readTileset(const pugi::xml_node& ts, const TmxMap::TilesetLoader& loader, TilesetCache& cache, Budget& budget,
+                 TmxTileset& out, std::string& error) {
+    if (--budget.tilesets < 0) {
+        error = "more than " + std::to_string(TmxMap::kMaxTilesets) + " tile sets";
+        return false;
+    }
     long long first = 0;
     const pugi::xml_attribute firstAttr = ts.attribute("firstgid");
     if (!firstAttr || !parseNumber(std::string_view(firstAttr.value()), first) || first < 1 || first > kTmxGidMask) {
@@ -121,33 +222,29 @@ bool readTileset(const pugi::xml_node& ts, const TmxMap::TilesetLoader& loader, 
     }
     out.firstGid = static_cast<std::uint32_t>(first);
     const pugi::xml_attribute sourceAttr = ts.attribute("source");
-    if (!sourceAttr) return readTilesetBody(ts, std::string(), out, error);
+    if (!sourceAttr) return readTilesetBody(ts, std::string(), budget, out, error);
 
     const std::string source = sourceAttr.value();
     if (!loader) {
         error = "external tile set \"" + source + "\" cannot be read here";
         return false;
     }
-    const std::optional<std::string> text = loader(source);
-    if (!text) {
-        error = "external tile set \"" + source + "\" is missing";
+    auto found = cache.find(source);
+    if (found == cache.end()) found = cache.emplace(source, readExternal(source, loader, budget)).first;
+    const ExternalTileset& external = found->second;
+    if (!external.tileset) {
+        error = external.error;
         return false;
     }
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size());
-    if (!parsed) {
-        error = "external tile set \"" + source + "\" is not valid XML (" + parsed.description() + ")";
+    budget.tileProperties -= propertyCount(*external.tileset);
+    if (budget.tileProperties < 0) {
+        error =
+            "the tile sets hold more than " + std::to_string(TmxMap::kMaxTileProperties) + " tile properties in all";
         return false;
     }
-    const pugi::xml_node root = doc.child("tileset");
-    if (!root) {
-        error = "external tile set \"" + source + "\" has no <tileset>";
-        return false;
-    }
-    if (!readTilesetBody(root, folderOf(source), out, error)) {
-        error = "external tile set \"" + source + "\": " + error;
-        return false;
-    }
+    const std::uint32_t firstGid = out.firstGid;
+    out = *external.tileset;
+    out.firstGid = firstGid;
     return true;
 }
 
@@ -290,7 +387,15 @@ const TmxTileset* TmxMap::tilesetForGid(std::uint32_t gid) const {
     return found;
 }
 
+std::optional<std::string> TmxMap::tilesetPathBeside(const std::string& folder, const std::string& source) {
+    return resourcePathBeside(folder, source);
+}
+
 std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& error, const TilesetLoader& loader) {
+    if (const auto bad = badCharacterReference(document)) {
+        error = "not valid XML (" + *bad + " names no allowed character)";
+        return std::nullopt;
+    }
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size());
     if (!parsed) {
@@ -327,9 +432,11 @@ std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& erro
         return std::nullopt;
     }
 
+    Budget budget;
+    TilesetCache cache;
     for (const pugi::xml_node ts : root.children("tileset")) {
         TmxTileset tileset;
-        if (!readTileset(ts, loader, tileset, error)) return std::nullopt;
+        if (!readTileset(ts, loader, cache, budget, tileset, error)) return std::nullopt;
         map.tilesets_.push_back(std::move(tileset));
     }
     std::stable_sort(map.tilesets_.begin(), map.tilesets_.end(),
@@ -370,6 +477,12 @@ std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& erro
             error = label + "too large (" + std::to_string(cellCount) + " cells)";
             return std::nullopt;
         }
+        if (cellCount > budget.cells) {
+            error =
+                label + "one layer too many: the layers hold more than " + std::to_string(kMaxCells) + " cells in all";
+            return std::nullopt;
+        }
+        budget.cells -= cellCount;
         if (const pugi::xml_attribute op = node.attribute("opacity")) {
             // Stays a fraction of full however the file writes it (a NaN or 7 would reach the drawing as is).
             const float opacity = op.as_float(1.0f);
@@ -418,14 +531,20 @@ std::optional<TmxMap> TmxMap::parse(std::string_view document, std::string& erro
 
 std::optional<TmxMap> TmxMap::load(const std::string& resourcePath) {
     const FileUtils& files = FileUtils::instance();
-    const std::optional<std::string> text = files.readText(resourcePath);
+    std::string why;
+    const std::optional<std::string> text = files.readText(resourcePath, FileKind::Map, why);
     if (!text) {
-        log("tmx: map file %s not found", resourcePath.c_str());
+        log("tmx: map file %s %s", resourcePath.c_str(), why.c_str());
         return std::nullopt;
     }
     const std::string folder = folderOf(resourcePath);
-    const TilesetLoader loader = [&](const std::string& source) {
-        return files.readText(joinRelative(folder, source));
+    const TilesetLoader loader = [&](const std::string& source, std::string& reason) -> std::optional<std::string> {
+        const std::optional<std::string> path = tilesetPathBeside(folder, source);
+        if (!path) {
+            reason = "lies outside the assets folders";
+            return std::nullopt;
+        }
+        return files.readText(*path, FileKind::TileSet, reason);
     };
     std::string error;
     std::optional<TmxMap> map = parse(*text, error, loader);

@@ -53,6 +53,17 @@ TEST(LevelsCheck, EachBrokenMapFailsWithItsError) {
         {"colour_bomb_line.tmx", "error: 3 colour bombs in a line in row 4"},
         {"candy_size_mismatch.tmx", "error: \"candy\" is 5x6, not the size of \"title\""},
         {"out_of_reach.tmx", "error: cells outside the board's touch rectangle"},
+        {"candy_too_short.tmx", "error: \"candy\" is 6x4, not the size of \"title\""},
+        {"tilewidth_too_large.tmx", "error: does not parse: <tileset> has a bad tilewidth \"4294967346\""},
+        {"tilecount_too_large.tmx", "error: does not parse: <tileset> has a bad tilecount \"4294967297\""},
+        // A NUL would cut the kind "red&#0;bomb" short to a plain red.
+        {"kind_with_nul.tmx", "error: does not parse: not valid XML (&#0; names no allowed character)"},
+        // A kind holding a terminal escape and newlines is printed on its one line, escaped.
+        {"kind_forging_lines.tmx",
+         "error: unknown candy kind \"\\x1b[2J\\x0amap/1.tmx: 6x6, 36 playable, 0 holes, no pre-placed candies\\x0a100 "
+         "maps checked, all good\" at (2, 3)"},
+        {"tileset_outside.tmx", "error: does not parse: external tile set \"../../../etc/board.tsx\" lies outside"},
+        {"layers_too_many_cells.tmx", "layer \"deco2\": one layer too many"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -63,7 +74,9 @@ TEST(LevelsCheck, EachBrokenMapFailsWithItsError) {
     // A folder holding them reports every one and fails.
     const CommandResult all = kelvo(std::string("levels check ") + KELVO_TEST_BROKEN_MAPS);
     EXPECT_EQ(all.status, 1);
-    EXPECT_NE(all.output.find("8 maps checked, 8 errors"), std::string::npos) << all.output;
+    EXPECT_NE(all.output.find("15 maps checked, 15 errors"), std::string::npos) << all.output;
+    EXPECT_EQ(all.output.find("\n100 maps checked, all good"), std::string::npos) << all.output;
+    EXPECT_EQ(all.output.find('\x1b'), std::string::npos) << all.output;
 }
 
 TEST(LevelsCheck, AFolderOfNumberedMapsMustHoldAllHundred) {

@@ -90,3 +90,78 @@ TEST_F(AssetSounds, EveryEffectIsShortAndAudible) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "sprig/SoundHeader.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The header check stands between every sound file and the mixer: each shipped sound passes it (else the game
+// would be silent with one line a sound), and damaged headers are refused with their reason.
+TEST(SoundHeaders, EveryShippedSoundPassesAndDamagedHeadersAreRefused) {
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KELVO_TEST_ASSETS_DIR) + "/sounds")) {
+        const std::vector<std::uint8_t> bytes = bytesOf(entry.path());
+        sprig::SoundHeader header;
+        std::string error;
+        EXPECT_TRUE(sprig::readSoundHeader(bytes.data(), bytes.size(), header, error)) << entry.path() << ": " << error;
+        EXPECT_EQ(header.sampleRate, 44100u) << entry.path();
+        ++sounds;
+    }
+    EXPECT_GE(sounds, 10);
+
+    using Bytes = std::vector<std::uint8_t>;
+    const auto le32 = [](std::uint32_t v) {
+        return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                     static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    };
+    const auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Bytes fmt = cat({{'f', 'm', 't', ' '}, le32(16), {1, 0, 2, 0}, le32(22050), le32(88200), {4, 0, 16, 0}});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "empty file"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "not an MP3, Ogg or WAV"},
+        {"tag past the end", {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0xFF, 0xFB}, "MP3 tag claims"},
+        {"no frame after the tag", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 'x', 'y', 'z', 'w'}, "no valid frame header"},
+        {"reserved sample rate", {0xFF, 0xFB, 0x9C, 0xC4}, "no valid frame header"},
+        {"wav data claims too much",
+         cat({{'R', 'I', 'F', 'F'},
+              le32(100),
+              {'W', 'A', 'V', 'E'},
+              fmt,
+              {'d', 'a', 't', 'a'},
+              le32(0x7FFFFFFF),
+              {0, 0, 0, 0}}),
+         "WAV chunk claims 2147483647 bytes"},
+        {"wav data before format",
+         cat({{'R', 'I', 'F', 'F'}, le32(100), {'W', 'A', 'V', 'E'}, {'d', 'a', 't', 'a'}, le32(4), {0, 0, 0, 0}}),
+         "data comes before its format"},
+        {"ogg page past the end",
+         {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 200},
+         "Ogg page claims"},
+    };
+    for (const auto& c : cases) {
+        sprig::SoundHeader header;
+        std::string error;
+        EXPECT_FALSE(sprig::readSoundHeader(c.bytes.data(), c.bytes.size(), header, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+}  // namespace

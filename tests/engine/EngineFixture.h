@@ -52,7 +52,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance().reset();
-        Director::getInstance().setVisibleSize({480, 800});
+        Director::getInstance().setScreen({480, 800});
         clock().reset();
         clock().setFixedStep(kStep);
         CountedNode::live = 0;

@@ -49,6 +49,20 @@ TEST_F(Schedules, EveryFrameAndIntervalCallbacks) {
     EXPECT_EQ(perHalfSecond, 5);
 }
 
+// A delayed repeat keeps what is left of the frame that ends its delay: each call lands on the first frame at or
+// after delay + n x interval, not a frame late as it would if that remainder were dropped. Delay 0.125 s and
+// interval 0.24 s are 7.5 and 14.4 frames; the first frame counts no time.
+TEST_F(Schedules, ADelayedRepeatFiresOnTheFramesItsDeadlinesFallIn) {
+    Layer* layer = runLayer();
+    std::vector<int> fired;
+    int frame = 0;
+    layer->schedule([&](float) { fired.push_back(frame); }, 0.24f, 3, 0.125f, "delayed");
+    for (frame = 1; frame <= 200; ++frame) frames(1);
+    // ceil(60 x (0.125 + 0.24 n)) + 1 for n = 0..3; the frame before each is one too early.
+    EXPECT_EQ(fired, (std::vector<int>{9, 23, 38, 52}));
+    EXPECT_FALSE(layer->isScheduled("delayed"));
+}
+
 // A callback may unschedule itself or another, schedule a new key (first called next frame) or reschedule itself.
 TEST_F(Schedules, ChangesMadeFromInsideACallback) {
     Layer* layer = runLayer();

@@ -28,8 +28,7 @@ void note() {
     tInTrace = true;
     void* frames[24];
     const int n = ::backtrace(frames, 24);
-    ::write(2, "allocation:\n", 12);
-    ::backtrace_symbols_fd(frames, n, 2);
+    if (::write(2, "allocation:\n", 12) >= 0) ::backtrace_symbols_fd(frames, n, 2);  // no standard error: no trace
     tInTrace = false;
 }
 

@@ -132,7 +132,8 @@ TEST(Launch, SameDayWithoutTakingTheRewardFallsBackToOneWithoutASecondGift) {
 }
 
 // Another process (a second copy of the game, a backup tool) holding the store locked: the player still sees
-// the coins and levels it holds, is told once that new settings stay in memory, and the file keeps its progress.
+// the coins and levels it holds, is told once that new settings stay in memory, the file keeps its progress, and
+// what it refused to the end of the run is kept beside it and applied at the next launch.
 TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress) {
     Device d;
     ASSERT_EQ(d.run(std::string(kRewardTaken) + "set actorCoinNum int 500\nset finishedLevel int 7\nquit\n").status, 0);
@@ -168,10 +169,12 @@ TEST(Launch, AStoreLockedByAnotherProcessStillShowsTheProgress) {
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(asInt(g[0]), 480) << "a new value is kept in memory meanwhile";
     EXPECT_EQ(asInt(g[1]), 7);
-    ScriptResult after = d.run("get finishedLevel\nget actorCoinNum\nquit\n");
+    EXPECT_NE(r.err.find("settings.db.unsaved, applied at the next launch"), std::string::npos) << r.err;
+    ScriptResult after = d.run("get finishedLevel\nget actorCoinNum\ndump\nquit\n");
     ASSERT_EQ(after.gets().size(), 2u);
     EXPECT_EQ(asInt(after.gets()[0]), 7) << "nothing was lost or reset";
-    EXPECT_EQ(asInt(after.gets()[1]), 500) << "the file was locked to the end of that run";
+    EXPECT_EQ(asInt(after.gets()[1]), 480)
+        << "the change the locked file refused to the end is applied at the next launch";
 }
 
 TEST(DailyReward, SlotPicturesFollowTheStreakAndTheRewardItPays) {
@@ -247,6 +250,21 @@ TEST(DailyReward, SideMenuOpenedMeanwhileIsKeptApartFromTheReward) {
     EXPECT_EQ(asInt(r.gets()[0]), 142);
     EXPECT_FALSE(shows(dumps[3], "LeftMenuLayer"));
     EXPECT_TRUE(menuEnabled(dumps[3], "FengMianLayer", 50));
+}
+
+// The reward paid while the side menu shows leaves the start menu off: the side menu still holds it.
+TEST(DailyReward, PaidUnderTheSideMenuTheStartMenuWaitsForTheSideMenu) {
+    Device d;
+    ScriptResult r =
+        d.run("wait 0.5\n" + tap(at::menuButton) + "wait 2\ndump\n" + tap(at::menuButton) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_FALSE(shows(dumps[0], "DailyRewardLayer"));
+    EXPECT_TRUE(shows(dumps[0], "LeftMenuLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "FengMianLayer", 50));
+    EXPECT_FALSE(shows(dumps[1], "LeftMenuLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[1], "FengMianLayer", 50));
 }
 
 TEST(Lifecycle, BackgroundStopsTimeAndPausesMusicForegroundResumes) {

@@ -93,6 +93,7 @@ TEST(WorldMap, FocusRuleAndUnlockedIcons) {
         {99, 99, -148, -3200, 100},
         {100, 100, -148, -3200, 100},  // after level 100: no icon 101, focus stays on 100
         {250, 400, -148, -3200, 100},  // a hand-edited store
+        {5, 101, -627, 0, 6},          // a current level beyond the table: focus on the last icon, level 6
         {-4, -9, 0, 0, 1},
     };
     Device d;
@@ -253,7 +254,8 @@ TEST(WorldMap, CoinBarDoesNothingAndTheMapPlaysItsMusic) {
     EXPECT_EQ((*layer)["children"].size(), (*byClass(dumps[0], "MapLayer"))["children"].size()) << "no dialog opened";
 }
 
-TEST(Screens, StretchToA720By1280Screen) {
+// Layouts stay in design points on any screen: the view, not the layout, fits them to 720 x 1280.
+TEST(Screens, DesignPointsOnA720By1280Screen) {
     Device d;
     d.run("set finishedLevel int 50\nset curLevel int 50\nquit\n", "2026-03-04T10:00:00", "--size 720x1280");
     // Next day: the reward shows; then the world map.
@@ -264,24 +266,24 @@ TEST(Screens, StretchToA720By1280Screen) {
     ASSERT_EQ(dumps.size(), 2u);
     auto logo = withTexture(dumps[0]["scene"], "images/fengmian_logo.png");
     ASSERT_EQ(logo.size(), 1u);
-    EXPECT_NEAR(num((*logo[0])["x"]), 360, 0.01);
-    EXPECT_NEAR(num((*logo[0])["scale_x"]), 1.5, 1e-4);
-    EXPECT_NEAR(num((*logo[0])["scale_y"]), 1.6, 1e-4);
-    // The reward dialog on its own 640 x 960 design, dropped by the title's factor.
+    EXPECT_NEAR(num((*logo[0])["x"]), 240, 0.01);
+    EXPECT_NEAR(num((*logo[0])["scale_x"]), 1, 1e-4);
+    EXPECT_NEAR(num((*logo[0])["scale_y"]), 1, 1e-4);
+    // The reward dialog on its own 640 x 960 design.
     const Json* node = findFirst(dumps[0]["scene"], [](const Json& n) {
         return str(n["class"]) == "Scene" && !n["children"].empty() &&
                str(n["children"][0]["class"]) == "DailyRewardLayer";
     });
     ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(num((*node)["y"]), -613 * 1.6, 0.01);
+    EXPECT_NEAR(num((*node)["y"]), -613, 0.01);
     auto bg = withTexture(*node, "images/dailyreward_bg.png");
     ASSERT_EQ(bg.size(), 1u);
-    EXPECT_NEAR(num((*bg[0])["scale_x"]), 720.0 / 640, 1e-4);
-    EXPECT_NEAR(num((*bg[0])["scale_y"]), 1280.0 / 960, 1e-4);
-    EXPECT_NEAR(num((*bg[0])["y"]), 640 + 763 * 1280.0 / 960, 0.01);
-    // The level map centred on level 51 with the factors applied.
+    EXPECT_NEAR(num((*bg[0])["scale_x"]), 480.0 / 640, 1e-4);
+    EXPECT_NEAR(num((*bg[0])["scale_y"]), 800.0 / 960, 1e-4);
+    EXPECT_NEAR(num((*bg[0])["y"]), 400 + 763 * 800.0 / 960, 0.01);
+    // The level map centred on level 51.
     const Json* map = byClass(dumps[1], "MapSprite");
     ASSERT_NE(map, nullptr);
-    EXPECT_NEAR(num((*map)["x"]), -160 * 1.5, 0.01);
-    EXPECT_NEAR(num((*map)["y"]), -1486 * 1.6, 0.01);
+    EXPECT_NEAR(num((*map)["x"]), -160, 0.01);
+    EXPECT_NEAR(num((*map)["y"]), -1486, 0.01);
 }

@@ -76,6 +76,10 @@ TEST(MapRules, StoredProgressStaysInsideTheTable) {
     EXPECT_EQ(focusLevel(100), 100);
     EXPECT_EQ(focusLevel(-1), 1);
     EXPECT_EQ(focusLevel(250), 100);
+    // Beyond the table the focus is the last icon built; inside it, current + 1 even past the icons built.
+    EXPECT_EQ(focusLevel(101, 6), 6);
+    EXPECT_EQ(focusLevel(101, 100), 100);
+    EXPECT_EQ(focusLevel(4, 4), 5);
     EXPECT_EQ(levelIcon(101).x, levelIcon(100).x);
     EXPECT_EQ(levelIcon(0).x, levelIcon(1).x);
     EXPECT_EQ(stripDigit(-1), 0);

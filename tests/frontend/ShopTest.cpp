@@ -52,7 +52,7 @@ TEST(Shop, PricesCeilingAndCoinNotice) {
             EXPECT_TRUE(shows(dumps[1], "BuyCoinLayer")) << c.what;
             EXPECT_EQ(effects(dumps[1]), (std::vector<std::string>{"sounds/normal.mp3"})) << c.what;
             const Json* map = byClass(dumps[1], "MapLayer");
-            EXPECT_NE(map && byTag(*map, 100) ? byClass(dumps[1], "BuyCoinLayer") : nullptr, nullptr)
+            EXPECT_NE(map && byTag(*map, 130) ? byClass(dumps[1], "BuyCoinLayer") : nullptr, nullptr)
                 << c.what << ": on the world map, above the shop";
         }
         // Afterwards the picture is gone and the shop answers again.

@@ -117,6 +117,26 @@ TEST(StartGame, TheBoosterDialogLeavesTheMapQuietUnderThePreLevelDialog) {
     EXPECT_TRUE(menuEnabled(dumps[2], "MapLayer", 50));
 }
 
+// Closed first, the pre-level dialog leaves the booster offer on the world map: the map's buttons stay off until
+// the offer goes too (the level icons come back at once: the offer does not hold them).
+TEST(StartGame, ClosedUnderTheBoosterOfferTheMapStaysQuietUntilTheOfferGoes) {
+    Device d;
+    ScriptResult r =
+        d.run(std::string(kRewardTaken) + toMap() + "tap " + kIcon1 + "\nwait 0.5\n" + tap(at::startBooster1005) +
+              "wait 0.3\n" + tap(at::startClose) + "dump\n" + tap(at::buyItemClose) + "dump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = r.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_FALSE(shows(dumps[0], "StartGameLayer"));
+    EXPECT_TRUE(shows(dumps[0], "BuyItemLayer"));
+    EXPECT_FALSE(menuEnabled(dumps[0], "MapLayer", 50));
+    const Json* map = byClass(dumps[0], "MapSprite");
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(flag((*byTag(*childByTag(*map, 1), 50))["enabled"]));
+    EXPECT_FALSE(shows(dumps[1], "BuyItemLayer"));
+    EXPECT_TRUE(menuEnabled(dumps[1], "MapLayer", 50));
+}
+
 // The booster buttons stay live under the item dialog while it rises: a second press opens no second dialog.
 TEST(StartGame, ASecondBoosterPressOpensNoSecondItemDialog) {
     Device d;

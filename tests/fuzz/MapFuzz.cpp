@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view doc(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto tilesets = [](const std::string&) -> std::optional<std::string> {
+    const auto tilesets = [](const std::string&, std::string&) -> std::optional<std::string> {
         return std::string("<tileset tilewidth=\"8\" tileheight=\"8\"><image source=\"x.png\"/></tileset>");
     };
     if (const std::optional<sprig::TmxMap> map = sprig::TmxMap::parse(doc, error, tilesets)) {

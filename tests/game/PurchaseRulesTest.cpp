@@ -1,4 +1,5 @@
-// Tests of the purchase rule and of the one commit each purchase, gift and reward is stored with.
+// Tests of the purchase rule and of the one commit each purchase, gift, reward, level end and spending is stored
+// with.
 #include "services/GameManager.h"
 #include "rules/PurchaseRules.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 using namespace kelvo;
@@ -50,13 +52,19 @@ TEST(PurchaseRules, OutcomesOfEveryDialogsOffers) {
 // Counts the commits that reach the store and remembers the keys of the last one.
 class CountingStore : public sprig::MemorySettingsStore {
 public:
-    void commit(const sprig::SettingsChange& change) override {
-        ++commits;
-        lastKeys.clear();
-        for (const auto& entry : change.entries()) lastKeys.push_back(entry.first);
-        inCommit = true;  // the base commit stores key by key
-        MemorySettingsStore::commit(change);
+    bool update(const sprig::SettingsRule& rule) override {
+        inCommit = true;  // the base update stores key by key
+        const bool saved = MemorySettingsStore::update([&](const sprig::SettingsStore& stored) {
+            sprig::SettingsChange change = rule(stored);
+            if (!change.empty()) {
+                ++commits;
+                lastKeys.clear();
+                for (const auto& entry : change.entries()) lastKeys.push_back(entry.key);
+            }
+            return change;
+        });
         inCommit = false;
+        return saved;
     }
     void store(const std::string& key, const sprig::SettingValue& value) override {
         if (!inCommit) ++singleWrites;
@@ -129,14 +137,85 @@ TEST_F(OneCommit, TheDailyGiftAndTheDailyRewardAreOneCommitEach) {
                                                          "levelId1001", "levelId1002"}));
     EXPECT_EQ(gm.getCoin(), 52);
     EXPECT_TRUE(gm.isGiveSomethingEveryDay());
+    gm.giveSomethingEveryDay();  // given today already (by another window): nothing again
+    EXPECT_EQ(store->commits, 1);
+    EXPECT_EQ(gm.getCoin(), 52);
 
     gm.collectDailyReward(200);
     EXPECT_EQ(store->commits, 2);
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"actorCoinNum", "RewardInCurrentDay"}));
     EXPECT_EQ(gm.getCoin(), 252);
+    gm.collectDailyReward(200);  // collected already (in another window): nothing again
+    EXPECT_EQ(store->commits, 2);
+    EXPECT_EQ(gm.getCoin(), 252);
+    gm.setRewardInCurrentDay(false);
+    startCounting();
     gm.collectDailyReward(0);  // a streak outside 1..4 pays nothing, yet marks the reward collected
     EXPECT_EQ(store->lastKeys, (std::vector<std::string>{"RewardInCurrentDay"}));
     EXPECT_EQ(store->singleWrites, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every step of play that stores more than one key, or counts down a stored count, is one commit; spending what
+// is not held writes nothing.
+TEST_F(OneCommit, LevelEndsSideMenuAndSpendingAreOneCommitEach) {
+    gm.setItemNum(kItemBrush, 1);
+    gm.setItemNum(kItemLineBooster, 2);
+    gm.setItemNum(kItemColourBombBooster, 1);
+    gm.setActorCurrentSM(1);
+    gm.setFinishedLevel(7);
+    using Keys = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<bool()> step;
+        bool result;
+        Keys keys;  // of the one commit, none when nothing is written
+    } cases[] = {
+        {"a level passed",
+         [&] {
+             gm.applyLevelOutcome(3, 4200, 2);
+             return true;
+         },
+         true, Keys{"levelScore3", "curLevel", "finishedLevel", "levelStar3"}},
+        {"a level failed",
+         [&] {
+             gm.applyLevelOutcome(9, 100, 0);
+             return true;
+         },
+         true, Keys{"levelScore9", "curLevel"}},
+        {"the side menu opened",
+         [&] {
+             gm.keepLevelProgress(4, 50);
+             return true;
+         },
+         true, Keys{"levelScore4", "curLevel"}},
+        {"the last brush used", [&] { return gm.spendItem(kItemBrush); }, true, Keys{"levelId1002"}},
+        {"no brush left", [&] { return gm.spendItem(kItemBrush); }, false, Keys{}},
+        {"the last life taken", [&] { return gm.spendLife(); }, true, Keys{"actorCurrentSMNum"}},
+        {"no life left", [&] { return gm.spendLife(); }, false, Keys{}},
+        {"the boosters taken", [&] { return gm.takeBoosters().line == 2; }, true, Keys{"levelId1005", "levelId1006"}},
+    };
+    for (const Case& c : cases) {
+        startCounting();
+        EXPECT_EQ(c.step(), c.result) << c.what;
+        EXPECT_EQ(store->singleWrites, 0) << c.what;
+        EXPECT_EQ(store->commits, c.keys.empty() ? 0 : 1) << c.what;
+        if (!c.keys.empty()) {
+            EXPECT_EQ(store->lastKeys, c.keys) << c.what;
+        }
+    }
+    // What the steps left: passing level 3 never lowers the unlock of level 7; counts stop at 0.
+    EXPECT_EQ(gm.getFinishedLevel(), 7);
+    EXPECT_EQ(gm.getLevelStar(3), 2);
+    EXPECT_EQ(gm.getLevelStar(9), 0);
+    EXPECT_EQ(gm.getCurLevel(), 4);
+    EXPECT_EQ(gm.getItemNum(kItemBrush), 0);
+    EXPECT_EQ(gm.getActorCurrentSM(), 0);
+    EXPECT_EQ(gm.getItemNum(kItemLineBooster), 0);
+    EXPECT_EQ(gm.getItemNum(kItemColourBombBooster), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // GoldenBot: drives a `kelvo script` session: waits for the board to be free, then swaps a legal pair chosen by a
-// small seeded generator; uses boosters and items where the plan says so.
+// small seeded generator; uses boosters and items where the plan says so; reads the play through `play` answers.
 #include "GoldenBot.h"
 
 #include "board/BoardRules.h"
@@ -15,7 +15,7 @@ namespace {
 using test::Json;
 
 constexpr int kMostSwaps = 60;
-constexpr int kMostDumps = 400;
+constexpr int kMostLooks = 400;
 
 // Every pair of neighbours whose swap the board would carry out.
 std::vector<std::pair<TilePostion, TilePostion>> legalSwaps(const board::Board& b) {
@@ -54,6 +54,28 @@ struct BotRandom {
     }
 };
 
+// The turn a `play` answer at rest closes.
+Turn turnOf(const Json& answer, const std::string& played, std::vector<std::string> events) {
+    Turn turn;
+    turn.played = played;
+    turn.board = gridsOf(answer);
+    turn.score = answer.at("score").get<int>();
+    turn.moves = answer.at("moves").get<int>();
+    const bool rest = !answer.at("busy").get<bool>() && answer.at("chains").get<int>() == 0;
+    if (!answer.at("level_over").get<bool>()) {
+        turn.state = rest ? "playing" : "moving";
+    } else if (const int stars = answer.at("stars").get<int>(); stars > 0) {
+        turn.state = "passed " + std::to_string(stars) + " stars";
+    } else {
+        turn.state = "failed";
+    }
+    if (const int tool = answer.at("selected_item").get<int>(); tool != 0) {
+        turn.state += " tool " + std::to_string(tool);
+    }
+    turn.events = std::move(events);
+    return turn;
+}
+
 }  // namespace
 
 board::Board gridsOf(const Json& b) {
@@ -88,18 +110,7 @@ PlayPlan planFor(int level) {
     return p;
 }
 
-std::string lineHash(const std::string& line) {
-    unsigned long long h = 1469598103934665603ULL;
-    for (unsigned char c : line) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", h);
-    return buf;
-}
-
-std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
+std::vector<Turn> play(const PlayPlan& plan, std::string& error) {
     test::SessionOptions options;
     options.clock = plan.clock;
     test::ScriptSession proc(options);
@@ -107,7 +118,6 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
         error = proc.startError();
         return {};
     }
-    std::vector<std::string> lines;
     if (plan.boosters) {
         proc.send("set levelId1005 int 1");
         proc.send("set levelId1006 int 1");
@@ -119,38 +129,43 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
     }
     proc.send("level " + std::to_string(plan.level));
     BotRandom rng{plan.seed};
+    std::vector<Turn> turns;
+    std::vector<std::string> events;  // since the last turn
+    std::string played = "build";
     int swaps = 0;
     bool idled = false;
-    while (lines.size() < static_cast<std::size_t>(kMostDumps)) {
-        const std::optional<std::string> line = proc.dumpLine();
-        if (!line) {
-            error = "the program ended early";
+    Json last;
+    for (int looks = 0; looks < kMostLooks; ++looks) {
+        const std::optional<std::string> line = proc.send("play") ? proc.readLine() : std::nullopt;
+        const Json answer = line ? Json::parse(*line, nullptr, false) : Json();
+        if (!answer.is_object() || !answer.at("level").is_number()) {
+            error = line ? "no level runs: " + line->substr(0, 200) : "the program ended early";
             break;
         }
-        lines.push_back(*line);
-        const Json dump = Json::parse(*line, nullptr, false);
-        const Json& b = test::boardOf(dump);
-        const bool over = test::flag(test::field(b, "level_over"));
-        if (b.is_null() || over || swaps >= kMostSwaps) {
-            if (over) {
-                proc.send("wait 3");  // the banner and the end-of-level dialog
-                if (const std::optional<std::string> end = proc.dumpLine()) {
-                    lines.push_back(*end);
-                }
-            }
-            break;
+        for (const Json& e : answer.at("events")) {
+            events.push_back(e.get<std::string>());
         }
-        if (test::flag(test::field(b, "busy")) || test::integer(test::field(b, "chains")) > 0 ||
-            test::flag(test::field(b, "no_move_notice"))) {
+        last = answer;
+        const bool over = answer.at("level_over").get<bool>();
+        const bool rest = !answer.at("busy").get<bool>() && answer.at("chains").get<int>() == 0 &&
+                          !answer.at("no_move_notice").get<bool>();
+        if (!rest && !over) {
             proc.send("wait 0.25");
             continue;
         }
-        const board::Board board = gridsOf(b);
+        turns.push_back(turnOf(answer, played, std::move(events)));
+        events.clear();
+        const Turn& turn = turns.back();
+        if (over || swaps >= kMostSwaps) {
+            break;
+        }
+        const board::Board& board = turn.board;
         const board::Geometry g = board::computeGeometry(board);
         if (plan.items && (swaps == 2 || swaps == 4 || swaps == 6)) {
             // +5 moves, then the brush and the scissors on a random plain candy.
             const char* button = swaps == 2 ? "220 105" : swaps == 4 ? "310 105" : "400 105";
             proc.send(std::string("tap ") + button);
+            played = swaps == 2 ? "+5 moves" : swaps == 4 ? "brush" : "scissors";
             if (swaps != 2) {
                 std::vector<TilePostion> plain;
                 for (int x = 0; x < board::kSize; ++x) {
@@ -163,7 +178,9 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
                     }
                 }
                 if (!plain.empty()) {
-                    proc.send("tap " + point(g, plain[rng.next(static_cast<unsigned>(plain.size()))]));
+                    const TilePostion c = plain[rng.next(static_cast<unsigned>(plain.size()))];
+                    proc.send("tap " + point(g, c));
+                    played += " at " + std::to_string(c.x) + "," + std::to_string(c.y);
                 }
             }
             proc.send("wait 0.5");
@@ -172,6 +189,7 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
         }
         if (plan.idle && swaps % 5 == 4 && !idled) {
             proc.send("wait 11");
+            played = "idle 11 s";
             idled = true;
             continue;
         }
@@ -179,6 +197,7 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
         const auto legal = golden::legalSwaps(board);  // this file's own, not board::legalSwaps found by ADL
         if (legal.empty()) {
             proc.send("wait 0.5");
+            played = "wait 0.5 s";
             continue;
         }
         const auto [p, q] = legal[rng.next(static_cast<unsigned>(legal.size()))];
@@ -186,9 +205,15 @@ std::vector<std::string> play(const PlayPlan& plan, std::string& error) {
         proc.send("move " + point(g, q));
         proc.send("up " + point(g, q));
         proc.send(rng.next(2) == 0 ? "wait 1.5" : "wait 0.75");
+        played = "swap " + std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(q.x) + "," +
+                 std::to_string(q.y);
         ++swaps;
     }
-    return lines;
+    if (!events.empty() && error.empty()) {
+        // The cap on looks came while the board still moved: what happened since the last turn is kept too.
+        turns.push_back(turnOf(last, played + " (unfinished)", std::move(events)));
+    }
+    return turns;
 }
 
 }  // namespace kelvo::golden

@@ -1,16 +1,18 @@
-// GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every dump line.
+// GoldenBot: plays one level through a `kelvo script` child process with a seeded bot and keeps every turn.
 #pragma once
 
 #include "board/BoardRules.h"
 
 #include "Dump.h"
+#include "TurnRecord.h"
 
 #include <string>
 #include <vector>
 
 namespace kelvo::golden {
 
-// The grids of a dump's "board" (test::boardOf) as a board; a cell's centre as a script's "X Y".
+// The grids of a dump's "board" (test::boardOf) or of a `play` answer as a board; a cell's centre as a script's
+// "X Y".
 board::Board gridsOf(const test::Json& b);
 std::string point(const board::Geometry& g, TilePostion p);
 
@@ -28,11 +30,9 @@ struct PlayPlan {
 // on every fourth from 1.
 PlayPlan planFor(int level);
 
-// Plays the plan to the level's end (or a cap on swaps and dumps) and returns the dump lines in order.
-// An empty list with `error` set when the program could not be run.
-std::vector<std::string> play(const PlayPlan& plan, std::string& error);
-
-// A 64-bit FNV-1a hash of a line, as 16 hex digits.
-std::string lineHash(const std::string& line);
+// Plays the plan to the level's end (or a cap on swaps and looks) through the `play` command, and returns the
+// turns: the build first, then one for each swap, tool, item and idle spell, each with the rest state after it.
+// `error` is set when the program could not be run or ended early.
+std::vector<Turn> play(const PlayPlan& plan, std::string& error);
 
 }  // namespace kelvo::golden

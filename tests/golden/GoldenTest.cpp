@@ -1,7 +1,9 @@
-// Golden record: every level played by the seeded bot gives, dump line by dump line, the recorded hashes.
-// KELVO_GOLDEN_RECORD=1 rewrites the record from this build instead of comparing; KELVO_GOLDEN_KEEP=DIR keeps the
-// dumps themselves there as N.jsonl, for reading a difference in full.
+// Golden record of play: every level played by the seeded bot gives, turn by turn, the recorded board, score,
+// moves, state and events (tests/golden/levels/N.txt, one line a turn). KELVO_GOLDEN_RECORD=1 rewrites the record
+// from this build instead of comparing; KELVO_GOLDEN_KEEP=DIR keeps each level's turns in full there as N.turns.txt
+// (boards as grids, every event), for reading a difference whole or diffing two builds.
 #include "GoldenBot.h"
+#include "TurnRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -29,35 +31,30 @@ class GoldenLevel : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(GoldenLevel, DumpsMatchTheRecord) {
+TEST_P(GoldenLevel, PlayMatchesTheRecord) {
     const int level = GetParam();
     std::string error;
-    const std::vector<std::string> lines = play(planFor(level), error);
-    ASSERT_TRUE(error.empty()) << error;
-    ASSERT_FALSE(lines.empty());
+    const std::vector<Turn> turns = play(planFor(level), error);
+    ASSERT_TRUE(error.empty()) << "level " << level << ": " << error;
+    ASSERT_FALSE(turns.empty());
     if (const char* keep = std::getenv("KELVO_GOLDEN_KEEP"); keep != nullptr) {
-        std::ofstream out(std::string(keep) + "/" + std::to_string(level) + ".jsonl");  // the dumps themselves
-        for (const std::string& line : lines) {
-            out << line << "\n";
+        std::ofstream out(std::string(keep) + "/" + std::to_string(level) + ".turns.txt");
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            out << readableTurn(static_cast<int>(i), turns[i]);
         }
     }
     if (const char* rec = std::getenv("KELVO_GOLDEN_RECORD"); rec != nullptr && std::string(rec) == "1") {
         std::ofstream out(recordPath(level));
-        for (const std::string& line : lines) {
-            out << lineHash(line) << "\n";
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            out << recordLine(static_cast<int>(i), turns[i]) << "\n";
         }
         return;
     }
     const std::vector<std::string> record = readRecord(level);
     ASSERT_FALSE(record.empty()) << "no record at " << recordPath(level);
-    for (std::size_t i = 0; i < lines.size() && i < record.size(); ++i) {
-        if (lineHash(lines[i]) != record[i]) {
-            FAIL() << "level " << level << ": dump " << i + 1 << " of " << lines.size() << " differs from the record\n"
-                   << "this build: " << lines[i].substr(0, 4000)
-                   << (i > 0 ? "\nthe dump before it (recorded alike): " + lines[i - 1].substr(0, 4000) : "");
-        }
+    if (const std::optional<std::string> difference = firstDifference(level, record, turns)) {
+        FAIL() << *difference;
     }
-    EXPECT_EQ(lines.size(), record.size()) << "level " << level << ": the play took a different number of dumps";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, GoldenLevel, ::testing::Range(1, 101));

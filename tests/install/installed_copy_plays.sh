@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An installed copy of the game plays headless from its own installed files: `cmake --install` into a temporary
 # prefix (mode install), or the Debian package that `cpack -G DEB` makes, unpacked (mode deb; skipped without
-# dpkg-deb). Usage: installed_copy_plays.sh install|deb BUILD_DIR CMAKE CPACK
+# dpkg-deb), which lintian (where installed) must find nothing to fix in. Usage:
+# installed_copy_plays.sh install|deb BUILD_DIR CMAKE CPACK
 set -u
 mode="$1"
 build="$2"
@@ -23,21 +24,34 @@ else
   dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0.*libsdl2-mixer\|libsdl2-mixer.*libsdl2-2.0-0" || fail "the package does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -x "$deb" "$work/root" || fail "the package does not unpack"
   prefix="$work/root/usr"
+  if command -v lintian >/dev/null; then
+    # Errors and warnings only: the informational and pedantic tags name choices, not faults.
+    lintian --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+    if grep -E '^(E|W): ' "$work/lintian.log"; then fail "lintian finds faults in the package"; fi
+  fi
 fi
 
-for f in bin/kelvo share/kelvo/assets/map/100.tmx share/kelvo/assets/images/gamebg.jpg \
-         share/applications/org.kelvo.Kelvo.desktop share/icons/hicolor/128x128/apps/org.kelvo.Kelvo.png \
-         share/metainfo/org.kelvo.Kelvo.metainfo.xml; do
+# Stripped as Debian strips programs, its debug symbols kept apart in the build folder.
+file -L "$prefix/games/kelvo" | grep -q "not stripped" && fail "the installed program is not stripped"
+file -L "$build/kelvo.debug" | grep -q "with debug_info" || fail "no debug symbols in $build/kelvo.debug"
+for f in games/kelvo share/kelvo/assets/map/100.tmx share/man/man6/kelvo.6.gz share/doc/kelvo/copyright \
+         share/doc/kelvo/changelog.gz share/kelvo/assets/images/gamebg.jpg \
+         share/applications/org.kelvo.kelvo.desktop share/icons/hicolor/128x128/apps/org.kelvo.kelvo.png \
+         share/metainfo/org.kelvo.kelvo.metainfo.xml; do
   [ -s "$prefix/$f" ] || fail "$f was not installed"
 done
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$prefix/share/applications/org.kelvo.Kelvo.desktop" || fail "the desktop entry is invalid"
+  desktop-file-validate "$prefix/share/applications/org.kelvo.kelvo.desktop" || fail "the desktop entry is invalid"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/org.kelvo.Kelvo.metainfo.xml" >"$work/as.log" 2>&1 ||
-    { cat "$work/as.log"; fail "the AppStream metadata is invalid"; }
+  appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.kelvo.kelvo.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log"; fail "the AppStream metadata is not clean"; }
 fi
-"$prefix/bin/kelvo" --version | grep -q "^kelvo [0-9]" || fail "kelvo --version says nothing"
+# The game needs no plotting library: the chart is a tool of its own.
+if command -v objdump >/dev/null && objdump -p "$prefix/games/kelvo" | grep -q 'NEEDED.*plplot'; then
+  fail "the game links PLplot"
+fi
+"$prefix/games/kelvo" --version | grep -q "^kelvo [0-9]" || fail "kelvo --version says nothing"
 
 # Level 1 of the installed copy is changed to a 3 x 3 board: the board played shows the program reads the
 # installed files and not the source tree it was built from.
@@ -51,7 +65,7 @@ text = re.sub(r'<data encoding="csv">.*?</data>', '<data encoding="csv">\n1,1,1,
 open(path, "w").write(text)
 PY
 mkdir -p "$work/home"
-out="$(printf 'level 1\ndump\nquit\n' | env -u XDG_DATA_HOME HOME="$work/home" "$prefix/bin/kelvo" script 2>"$work/err")" ||
+out="$(printf 'level 1\ndump\nquit\n' | env -u XDG_DATA_HOME HOME="$work/home" "$prefix/games/kelvo" script 2>"$work/err")" ||
   { cat "$work/err"; fail "the installed kelvo script failed"; }
 python3 - "$out" <<'PY' || fail "the installed copy did not play its own level 1"
 import json, sys

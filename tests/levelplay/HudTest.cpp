@@ -127,12 +127,13 @@ TEST(Hud, ScorePulseSwellsOnlyTheHeight) {
     engine.frames(1);  // the pulse's first step (no time yet)
     engine.frames(7);  // 0.12 s: the top of the pulse
     Json score = *byText(InProcess::dump(layer), "60");
-    EXPECT_NEAR(score["scale_y"].get<float>(), 1.92f, 0.01f);
-    EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.5f);
+    // In design points on any screen (the view fits them to 720 x 1280).
+    EXPECT_NEAR(score["scale_y"].get<float>(), 1.2f, 0.01f);
+    EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.0f);
     engine.frames(8);
     score = *byText(InProcess::dump(layer), "60");
-    EXPECT_FLOAT_EQ(score["scale_y"].get<float>(), 1.6f);
-    EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.5f);
+    EXPECT_FLOAT_EQ(score["scale_y"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(score["scale_x"].get<float>(), 1.0f);
 }
 
 TEST(Hud, LowMovesEffectComesAtFiveAndGoesAboveFiveAndMovesNeverGoNegative) {

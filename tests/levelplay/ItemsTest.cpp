@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/BuyItemLayer.h"
-#include "dialogs/DialogLayer.h"
-#include "shell/Layout.h"
+#include "shell/Navigator.h"
 #include "sprig/Settings.h"
 
 using namespace levelplay_test;
@@ -155,9 +153,7 @@ TEST(Purchase, PricesAndQuantitiesWithNoCeilingAndTheDialogClosesAfterItsConfirm
         kelvo::GameLayer* layer = openLevel(engine, 1);
         ASSERT_NE(layer, nullptr);
         sprig::settings().setInt(key, c.held);  // after the build step, which uses up the boosters
-        kelvo::DialogLayer::setMenuEnabled(layer, 50, false);
-        kelvo::DialogLayer::open(layer, kelvo::BuyItemLayer::scene(layer, c.id), 200,
-                                 kelvo::Layout::fromVisibleSize().itemRise(0.2f));
+        kelvo::Navigator::push(layer, kelvo::DialogId::BuyItem, {.item = c.id, .entranceTime = 0.2f});
         engine.wait(0.3);
         tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(200)), "images/an_qd.png"));
         EXPECT_EQ(stored("actorCoinNum"), c.coinsAfter);
@@ -177,8 +173,7 @@ TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere) {
     kelvo::GameLayer* layer = openLevel(engine, 1);
     ASSERT_NE(layer, nullptr);
     sprig::settings().setInt("levelId1003", 2147483647);
-    kelvo::DialogLayer::open(layer, kelvo::BuyItemLayer::scene(layer, 1003), 200,
-                             kelvo::Layout::fromVisibleSize().itemRise(0.2f));
+    kelvo::Navigator::push(layer, kelvo::DialogId::BuyItem, {.item = 1003, .entranceTime = 0.2f});
     engine.wait(0.3);
     tapNode(engine, buttonWith(InProcess::dump(layer->getChildByTag(200)), "images/an_qd.png"));
     EXPECT_EQ(stored("levelId1003"), 2147483647);
@@ -186,6 +181,7 @@ TEST(Purchase, AHandEditedCountAtTheIntLimitStaysThere) {
 }
 
 TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing) {
+    constexpr int kNotice = kelvo::tags::of(kelvo::DialogId::CoinNotice);
     InProcess engine({480, 800}, "", LEVELPLAY_FIXTURES);
     sprig::settings().setInt("actorCoinNum", 39);
     kelvo::GameLayer* layer = openLevel(engine, 1);
@@ -200,7 +196,7 @@ TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing) {
     EXPECT_EQ(stored("actorCoinNum"), 39);
     EXPECT_EQ(stored("levelId1003"), 0);
     EXPECT_EQ(layer->getChildByTag(200), offer);
-    sprig::Node* notice = layer->getChildByTag(100);
+    sprig::Node* notice = layer->getChildByTag(kNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(byClass(InProcess::dump(notice), "BuyCoinLayer"), nullptr);
     EXPECT_NE(byTexture(InProcess::dump(notice), "images/uibg9_notneedbuy.png"), nullptr);
@@ -208,14 +204,14 @@ TEST(Purchase, ShortCoinsShowTheNoticeOverTheOpenerAndChargeNothing) {
     EXPECT_FLOAT_EQ(notice->getPositionY(), -(400.0f - 220.0f));
 
     int notices = 0;
-    for (sprig::Node* c : layer->getChildren()) notices += c->getTag() == 100 ? 1 : 0;
+    for (sprig::Node* c : layer->getChildren()) notices += c->getTag() == kNotice ? 1 : 0;
     EXPECT_EQ(notices, 2);
     for (int i = 0; i < 2; ++i) {
-        sprig::Node* first = layer->getChildByTag(100);
+        sprig::Node* first = layer->getChildByTag(kNotice);
         ASSERT_NE(first, nullptr);
         tapNode(engine, buttonWith(InProcess::dump(first), "images/gb.png"));
     }
-    EXPECT_EQ(layer->getChildByTag(100), nullptr);
+    EXPECT_EQ(layer->getChildByTag(kNotice), nullptr);
     EXPECT_EQ(layer->getChildByTag(200), offer);  // the asking dialog is still open and usable
     sprig::settings().setInt("actorCoinNum", 40);
     tapNode(engine, buy);

@@ -59,8 +59,8 @@ TEST_F(Pictures, AHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
     };
     for (const Case c : {Case{"bar.png", 60000, 20, "too large"}, Case{"bar.png", 9000, 9000, "too large"},
                          Case{"bar.png", 0, 20, "size of 0x20"}, Case{"green.jpg", 20000, 20000, "too large"},
-                         Case{"green.jpg", 65500, 65500, "too large"}, Case{"green.jpg", 16384, 4097, "too large"},
-                         Case{"green.jpg", 8, 0, "size of 8x0"}}) {
+                         Case{"green.jpg", 65500, 65500, "too large"}, Case{"green.jpg", 16384, 1025, "too large"},
+                         Case{"green.jpg", 8192, 8192, "too large"}, Case{"green.jpg", 8, 0, "size of 8x0"}}) {
         std::vector<std::uint8_t> bytes = fixtureBytes(c.file);
         Image image;
         std::string error;
@@ -76,7 +76,7 @@ TEST_F(Pictures, AHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
     }
     // The largest size allowed is read as stated.
     std::vector<std::uint8_t> bytes = fixtureBytes("green.jpg");
-    setStatedSize(bytes, 16384, 4096);
+    setStatedSize(bytes, 16384, 1024);
     PictureHeader header;
     std::string error;
     EXPECT_TRUE(readPictureHeader(bytes.data(), bytes.size(), header, error)) << error;

@@ -20,7 +20,7 @@ std::string readFixture(const std::string& name) {
     return ss.str();
 }
 
-std::optional<std::string> loadTileset(const std::string& source) {
+std::optional<std::string> loadTileset(const std::string& source, std::string& /*why*/) {
     std::ifstream in(kFixtures + "/maps/" + source, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream ss;

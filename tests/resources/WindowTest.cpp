@@ -93,21 +93,22 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     sdl::WindowOptions options;
     options.dataDir = dir;
     options.maxFrames = 200;
+    options.size = {240, 400};  // fits any desktop, so the window opens at this size: half the design's
     long long lastFrame = -1;
     options.beforeFrame = [&](long long frame) {
         lastFrame = frame;
         switch (frame) {
         case 2:
-            pushMouse(SDL_MOUSEBUTTONDOWN, 120, 200);
-            break;  // window y 200 of 800 is scene y 600
+            pushMouse(SDL_MOUSEBUTTONDOWN, 60, 100);
+            break;  // window y 100 of 400 is scene y 600
         case 3:
-            pushMouse(SDL_MOUSEMOTION, 130, 210);
+            pushMouse(SDL_MOUSEMOTION, 65, 105);
             break;
         case 4:
-            pushMouse(SDL_MOUSEBUTTONUP, 130, 210);
+            pushMouse(SDL_MOUSEBUTTONUP, 65, 105);
             break;
         case 5:
-            pushMouse(SDL_MOUSEBUTTONDOWN, 10, 790);
+            pushMouse(SDL_MOUSEBUTTONDOWN, 5, 395);
             break;
         case 6:
             pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -134,6 +135,54 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     gEvents = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// A window asked for larger than the desktop opens whole, its shape kept, and the scene is fitted to it.
+TEST(Window, ATooLargeWindowOpensWithinTheDesktopKeepingItsShape) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> events;
+    gEvents = &events;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
+    SDL_Quit();
+
+    sdl::WindowOptions options;
+    options.dataDir = dir;
+    options.maxFrames = 2;
+    options.size = {static_cast<float>(desktop.w) * 0.9f, static_cast<float>(desktop.h) * 2.0f};
+    ViewFit seen;
+    options.beforeFrame = [&](long long) { seen = Director::getInstance().getView(); };
+    EXPECT_EQ(sdl::runWindow(options, [] { return std::make_unique<RecordingApp>(); }), 0);
+    EXPECT_LE(seen.screen.height, static_cast<float>(desktop.h));
+    EXPECT_NEAR(seen.screen.width / seen.screen.height, options.size.width / options.size.height, 0.01);
+    // The scene is fitted to the window it got: one scale, the whole design on it.
+    EXPECT_FLOAT_EQ(seen.scale.x, seen.scale.y);
+    EXPECT_NEAR(seen.scale.y, seen.screen.height / 800, 0.01);
+    gEvents = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(Window, SizeWithinKeepsTheShapeAndOnlyEverShrinks) {
+    struct Case {
+        Size asked, room, want;
+    };
+    const Case cases[] = {
+        {{480, 800}, {1280, 1024}, {480, 800}},      // fits: as asked
+        {{1080, 2400}, {1280, 1024}, {460, 1024}},   // too tall
+        {{2560, 720}, {1280, 1024}, {1280, 360}},    // too wide
+        {{3000, 3000}, {1280, 1024}, {1024, 1024}},  // both
+        {{480, 800}, {0, 0}, {480, 800}},            // no desktop known: as asked
+    };
+    for (const Case& c : cases) {
+        const Size got = sizeWithin(c.asked, c.room);
+        EXPECT_EQ(got.width, c.want.width) << c.asked.width << "x" << c.asked.height;
+        EXPECT_EQ(got.height, c.want.height) << c.asked.width << "x" << c.asked.height;
+    }
 }
 
 // Runs `kelvo play ARGS` with no display; gives the exit status and what it wrote to both streams.
@@ -164,6 +213,7 @@ TEST(Window, PlayRejectsABadCommandLineBeforeOpeningAnything) {
         {"--size=480x800x", "kelvo play: --size wants WxH in points, not '480x800x'"},
         {"--size=-480x800", "kelvo play: --size wants WxH in points, not '-480x800'"},
         {"--size 99999999999x800", "kelvo play: --size wants WxH in points, not '99999999999x800'"},
+        {"--fit squash", "kelvo play: --fit wants fit or stretch, not 'squash'"},
         {"--frames 0", "kelvo play: --frames wants a positive number"},
         {"--frames=12a", "kelvo play: --frames wants a positive number"},
         {"--frames 99999999999999999999", "kelvo play: --frames wants a positive number"},

@@ -55,8 +55,9 @@ TEST(Runner, SizeOptionAndBackgroundStopsTheFrameLoop) {
     EXPECT_EQ(a[0]["frame"], 30);  // no frame ran in the background
     EXPECT_EQ(a[1]["frame"], 60);
     EXPECT_EQ(a[1]["t"], 1);
-    EXPECT_EQ(a[1]["scene"]["w"], 320);
-    EXPECT_EQ(a[1]["scene"]["h"], 480);
+    // The scene keeps the design's size on any screen; the view fits it to the 320 x 480.
+    EXPECT_EQ(a[1]["scene"]["w"], 480);
+    EXPECT_EQ(a[1]["scene"]["h"], 800);
 }
 
 TEST(Runner, SettingsAreWrittenAndReadBackWithTheirTypes) {
@@ -84,6 +85,13 @@ TEST(Runner, BadCommandsAndOptionsStopWithStatusTwo) {
         {{}, "tap 10\n", "tap"},
         {{}, "set k int 1.5\n", "1.5"},
         {{}, "set k float 1\n", "float"},
+        {{}, "dump\ndump extra\n", "expected 0 arguments"},
+        {{}, "wait -1\n", "0 or more"},
+        {{}, "set k int 4294967296\n", "not a 32-bit int"},
+        {{}, "tap 1e9 0\n", "numbers of points"},
+        {{}, "set k int 1\x1b[2J\n", "'1\\x1b[2J' is not a 32-bit int"},  // shown escaped, not run by the terminal
+        {{}, "play now\n", "play"},
+        {{}, "background\nlevel 1\n", "in the background"},
         {{"--bogus"}, "quit\n", "--bogus"},
         {{"--clock", "2026-02-30T00:00:00"}, "quit\n", "--clock"},
         {{"--size", "480by800"}, "quit\n", "--size"},
@@ -143,6 +151,28 @@ TEST(Runner, LogLinesReachStderrAndTheNextDumpOnce) {
     EXPECT_NE(line.find("frame.png"), std::string::npos);
     EXPECT_NE(r.err.find(line), std::string::npos);
     EXPECT_TRUE(a[1]["log"].empty());
+}
+
+// The level's play without the scene: nothing outside a level; in one, its state and each of its events once.
+TEST(Runner, PlayAnswersTheLevelsStateAndEachEventOnce) {
+    const ScriptResult r =
+        runScriptStdin({"--clock", "2026-03-05T08:01:07"}, "play\nlevel 1\nplay\nplay\nwait 3\nplay\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = r.answers;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_TRUE(a[0]["level"].is_null());
+    EXPECT_TRUE(a[0]["events"].empty());
+    EXPECT_EQ(a[1]["level"], 1);
+    EXPECT_EQ(a[1]["moves"], 6);
+    EXPECT_TRUE(a[1]["stars"].is_null());
+    EXPECT_EQ(a[1]["candies"].size(), 9u);
+    ASSERT_FALSE(a[1]["events"].empty());
+    EXPECT_EQ(a[1]["events"][0].get<std::string>().rfind("placed ", 0), 0u) << a[1]["events"][0];
+    EXPECT_TRUE(a[2]["events"].empty());   // taken by the answer before
+    EXPECT_FALSE(a[3]["events"].empty());  // the first cascade ran meanwhile
+    for (const auto& answer : a) {
+        for (const auto& e : answer["events"]) EXPECT_EQ(e.get<std::string>().find(".plist"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(Session, AnswersEachCommandBeforeTheNextIsSent) {
     const std::optional<Json> first = s.dump();
     ASSERT_TRUE(first);
     EXPECT_EQ(integer(field(*first, "frame")), 30);
-    EXPECT_EQ(integer(field(field(*first, "scene"), "w")), 320);
+    EXPECT_EQ(integer(field(field(*first, "scene"), "w")), 480);  // the design's, on any screen
     ASSERT_TRUE(s.send("set chosen int 7"));
     ASSERT_TRUE(s.send("get chosen"));
     EXPECT_EQ(integer(field(Json::parse(s.readLine().value_or("")), "value")), 7);

@@ -21,7 +21,7 @@ InProcess::InProcess(const InProcessOptions& options)
     sprig::setLanguageOverride(options.lang);
     sprig::headless::Options engine;
     engine.assetsDir = options.assets;
-    engine.visibleSize = options.visible;
+    engine.screenSize = options.visible;
     engine.dataDir = dataDir_;
     sprig::headless::start(engine);
 }

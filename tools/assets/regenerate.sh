@@ -22,7 +22,8 @@ if [ -f "$here/pictures/check_pictures.py" ]; then
   "$py" "$here/pictures/check_pictures.py" "$out"
 fi
 step "desktop icon"
-"$py" "$repo/packaging/make_icon.py" "$out" "$repo/packaging/org.kelvo.Kelvo.png"
+"$py" "$repo/packaging/make_icon.py" "$out" "$repo/packaging/org.kelvo.kelvo.png"
+cp "$repo/packaging/org.kelvo.kelvo.png" "$out/images/icon.png"  # the window's icon
 step "level maps"
 "$py" "$here/levels/make_levels.py" "$out" >/dev/null
 step "particle effects"

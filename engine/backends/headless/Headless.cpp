@@ -34,7 +34,7 @@ bool renderFrame(Image& out, std::string& error) { return sdl::renderFrame(out, 
 void start(const Options& options) {
     Director& d = Director::getInstance();
     d.reset();
-    d.setVisibleSize(options.visibleSize);
+    d.setScreen(options.screenSize, options.fit);
     d.setRenderer(nullptr);
     clock().setFixedStep(kFrameSeconds);
     FileUtils::instance().resetSearchPaths();

@@ -11,6 +11,7 @@
 #include "SdlMixerLibrary.h"
 #include "SdlServices.h"
 #include "sprig/FileUtils.h"
+#include "sprig/SoundHeader.h"
 #include "sprig/Log.h"
 
 namespace sprig::sdl {
@@ -140,15 +141,29 @@ private:
         mix_->allocateChannels(16);
         ready_ = true;
     }
-    std::optional<std::string> find(const std::string& path) {
+    // The file of a sound, once it is read within the sound size limit and its header shows a format the mixer
+    // plays (the bytes go to `bytes` when asked for); otherwise one line, once.
+    std::optional<std::string> find(const std::string& path, std::vector<std::uint8_t>* bytes = nullptr) {
         std::optional<std::string> file = FileUtils::instance().fullPathFor(path);
-        if (!file) reportOnce(path, "file not found");
+        std::string why = "file not found";
+        std::optional<std::vector<std::uint8_t>> read;
+        if (file) read = FileUtils::instance().readFile(path, FileKind::Sound, why);
+        SoundHeader header;
+        if (read && !readSoundHeader(read->data(), read->size(), header, why)) read.reset();
+        if (!read) {
+            reportOnce(path, why);
+            return std::nullopt;
+        }
+        if (bytes) *bytes = std::move(*read);
         return file;
     }
     Mix_Chunk* chunkFor(const std::string& path) {
         if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-        const auto file = find(path);
-        Mix_Chunk* chunk = file ? mix_->loadWav(SDL_RWFromFile(file->c_str(), "rb"), 1) : nullptr;
+        std::vector<std::uint8_t> bytes;
+        const auto file = find(path, &bytes);
+        // Decoded from the bytes already read and checked, not from the file again.
+        Mix_Chunk* chunk =
+            file ? mix_->loadWav(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1) : nullptr;
         if (file && chunk == nullptr) reportOnce(path, SDL_GetError());
         chunks_.emplace(path, chunk);  // a failed load is remembered too, so it is not retried every tap
         return chunk;

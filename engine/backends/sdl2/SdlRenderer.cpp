@@ -45,8 +45,8 @@ void destroyGpuTexture(void* data) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size visibleSize)
-    : renderer_(renderer), visible_(visibleSize), alive_(std::make_shared<bool>(true)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size screenSize)
+    : renderer_(renderer), screen_(screenSize), alive_(std::make_shared<bool>(true)) {}
 
 SdlRenderer::~SdlRenderer() { *alive_ = false; }
 
@@ -70,7 +70,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
 SDL_Vertex SdlRenderer::vertex(Vec2 p, Color4B c, float u, float v) const {
     SDL_Vertex out{};
     out.position.x = p.x * scaleX_;
-    out.position.y = (visible_.height - p.y) * scaleY_;  // window rows grow downwards
+    out.position.y = (screen_.height - p.y) * scaleY_;  // window rows grow downwards
     out.color = SDL_Color{c.r, c.g, c.b, c.a};
     out.tex_coord.x = u;
     out.tex_coord.y = v;
@@ -79,10 +79,10 @@ SDL_Vertex SdlRenderer::vertex(Vec2 p, Color4B c, float u, float v) const {
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && visible_.width > 0 && visible_.height > 0) {
-        // Stretched to the window: no letterboxing and no cropping, as the layouts expect.
-        scaleX_ = static_cast<float>(w) / visible_.width;
-        scaleY_ = static_cast<float>(h) / visible_.height;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && screen_.width > 0 && screen_.height > 0) {
+        // Screen points to output pixels: 1 on a plain window, the display's pixel ratio on a high-DPI one.
+        scaleX_ = static_cast<float>(w) / screen_.width;
+        scaleY_ = static_cast<float>(h) / screen_.height;
     }
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
@@ -105,7 +105,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
         const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
                             static_cast<int>(s.height)};
         const float left = std::min(c.bl.x, c.br.x), top = std::max(c.bl.y, c.tl.y);
-        const SDL_FRect to{left * scaleX_, (visible_.height - top) * scaleY_, std::fabs(c.br.x - c.bl.x) * scaleX_,
+        const SDL_FRect to{left * scaleX_, (screen_.height - top) * scaleY_, std::fabs(c.br.x - c.bl.x) * scaleX_,
                            std::fabs(c.tl.y - c.bl.y) * scaleY_};
         const int flip = (c.br.x < c.bl.x ? SDL_FLIP_HORIZONTAL : 0) | (c.tl.y < c.bl.y ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0) {

@@ -1,4 +1,5 @@
-// Internal: the Renderer that draws through an SDL_Renderer, stretching the visible area over the window.
+// Internal: the Renderer that draws through an SDL_Renderer: screen points to the output's pixels (more than one
+// pixel a point on a high-DPI window).
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +13,7 @@ namespace sprig::sdl {
 
 class SdlRenderer : public Renderer {
 public:
-    SdlRenderer(SDL_Renderer* renderer, Size visibleSize);
+    SdlRenderer(SDL_Renderer* renderer, Size screenSize);
     ~SdlRenderer() override;
 
     void beginFrame(Color4B clearColor) override;
@@ -20,6 +21,8 @@ public:
     void drawTexturedQuads(const TexturedQuad* quads, std::size_t count) override;
     void fillQuad(const Quad& corners, Color4B color) override;
     void endFrame() override;
+    // The screen's size in points, when the window is resized.
+    void setScreenSize(Size screenSize) { screen_ = screenSize; }
 
 private:
     SDL_Texture* textureFor(const Texture* texture);
@@ -28,7 +31,7 @@ private:
     void addCorners(const TexturedQuad& quad);
 
     SDL_Renderer* renderer_;
-    Size visible_;
+    Size screen_;
     float scaleX_ = 1, scaleY_ = 1;
     // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.
     std::shared_ptr<bool> alive_;

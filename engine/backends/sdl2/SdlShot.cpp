@@ -31,11 +31,11 @@ std::unique_ptr<ShotTarget>& targetSlot() {
     return target;
 }
 
-ShotTarget* targetFor(Size visible, std::string& error) {
-    const int w = static_cast<int>(std::lround(visible.width));
-    const int h = static_cast<int>(std::lround(visible.height));
+ShotTarget* targetFor(Size screen, std::string& error) {
+    const int w = static_cast<int>(std::lround(screen.width));
+    const int h = static_cast<int>(std::lround(screen.height));
     if (w <= 0 || h <= 0) {
-        error = "the visible area is empty";
+        error = "the screen is empty";
         return nullptr;
     }
     std::unique_ptr<ShotTarget>& slot = targetSlot();
@@ -48,14 +48,14 @@ ShotTarget* targetFor(Size visible, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    target->drawing = std::make_unique<SdlRenderer>(target->renderer, visible);
+    target->drawing = std::make_unique<SdlRenderer>(target->renderer, screen);
     slot = std::move(target);
     return slot.get();
 }
 
 SDL_Surface* drawFrame(std::string& error) {
     Director& director = Director::getInstance();
-    ShotTarget* target = targetFor(director.getVisibleSize(), error);
+    ShotTarget* target = targetFor(director.getView().screen, error);
     if (target == nullptr) return nullptr;
     director.drawScene(*target->drawing);  // clears to black first
     return target->surface;

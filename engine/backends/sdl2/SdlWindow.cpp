@@ -1,14 +1,18 @@
-// SDL2 window backend. Does: resizable window (scene stretched to it), hardware renderer with vsync and a
-// software fallback, real-time frames paced to the director's interval, mouse as the finger (down, drag, up),
-// focus lost / minimised -> background hook, regained / restored -> foreground hook, closing -> clean end.
-// Does not (yet): multi-touch, keyboard input, high-DPI scaling beyond the stretched output size.
+// SDL2 window backend. Does: resizable window opened within the desktop's usable area, the scene shown through the
+// director's view fit at every size, high-DPI drawing at the drawable size, F11 / Alt+Enter for the full screen,
+// the game's icon, hardware renderer with vsync and a software fallback, real-time frames paced to the director's
+// interval, mouse as the finger (down, drag, up), focus lost / minimised -> background hook, regained / restored
+// -> foreground hook, closing -> clean end. Does not (yet): multi-touch.
 #include "sprig/SdlWindow.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "SdlRenderer.h"
 #include "SdlServices.h"
@@ -53,16 +57,35 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 
 class WindowRun {
 public:
-    WindowRun(SDL_Window* window, Size visible) : window_(window), visible_(visible) {}
+    WindowRun(SDL_Window* window, SdlRenderer& renderer, FitPolicy fit)
+        : window_(window), renderer_(renderer), fit_(fit) {}
 
-    // Window pixels (origin top-left) to scene points (origin bottom-left), through the stretch.
-    Vec2 toPoints(int x, int y) const {
+    // The window's size in points (its pixels may be more on a high-DPI screen).
+    Size screenSize() const {
         int w = 1, h = 1;
         SDL_GetWindowSize(window_, &w, &h);
-        w = w > 0 ? w : 1;
-        h = h > 0 ? h : 1;
-        return {static_cast<float>(x) * visible_.width / static_cast<float>(w),
-                visible_.height - static_cast<float>(y) * visible_.height / static_cast<float>(h)};
+        return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+    }
+
+    // The scene follows the window's size: the director refits its view, the renderer draws at the new size.
+    void followSize() {
+        const Size screen = screenSize();
+        Director::getInstance().setScreen(screen, fit_);
+        renderer_.setScreenSize(screen);
+    }
+
+    // Window points (origin top-left) to scene points (origin bottom-left), through the director's view.
+    Vec2 toPoints(int x, int y) const {
+        const Size screen = screenSize();
+        return Director::getInstance().screenToScene({static_cast<float>(x), screen.height - static_cast<float>(y)});
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            log("window: cannot switch the full screen %s (%s)", full ? "off" : "on", SDL_GetError());
+        }
+        followSize();
     }
 
     // Returns false when the run should end.
@@ -90,8 +113,17 @@ public:
                 director.queueTouch(TouchPhase::Ended, kMouseFinger, toPoints(e.button.x, e.button.y));
             }
             break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0;
+            if ((key == SDLK_F11 || altEnter) && e.key.repeat == 0) toggleFullscreen();
+            break;
+        }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                followSize();
+                break;
             // Shown and hidden are left out: some drivers send them while the window is being made.
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -133,11 +165,44 @@ private:
     }
 
     SDL_Window* window_;
-    Size visible_;
+    SdlRenderer& renderer_;
+    FitPolicy fit_;
     bool fingerDown_ = false;
     bool background_ = false;
     Vec2 lastPoint_;
 };
+
+// The desktop's usable area (without panels and docks) of the display the window would open on, less the title
+// bar and borders a window manager may add; nullopt when SDL cannot tell.
+std::optional<SDL_Rect> usableBounds() {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return std::nullopt;
+    return area;
+}
+
+std::optional<Size> usableArea() {
+    const std::optional<SDL_Rect> area = usableBounds();
+    if (!area) return std::nullopt;
+    return Size{static_cast<float>(area->w), static_cast<float>(area->h)};
+}
+
+// The window's icon from a resource picture; without one the window keeps the desktop's default.
+void setIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    const std::optional<std::string> path = FileUtils::instance().fullPathFor(file);
+    const auto bytes = path ? FileUtils::instance().readFile(*path) : std::nullopt;
+    Image image;
+    std::string error;
+    if (!bytes || !sprig::decodeImage(*bytes, image, error)) {
+        log("window: no icon (%s)", bytes ? error.c_str() : (file + " not found").c_str());
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 void installServices(const WindowOptions& options) {
     FileUtils::instance().resetSearchPaths();
@@ -176,10 +241,12 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
         SDL_Quit();
         return 3;
     }
-    const int w = static_cast<int>(options.size.width);
-    const int h = static_cast<int>(options.size.height);
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE);
+    Size size = options.size;
+    const std::optional<Size> desktop = usableArea();
+    if (desktop) size = sizeWithin(options.size, *desktop);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          static_cast<int>(size.width), static_cast<int>(size.height),
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         log("kelvo play: cannot open a window (%s)", SDL_GetError());
         SDL_Quit();
@@ -195,20 +262,46 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
 
     Director& director = Director::getInstance();
     director.reset();
-    director.setVisibleSize(options.size);
     clock().setFixedStep(0);
     clock().useRealWallClock();
     installServices(options);
+    setIcon(window, options.iconFile);
     int status = 0;
     {
-        auto renderer = std::make_unique<SdlRenderer>(sdlRenderer, options.size);
+        auto renderer = std::make_unique<SdlRenderer>(sdlRenderer, size);
+        WindowRun run(window, *renderer, options.fit);
+        // The title bar, known once the window manager has framed the window, may still push it off the desktop.
+        SDL_ShowWindow(window);
+        // A window manager frames the window a moment after it is shown; wait for that a quarter second at most.
+        int top = 0;
+        for (int tries = 0; tries < 25; ++tries) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) != 0 || top > 0) break;
+            SDL_Delay(10);
+        }
+        if (top > 0) {
+            if (const std::optional<SDL_Rect> room = usableBounds()) {
+                const Size framed = sizeWithin(
+                    size, {static_cast<float>(room->w), static_cast<float>(room->h) - static_cast<float>(top)});
+                if (framed.height < size.height) {
+                    const int fw = static_cast<int>(framed.width), fh = static_cast<int>(framed.height);
+                    SDL_SetWindowSize(window, fw, fh);
+                    SDL_SetWindowPosition(window, room->x + (room->w - fw) / 2, room->y + top);
+                }
+            }
+        }
+        run.followSize();
+        const Size opened = run.screenSize();
+        if (desktop && (opened.width < options.size.width || opened.height < options.size.height)) {
+            log("window: %.0f x %.0f does not fit the desktop's %.0f x %.0f; opened at %.0f x %.0f", options.size.width,
+                options.size.height, desktop->width, desktop->height, opened.width, opened.height);
+        }
         director.setRenderer(renderer.get());
         std::unique_ptr<Application> app = makeApp();
         if (!app || !app->applicationDidFinishLaunching()) {
             log("kelvo play: the game did not start");
             status = 1;
         } else {
-            WindowRun run(window, options.size);
             using Steady = std::chrono::steady_clock;
             auto last = Steady::now();
             bool going = true;
@@ -252,3 +345,14 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
 }
 
 }  // namespace sprig::sdl
+
+namespace sprig {
+
+Size sizeWithin(Size asked, Size room) {
+    if (!(asked.width > 0 && asked.height > 0 && room.width > 0 && room.height > 0)) return asked;
+    if (asked.width <= room.width && asked.height <= room.height) return asked;
+    const float s = std::min(room.width / asked.width, room.height / asked.height);
+    return {std::max(1.0f, std::floor(asked.width * s)), std::max(1.0f, std::floor(asked.height * s))};
+}
+
+}  // namespace sprig

@@ -1,4 +1,5 @@
-// The director: running scene, frame loop, visible size, and the scheduler, actions and touch dispatch it drives.
+// The director: running scene, frame loop, the view of the design on the screen, and the scheduler, actions and
+// touch dispatch it drives.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "sprig/Scheduler.h"
 #include "sprig/TouchDispatcher.h"
 #include "sprig/Types.h"
+#include "sprig/ViewFit.h"
 
 namespace sprig {
 
@@ -22,10 +24,19 @@ class Director {
 public:
     static Director& getInstance();
 
-    Size getVisibleSize() const { return visibleSize_; }
+    // The scene's size in points, which layouts fill: the design size, whatever the screen's shape.
+    Size getVisibleSize() const { return view_.design; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    Size getWinSize() const { return visibleSize_; }
-    void setVisibleSize(Size size) { visibleSize_ = size; }
+    Size getWinSize() const { return view_.design; }
+    // The screen the scene is shown on and how (see ViewFit.h); the design size stays as it is.
+    void setScreen(Size screen, FitPolicy policy = FitPolicy::Fit);
+    void setDesignSize(Size design);
+    FitPolicy getFitPolicy() const { return policy_; }
+    // Scene points to screen points and back; drawing goes through it, and so must touches (screenToScene).
+    const ViewFit& getView() const { return view_; }
+    Vec2 screenToScene(Vec2 screenPoint) const { return view_.toScene(screenPoint); }
+    // The whole screen in scene points: backgrounds that reach past the design area cover this.
+    Rect getScreenRect() const { return view_.screenRect(); }
 
     // Runs the first scene at once; with a scene already running it acts as replaceScene.
     void runWithScene(Scene* scene);
@@ -49,7 +60,8 @@ public:
 
     // Runs one frame of dt seconds of game time.
     void mainLoop(double dt);
-    // Input that arrives between frames waits here for the next frame's input step.
+    // Input that arrives between frames waits here for the next frame's input step; the location is in scene
+    // points (a backend converts screen points with screenToScene).
     void queueTouch(TouchPhase phase, int id, Vec2 location);
     void drawScene(Renderer& renderer);
     // Where mainLoop draws; null = no drawing.
@@ -75,7 +87,8 @@ private:
         Vec2 location;
     };
 
-    Size visibleSize_{480, 800};
+    FitPolicy policy_ = FitPolicy::Fit;
+    ViewFit view_;
     Scene* running_ = nullptr;  // retained
     Scene* next_ = nullptr;     // retained
     bool endRequested_ = false;

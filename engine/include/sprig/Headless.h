@@ -6,18 +6,20 @@
 
 #include "sprig/Texture.h"
 #include "sprig/Types.h"
+#include "sprig/ViewFit.h"
 
 namespace sprig::headless {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct Options {
-    std::string dataDir;    // where the settings store lives
-    std::string assetsDir;  // searched before the built-in assets (empty = none)
-    Size visibleSize{480, 800};
+    std::string dataDir;             // where the settings store lives
+    std::string assetsDir;           // searched before the built-in assets (empty = none)
+    Size screenSize{480, 800};       // the screen the design is shown on, in points
+    FitPolicy fit = FitPolicy::Fit;  // how (see ViewFit.h)
 };
 
-// Sets up the engine for a headless run: visible size, search paths, fixed clock step, log capture, and the
+// Sets up the engine for a headless run: the screen and its view fit, search paths, fixed clock step, log capture, and the
 // platform services (settings store opened in dataDir, image decoder, silent audio, shot hook) — see
 // installServices in HeadlessServices.cpp for which implementation each one gets.
 void start(const Options& options);

@@ -33,6 +33,14 @@ public:
     bool isFlipY() const { return flipY_; }
     // Additive blending (glows, particles).
     void setAdditive(bool additive) { additive_ = additive; }
+    // A scene's background: on the chosen sides, where the screen reaches past the sprite (the margins a screen
+    // of another shape than the design leaves), the picture goes on to the screen's edge without a seam: to the
+    // left and right as mirror images of itself, above and below as its edge row drawn out (sky stays sky, ground
+    // stays ground, nothing stands upside down). Drawn only; the sprite's size, box and touches stay its own.
+    enum FillSide : unsigned { kFillLeft = 1, kFillRight = 2, kFillBelow = 4, kFillAbove = 8, kFillAll = 15 };
+    void setScreenFill(unsigned sides) { fillSides_ = sides & kFillAll; }
+    void setFillsScreen(bool fills) { setScreenFill(fills ? static_cast<unsigned>(kFillAll) : 0u); }
+    unsigned screenFill() const { return fillSides_; }
 
     const char* className() const override { return "Sprite"; }
     const Texture* dumpTexture() const override { return texture_; }
@@ -47,6 +55,7 @@ private:
     Texture* texture_ = nullptr;  // retained
     Rect rect_;
     bool flipX_ = false, flipY_ = false, additive_ = false;
+    unsigned fillSides_ = 0;
 };
 
 // Holds one texture for its child sprites (made with Sprite::createWithTexture(batch->getTexture(), rect)).

@@ -1,10 +1,11 @@
 // The settings store kept in an SQLite file: typed values by key, served from memory, committed on every set.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "sprig/Settings.h"
 
@@ -19,7 +20,8 @@ public:
     // database is renamed aside with a log line and the store starts empty. Never returns null. A file that
     // refuses writes (locked by another process, read-only, a full disk) is read as far as it can be, and new
     // values are kept in memory only (one log line) until it takes writes again; a folder standing where the
-    // file should be reads as empty and is treated the same way.
+    // file should be reads as empty and is treated the same way. Changes an earlier run kept beside the file
+    // (see close) are applied, once.
     static std::unique_ptr<SqliteSettings> open(const std::string& filePath);
     // The store file inside a data folder (--data-dir, or defaultDataDirectory() of Platform.h).
     static std::string filePathIn(const std::string& dataDir);
@@ -30,21 +32,34 @@ public:
 
     // Served from memory: polling a key every frame costs no disk access.
     std::optional<SettingValue> lookup(std::string_view key) const override;
-    // Committed (and synced) before it returns; writing the value a key already holds costs nothing. A write the
-    // file refused (locked, disk full) is kept in memory and tried again with the next change of any key.
+    // Committed (and synced) before it returns; writing the value a key already holds costs nothing.
     void store(const std::string& key, const SettingValue& value) override;
-    // The whole change in one transaction, together with any values the file refused before: on disk either all
-    // of it or none. A refused commit keeps the change in memory (the game goes on with what it shows) and
-    // writes it, still whole, with the next change the file takes.
-    void commit(const SettingsChange& change) override;
-    // Tries once more to write what the file refused (also done when the store closes).
-    void flush() override;
+    // Inside one write transaction: reads back what another process committed since, runs `rule` on it, writes
+    // the change together with any the file refused before, and commits. On disk either all of it or none. True
+    // when it reached the file. A change the file refused (locked beyond a short wait, disk full, a failed
+    // commit) is kept in memory, the game going on with what it shows, and written, still whole and counted
+    // against the values then stored, with the next change the file takes, at flush and when the store closes.
+    bool update(const SettingsRule& rule) override;
+    // Tries once more to write what the file refused.
+    bool flush() override;
+    // Closing tries what the file refused for a bounded time, then keeps it in a file beside the store that the
+    // next open applies; what even that cannot keep is named in one log line.
+    void close();
 
     // False while the store has no file that takes writes and keeps new values in memory only.
     bool isPersistent() const { return db_ != nullptr; }
+    // Changes kept in memory only, not yet written to the file.
+    std::size_t unsavedChanges() const { return pending_.size(); }
     const std::string& filePath() const { return path_; }
 
+    // How long a change waits for another process's lock while the game runs (a commit of another window takes
+    // a few milliseconds; a lock held longer is not waited for: the change is kept and goes later), and how long
+    // closing keeps trying.
+    static constexpr int kPlayBusyMs = 250;
+    static constexpr int kCloseRetryMs = 2000;
+
 private:
+    using Values = std::map<std::string, SettingValue, std::less<>>;
     explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
     bool openFile(std::string& why, int busyMs, bool loadValues);
     void closeFile();
@@ -52,17 +67,29 @@ private:
     void readWithoutWriting(const std::string& whyNotWritable);
     // Tries the file again for writing, without waiting on a lock.
     bool reconnect();
-    // Writes the values the file lacks; `change` (null for a flush) names the keys in the one failure line.
-    void writePending(const SettingsChange* change);
-    bool writeUnsaved(std::string& why);
+    // Applies and removes the file of changes an earlier run could not write.
+    void applyKeptChanges();
+    // values_ = what the file held when last read or written, with every change not yet written applied.
+    void recompute();
+    // Inside a write transaction: reads the file again when another connection committed since it was read.
+    bool refresh(std::string& why);
+    // Writes every change the file lacks in one transaction. `rule` (may be null) is run inside it first.
+    bool writePending(const SettingsRule* rule, std::string& why);
+    void reportFailure(const std::string& why);
+    // At close: writes what is still unsaved to the file beside the store, or names it in one line.
+    void keepForNextLaunch();
     bool write(const std::string& key, const SettingValue& value);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    std::map<std::string, SettingValue, std::less<>> values_;
-    std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the file
+    Values file_;                          // the file's values as last read or written
+    Values values_;                        // what the game sees: file_ with pending_ applied
+    std::vector<SettingsChange> pending_;  // changes the file refused, in the order they were made
+    long long dataVersion_ = -1;           // the file's data_version when file_ was read
+    std::string keptId_;                   // the id of the kept-changes file pending_ began with, if any
     bool reportedWriteFailure_ = false;
+    bool closed_ = false;
     // False when a file that exists could be neither written nor read at launch: the values in memory started
     // from defaults and must never replace what it holds.
     bool writeBackAllowed_ = true;

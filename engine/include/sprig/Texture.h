@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sprig/PictureHeader.h"
 #include "sprig/Ref.h"
 
 namespace sprig {
@@ -50,16 +51,22 @@ private:
 class TextureCache {
 public:
     static TextureCache& instance();
-    // Null (and one log line naming the file) when the file is missing or cannot be decoded.
+    // Null (and one log line naming the file) when the file is missing or cannot be decoded, or when its pixels
+    // would take the pictures held past kMaxDecodedPictureBytes in all (checked from its header, before decoding).
     Texture* addImage(const std::string& path);
     // Puts a ready texture under `path` (tests, generated pictures).
     void addTexture(const std::string& path, Texture* texture);
     Texture* find(const std::string& path) const;
     void removeAll();
     std::size_t size() const { return textures_.size(); }
+    // The RGBA bytes every picture held may take together (kMaxDecodedPictureBytes unless a test sets less).
+    void setDecodedBudget(std::uint64_t bytes) { decodedBudget_ = bytes; }
+    std::uint64_t decodedBytes() const { return decodedBytes_; }
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::uint64_t decodedBytes_ = 0;  // the RGBA bytes of every texture held
+    std::uint64_t decodedBudget_ = kMaxDecodedPictureBytes;
 };
 
 }  // namespace sprig

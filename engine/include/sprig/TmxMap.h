@@ -2,6 +2,7 @@
 // GID at each cell.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,15 +67,27 @@ private:
 
 class TmxMap {
 public:
-    // Returns the text of an external tile set (`source` as written in the map), or nullopt when it cannot be read.
-    using TilesetLoader = std::function<std::optional<std::string>(const std::string& source)>;
+    // Returns the text of an external tile set (`source` as written in the map), or nullopt with the reason in
+    // `why` when it cannot be read. The reader asks once for each source however many tile sets name it.
+    using TilesetLoader = std::function<std::optional<std::string>(const std::string& source, std::string& why)>;
+
+    // What a map may cost in all, so that a small file of many layers or tile sets cannot ask for gigabytes:
+    // cells of every layer together, tile sets, tile properties of every tile set together (each naming of an
+    // external tile set counts again, as each is a copy), and the text of the distinct external tile sets.
+    static constexpr long long kMaxCells = 1LL << 22;
+    static constexpr int kMaxTilesets = 256;
+    static constexpr long long kMaxTileProperties = 1LL << 16;
+    static constexpr std::size_t kMaxTilesetText = std::size_t{4} << 20;
 
     // Reads a map document held in memory. On failure returns nullopt and says why in `error`; it never reads
-    // past the given text. Without a loader, a map that refers to an external tile set is rejected.
+    // past the given text. Without a loader, a map that refers to an external tile set is rejected. A character
+    // reference to a character XML does not allow (such as &#0;, which would silently cut a value short) is
+    // refused.
     static std::optional<TmxMap> parse(std::string_view document, std::string& error, const TilesetLoader& loader = {});
 
-    // Reads the map at a resource path through the file search paths; external tile sets are read relative to it.
-    // On failure logs one line naming the file and the fault, and returns nullopt.
+    // Reads the map at a resource path through the file search paths; external tile sets are read relative to it,
+    // and one whose path leaves the resource folders (an absolute path, a "../" too many) is refused. On failure
+    // logs one line naming the file and the fault, and returns nullopt.
     static std::optional<TmxMap> load(const std::string& resourcePath);
 
     int width() const { return width_; }  // in tiles
@@ -89,6 +102,10 @@ public:
     const TmxLayer* layer(std::string_view name) const;
     // The tile set a GID belongs to (largest firstGid not above it), or null for 0 or a GID below every set.
     const TmxTileset* tilesetForGid(std::uint32_t gid) const;
+
+    // Where an external tile set named `source` by a map in `folder` ("map/", "" for the top) lies under the same
+    // root, or nullopt when the path is absolute or climbs out of the root.
+    static std::optional<std::string> tilesetPathBeside(const std::string& folder, const std::string& source);
 
 private:
     int width_ = 0;

@@ -1,0 +1,45 @@
+// The chart's figures to text and back, in full precision so the tool draws what the simulator measured.
+#include "ChartData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace kelvo::sim {
+
+std::string chartDataText(const std::vector<LevelStats>& stats) {
+    std::string out;
+    char line[160];
+    for (const LevelStats& s : stats) {
+        std::snprintf(line, sizeof line, "%d %s %.17g %.17g %.17g\n", s.level, policyName(s.policy), s.passRate,
+                      s.reachedPerMove, s.neededPerMove);
+        out += line;
+    }
+    return out;
+}
+
+bool readChartData(const std::string& text, std::vector<LevelStats>& out, std::string& why) {
+    out.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        LevelStats s;
+        std::string policy, rest;
+        const bool read =
+            static_cast<bool>(words >> s.level >> policy >> s.passRate >> s.reachedPerMove >> s.neededPerMove) &&
+            !(words >> rest);
+        const auto parsed = parsePolicy(policy);
+        if (!read || !parsed || s.level < 1 || !std::isfinite(s.passRate) || !std::isfinite(s.reachedPerMove) ||
+            !std::isfinite(s.neededPerMove)) {
+            why = "line " + std::to_string(number) + " is not LEVEL POLICY PASS REACHED NEEDED";
+            return false;
+        }
+        s.policy = *parsed;
+        out.push_back(s);
+    }
+    return true;
+}
+
+}  // namespace kelvo::sim

@@ -1,0 +1,1 @@
+<tileset name="candy" tilewidth="50" tileheight="50" tilecount="25" columns="25"><tile id="0"><properties><property name="kind" value="red&#0;bomb"/></properties></tile></tileset>

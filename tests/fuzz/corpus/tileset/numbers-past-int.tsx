@@ -1,0 +1,1 @@
+<tileset name="candy" tilewidth="4294967346" tileheight="50" tilecount="4294967297" columns="25"/>
