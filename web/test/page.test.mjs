@@ -56,8 +56,17 @@ async function restingBoard(page) {
   }
   return b;
 }
-// The centre of board cell (x, y) in scene points on a full 9 x 9 board.
-const cellCentre = ({ x, y }) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
+// Where the board's cells are drawn, from the candies' own sprites: the first playable column's centre is the
+// leftmost candy's, the first playable row's the topmost (row 0 is at the top), one cell is 50 points.
+function cellPlacer(d, b) {
+  const candies = [...g.nodes(d.scene)].filter((n) => n.texture && /candy/.test(n.texture) && n.visible &&
+    n.bbox[2] >= 40 && n.bbox[2] <= 60);
+  const left = Math.min(...candies.map((n) => n.bbox[0] + n.bbox[2] / 2));
+  const top = Math.max(...candies.map((n) => n.bbox[1] + n.bbox[3] / 2));
+  const x0 = b.cells.findIndex((col) => col.some(Boolean));
+  const y0 = Math.min(...b.cells.map((col) => col.indexOf(1)).filter((i) => i >= 0));
+  return ({ x, y }) => ({ x: left + 50 * (x - x0), y: top - 50 * (y - y0) });
+}
 
 for (const [name, phone] of Object.entries(g.PHONES)) {
   describe(`the game on a ${name} phone`, () => {
@@ -104,6 +113,7 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       assert.ok(b && b.level === 1 && !b.busy, 'level 1 at rest');
       const swap = findSwap(b);
       assert.ok(swap, 'a valid swap on the board');
+      const cellCentre = cellPlacer(await g.dump(page), b);
       await g.drag(page, cellCentre(swap[0]), cellCentre(swap[1]));
       const played = await restingBoard(page);
       assert.equal(played.moves, b.moves - 1, 'the swap took a move');
