@@ -42,6 +42,12 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # The page reads its assets from its own file system, preloaded at /assets.
 set(KELVO_ASSETS_DIR "/assets")
 set(KELVO_ASSETS_FROM_BIN "/assets")
+# No debug symbols in the page (they would triple the download) and no ELF hardening flags (a wasm module has no
+# relocation table to protect; emscripten checks its own memory).
+string(REPLACE " -g" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+string(REPLACE " -g" "" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+set_property(DIRECTORY PROPERTY LINK_OPTIONS "")
+set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "")
 # What the toolchain's C++ library lacks, filled in for every file (engine/backends/web/LibraryGaps.h).
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/backends/web/LibraryGaps.h")
 add_subdirectory(engine)

@@ -63,13 +63,17 @@ export async function waitFrames(page, n = 1) {
     { timeout: 30000, polling: 'raf' });
 }
 
-// Scene points (origin bottom left) to the page's CSS pixels, through where the canvas lies.
+// Scene points (origin bottom left) to the page's CSS pixels: the canvas fills the page and the scene is fitted
+// into it as the engine fits it (one scale, the largest that shows the whole design, centred).
 export async function toPage(page, x, y) {
   const r = await page.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
     return { left: b.left, top: b.top, width: b.width, height: b.height };
   });
-  return { x: r.left + (x * r.width) / SCENE.width, y: r.top + ((SCENE.height - y) * r.height) / SCENE.height };
+  const scale = Math.min(r.width / SCENE.width, r.height / SCENE.height);
+  const ox = (r.width - SCENE.width * scale) / 2;
+  const oy = (r.height - SCENE.height * scale) / 2;
+  return { x: r.left + ox + x * scale, y: r.top + r.height - (oy + y * scale) };
 }
 
 async function touch(page, type, points) {

@@ -83,15 +83,15 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
 
     test('title, map, level 1, a swap, a purchase, and the progress kept over a reload', async () => {
       const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '4' });
-      // Drawn sharp: the canvas's backing store is its CSS size times the device pixel ratio, in the scene's shape.
+      // Drawn sharp: the canvas fills the page, its backing store its CSS size times the device pixel ratio.
       const canvas = await page.evaluate(() => {
         const c = document.getElementById('canvas');
         const r = c.getBoundingClientRect();
         return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
       });
       assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr));
-      assert.ok(Math.abs(canvas.cssW / canvas.cssH - 480 / 800) < 0.01, JSON.stringify(canvas));
-      assert.ok(canvas.cssW <= phone.viewport.width && canvas.cssH <= phone.viewport.height);
+      assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr));
+      assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
 
       assert.ok(g.findClass(await g.dump(page), 'FengMianLayer'), 'the title first');
       // The first launch of the day: the daily reward pays and closes by itself.

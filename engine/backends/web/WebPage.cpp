@@ -1,5 +1,5 @@
-// The browser page backend. Does: the canvas as an SDL2 window kept at the scene's shape and drawn at the device
-// pixel ratio, one frame per animation frame (emscripten's main loop), touches and the mouse as the finger, the
+// The browser page backend. Does: the canvas as an SDL2 window filling the page, the scene fitted into it by the
+// director's view (the margins drawn by the scene) and drawn at the device pixel ratio, one frame per animation frame (emscripten's main loop), touches and the mouse as the finger, the
 // page hidden / shown as the background / foreground hooks, a lost WebGL context recovered with a new renderer,
 // and every settings commit carried to IndexedDB before the next frame runs.
 #include "sprig/WebPage.h"
@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "WebStorage.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr int kMouseFinger = 1;
 constexpr double kFixedStep = 1.0 / 60;
 
-// The page's script sizes nothing itself: the canvas's size in CSS pixels is the largest of the scene's shape
-// that fits the page, and its backing store that times the device pixel ratio (SDL's high-density window).
+// The canvas fills the page: its size in CSS pixels is the page's, its backing store that times the device pixel
+// ratio (SDL's high-density window).
 EM_JS(void, pageSize, (int* w, int* h), {
     HEAP32[w >> 2] = window.innerWidth | 0;
     HEAP32[h >> 2] = window.innerHeight | 0;
@@ -114,32 +115,31 @@ private:
             log("page: cannot draw on the canvas (%s)", SDL_GetError());
             return false;
         }
-        renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, options_.size);
+        renderer_ = std::make_unique<sdl::SdlRenderer>(
+            sdlRenderer_, Size{static_cast<float>(std::max(width_, 1)), static_cast<float>(std::max(height_, 1))});
         director.setRenderer(renderer_.get());
         return true;
     }
 
-    // Keeps the canvas the largest rectangle of the scene's shape inside the page.
+    // Keeps the canvas the size of the page, and the scene fitted into it as a window fits it.
     void fit() {
         int pw = 0, ph = 0;
         pageSize(&pw, &ph);
-        if (pw <= 0 || ph <= 0) return;
-        const double scale = std::min(pw / options_.size.width, ph / options_.size.height);
-        const int w = std::max(1, static_cast<int>(std::floor(options_.size.width * scale)));
-        const int h = std::max(1, static_cast<int>(std::floor(options_.size.height * scale)));
-        if (w == width_ && h == height_) return;
-        width_ = w;
-        height_ = h;
-        SDL_SetWindowSize(window_, w, h);
+        if (pw <= 0 || ph <= 0 || (pw == width_ && ph == height_)) return;
+        width_ = pw;
+        height_ = ph;
+        SDL_SetWindowSize(window_, pw, ph);
+        const Size screen{static_cast<float>(pw), static_cast<float>(ph)};
+        Director::getInstance().setScreen(screen, FitPolicy::Fit);
+        if (renderer_) renderer_->setScreenSize(screen);
     }
 
+    // Canvas points (origin top left) to scene points, through the director's view.
     Vec2 toPoints(float x, float y) const {
-        const float w = width_ > 0 ? static_cast<float>(width_) : 1.0f;
-        const float h = height_ > 0 ? static_cast<float>(height_) : 1.0f;
-        return {x * options_.size.width / w, options_.size.height - y * options_.size.height / h};
+        return Director::getInstance().screenToScene({x, static_cast<float>(height_) - y});
     }
     Vec2 fromUnit(float x, float y) const {
-        return {x * options_.size.width, options_.size.height - y * options_.size.height};
+        return toPoints(x * static_cast<float>(width_), y * static_cast<float>(height_));
     }
 
     void handle(const SDL_Event& e) {
@@ -264,7 +264,7 @@ int runPage(const PageOptions& options, const std::function<std::unique_ptr<Appl
     }
     Director& director = Director::getInstance();
     director.reset();
-    director.setVisibleSize(options.size);
+    director.setDesignSize(options.size);
     if (options.framesPerTick > 0) {
         clock().setFixedStep(kFixedStep);
     } else {
