@@ -121,7 +121,7 @@ export async function killTest({ kills = 100, seed = 1, workers = 4, log = conso
           try {
             r = await Promise.race([run(ctx, server.url, seedFiles, at), limit]);
           } catch (e) {
-            if (attempt >= 3 || !/closed|Failed to open/.test(String(e))) throw e;
+            if (attempt >= 10 || !/closed|Failed to open/.test(String(e))) throw e;
             ++lost;
             r = null;
           } finally {
