@@ -2,16 +2,18 @@
 #include "SimOptions.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "CommandLine.h"
+#include "Cores.h"
 #include "rules/LevelTable.h"
 
 namespace kelvo {
 
 const char* const kSimUsage =
-    "usage: kelvo sim [--levels 1-100] [--runs N] [--policy random|greedy|hint|lookahead[,...]] [--seed S]\n"
-    "                 [--jobs J] [--out DIR] [--chart FILE.png] [--assets DIR]";
+    "usage: kelvo sim [--levels 1-100] [--runs N]\n"
+    "                 [--policy random|greedy|hint|lookahead|oracle|weak|middle|strong[,...]] [--seed S]\n"
+    "                 [--jobs J] [--shard K/N] [--out DIR] [--chart FILE.png] [--wanted FILE] [--assets DIR]\n"
+    "       kelvo sim merge DIR... [--out DIR] [--chart FILE.png] [--wanted FILE] [--assets DIR]";
 
 namespace {
 
@@ -68,11 +70,21 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
     SimOptions o;
     for (int n = LevelTable::kFirstLevel; n <= LevelTable::kLastLevel; ++n) o.levels.push_back(n);
     o.policies = {sim::Policy::Greedy};
-    o.jobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kSimMostJobs));
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--") {  // ends the options; sim takes no other words
-            if (i + 1 < args.size()) error = "unexpected argument '" + args[i + 1] + "'";
-            if (i + 1 < args.size()) return std::nullopt;
+    o.jobs = std::clamp(sim::usableCores(), 1, kSimMostJobs);
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "merge") {
+        o.merge = true;
+        i = 1;
+    }
+    for (; i < args.size(); ++i) {
+        if (args[i] == "--") {  // ends the options: merge takes the words after it as folders, sim takes none
+            for (std::size_t k = i + 1; k < args.size(); ++k) {
+                if (!o.merge) {
+                    error = "unexpected argument '" + args[k] + "'";
+                    return std::nullopt;
+                }
+                o.shardDirs.push_back(args[k]);
+            }
             break;
         }
         const cmdline::OptionWord word = cmdline::splitOption(args[i]);
@@ -81,9 +93,17 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
             o.help = true;
             return o;
         }
-        static const char* const kValued[] = {"--levels", "--runs", "--policy", "--seed",
-                                              "--jobs",   "--out",  "--chart",  "--assets"};
-        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+        if (o.merge && !name.empty() && name[0] != '-') {
+            o.shardDirs.push_back(name);
+            continue;
+        }
+        static const char* const kValued[] = {"--levels", "--runs",  "--policy", "--seed",  "--jobs",
+                                              "--out",    "--chart", "--assets", "--shard", "--wanted"};
+        static const char* const kMergeValued[] = {"--out", "--chart", "--assets", "--wanted"};
+        const bool known =
+            o.merge ? std::find(std::begin(kMergeValued), std::end(kMergeValued), name) != std::end(kMergeValued)
+                    : std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+        if (!known) {
             error = name.size() > 1 && name[0] == '-' ? "unknown option '" + name + "'"
                                                       : "unexpected argument '" + name + "'";
             return std::nullopt;
@@ -108,7 +128,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
             o.runs = static_cast<int>(*n);
         } else if (name == "--policy") {
             if (!parsePolicies(v, o.policies)) {
-                error = "--policy wants random, greedy, hint or lookahead (or a comma list), not '" + v + "'";
+                error = "--policy wants " + sim::policyNames() + " (or a comma list), not '" + v + "'";
                 return std::nullopt;
             }
         } else if (name == "--seed") {
@@ -125,6 +145,17 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.jobs = static_cast<int>(*n);
+            o.jobsAsked = true;
+        } else if (name == "--shard") {
+            const auto slash = v.find('/');
+            const auto k = cmdline::parsePositive(v.substr(0, slash));
+            const auto n = slash == std::string::npos ? std::nullopt : cmdline::parsePositive(v.substr(slash + 1));
+            if (!k || !n || *k > *n || *n > kSimMostRuns) {
+                error = "--shard wants K/N with 1 <= K <= N <= " + std::to_string(kSimMostRuns) + ", not '" + v + "'";
+                return std::nullopt;
+            }
+            o.shard = {static_cast<int>(*k), static_cast<int>(*n)};
+            o.sharded = true;
         } else if (name == "--out") {
             o.outDir = v;
         } else if (name == "--chart") {
@@ -133,9 +164,23 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.chart = v;
+        } else if (name == "--wanted") {
+            o.wanted = v;
         } else {
             o.assetsDir = v;
         }
+    }
+    if (o.merge && o.shardDirs.empty()) {
+        error = "merge wants the folders the shards wrote";
+        return std::nullopt;
+    }
+    if (o.sharded && o.outDir.empty()) {
+        error = "--shard wants --out DIR, where the shard's runs go";
+        return std::nullopt;
+    }
+    if (o.sharded && !o.chart.empty()) {
+        error = "--shard draws no chart: merge the shards with `kelvo sim merge` and give --chart there";
+        return std::nullopt;
     }
     return o;
 }

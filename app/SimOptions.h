@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Policy.h"
+#include "Shard.h"
 
 namespace kelvo {
 
@@ -15,11 +17,18 @@ struct SimOptions {
     int runs = 100;
     std::vector<sim::Policy> policies;  // each once
     std::uint64_t seed = 1;
-    int jobs = 1;           // default: the machine's cores
-    std::string outDir;     // empty: no files
-    std::string chart;      // empty: no chart
-    std::string assetsDir;  // searched first for the level maps
+    int jobs = 1;            // default: the cores the process may use
+    bool jobsAsked = false;  // --jobs was given
+    bool sharded = false;    // --shard K/N: only that shard's runs, written for `kelvo sim merge`
+    sim::ShardPart shard;
+    std::string outDir;                 // empty: no files
+    std::string chart;                  // empty: no chart
+    std::string assetsDir;              // searched first for the level maps
+    std::string wanted;                 // --wanted FILE: the wanted pass rate per level, shown beside the reached ones
+    std::map<int, double> wantedRates;  // read from it before the runs
     bool help = false;
+    bool merge = false;                  // `kelvo sim merge DIR...`: the shards' runs into one report
+    std::vector<std::string> shardDirs;  // the shards' --out folders, for merge
 };
 
 constexpr int kSimMostRuns = 100000;

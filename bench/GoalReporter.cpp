@@ -60,8 +60,9 @@ int runBenchmarks(int argc, char** argv) {
     for (const Measured& m : reporter.measured) {
         const bool met = m.goal->higherIsBetter ? m.value >= m.goal->target : m.value <= m.goal->target;
         const std::string figure = m.goal->benchmark + " " + m.goal->counter;
-        std::printf("%-40s %16.0f %s %17.0f  %s\n", figure.c_str(), m.value,
-                    m.goal->higherIsBetter ? ">=" : "<=", m.goal->target, met ? "met" : "MISSED");
+        const int digits = m.goal->target < 10 ? 2 : 0;  // a ratio shows its hundredths
+        std::printf("%-40s %16.*f %s %17.*f  %s\n", figure.c_str(), digits, m.value,
+                    m.goal->higherIsBetter ? ">=" : "<=", digits, m.goal->target, met ? "met" : "MISSED");
     }
     std::fflush(stdout);
     return 0;

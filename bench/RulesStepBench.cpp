@@ -104,20 +104,25 @@ void BM_GreedyMove(benchmark::State& state) {
 }
 BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond);
 
-// The greedy goal: 100 levels x 1,000 greedy runs of each level's whole move budget (3,304 moves over the 100
-// levels) in 60 s on 15 cores, that is 3,304,000 moves in 900 core-seconds.
-const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 110000, true}) &&
-                    kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 3700, true});
+// A random move with events at least 600,000 a second, without (as a bot plays) 1,000,000, a greedy move 150,000;
+// scripts/bench.sh adds the instructions a move takes without events under callgrind (goal: at most 5,000).
+const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 600000, true}) &&
+                    kelvo::bench::addGoal({"BM_SwapWithCascade/events:0", "moves/s", 1000000, true}) &&
+                    kelvo::bench::addGoal({"BM_GreedyMove", "greedy moves/s", 150000, true});
 
 }  // namespace
 
-// `rules_bench --moves=N` plays N random moves (events recorded), `--greedy-moves=N` N greedy ones, outside the
+// `rules_bench --moves=N [--no-events]` plays N random moves (events recorded unless --no-events),
+// `--greedy-moves=N` N greedy ones, outside the
 // benchmark loop, and prints the score, the game time and a digest of the final board: instruction counts per
 // move under callgrind, and a check that two builds of the rules play identically. Any other arguments go to
 // Google Benchmark.
 int main(int argc, char** argv) {
-    const bool greedy = argc == 2 && std::strncmp(argv[1], "--greedy-moves=", 15) == 0;
-    if (greedy || (argc == 2 && std::strncmp(argv[1], "--moves=", 8) == 0)) {
+    // `--no-events` after the count plays the random moves without recording events, as a bot does.
+    const bool noEvents = argc == 3 && std::strcmp(argv[2], "--no-events") == 0;
+    const bool counted = argc == 2 || noEvents;
+    const bool greedy = counted && std::strncmp(argv[1], "--greedy-moves=", 15) == 0;
+    if (greedy || (counted && std::strncmp(argv[1], "--moves=", 8) == 0)) {
         const char* count = std::strchr(argv[1], '=') + 1;
         char* end = nullptr;
         const long n = std::strtol(count, &end, 10);
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
         }
         LevelPlay play = benchLevel();
         Bot bot;
-        if (greedy) {
+        if (greedy || noEvents) {
             play.setRecordEvents(false);
         }
         for (long i = 0; i < n; ++i) {

@@ -6,15 +6,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build/play -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/play -j "$(nproc)" --target kelvo >/dev/null
+cmake --build build/play -j 4 --target kelvo >/dev/null
 
 report=docs/balance
 make_report() {  # DIR
   rm -rf "$1/stuck" "$1/lookahead/stuck"  # a stuck board mended since leaves no stale script
-  build/play/app/kelvo sim --levels 1-100 --runs 1000 --policy random,hint,greedy --seed 1 \
-    --out "$1" --chart "$1/chart.png" >/dev/null
-  build/play/app/kelvo sim --levels 1-100 --runs 100 --policy lookahead --seed 1 \
-    --out "$1/lookahead" --chart "$1/lookahead/chart.png" >/dev/null
+  # The player models against the wanted curve, then the plain bots and the oracle (which sees the refills to
+  # come: an upper bound, not a player); six threads, as the machine is shared.
+  build/play/app/kelvo sim --levels 1-100 --runs 1000 --policy weak,middle,strong,greedy,oracle,hint,random \
+    --seed 1 --jobs 6 --wanted tools/assets/levels/wanted.txt --out "$1" --chart "$1/chart.png" >/dev/null
+  build/play/app/kelvo sim --levels 1-100 --runs 100 --policy lookahead --seed 1 --jobs 6 \
+    --wanted tools/assets/levels/wanted.txt --out "$1/lookahead" --chart "$1/lookahead/chart.png" >/dev/null
   rm -f "$1/runs.csv" "$1/lookahead/runs.csv"  # one line a run: too big to keep, remade by the same command
 }
 

@@ -29,7 +29,25 @@ if [ ${#names[@]} -eq 0 ]; then
   echo "no benchmark binary was built" >&2
   exit 1
 fi
+# Instructions one random move takes (events off, as a bot plays, and on): N moves under callgrind less none, so
+# the start and the level's build drop out. Instruction counts do not depend on the machine's load.
+instructions_per_move() {
+  local n=2000 events=("$@") with without
+  with=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dir/bench/rules_bench" --moves=$n "${events[@]}" 2>&1 |
+    sed -n 's/.*Collected : //p')
+  without=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dir/bench/rules_bench" --moves=0 "${events[@]}" 2>&1 |
+    sed -n 's/.*Collected : //p')
+  echo $(((with - without) / n))
+}
+
 for name in "${names[@]}"; do
   echo "== $name =="
   "$dir/bench/$name" "$@"
+  if [ "$name" = rules_bench ] && command -v valgrind >/dev/null; then
+    off=$(instructions_per_move --no-events)
+    on=$(instructions_per_move)
+    verdict() { [ "$1" -le "$2" ] && echo met || echo MISSED; }
+    printf '%-40s %16s %s %17s  %s\n' "rules_bench instructions/move events:0" "$off" "<=" 5000 "$(verdict "$off" 5000)"
+    printf '%-40s %16s %s %17s  %s\n' "rules_bench instructions/move events:1" "$on" "  " "" "(no goal)"
+  fi
 done

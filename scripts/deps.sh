@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev libpugixml-dev zlib1g-dev libzstd-dev libfontconfig-dev
   libplplot-dev plplot-driver-cairo
   openjdk-17-jdk-headless
-  desktop-file-utils appstream lintian file clang-format python3
+  desktop-file-utils appstream lintian file clang-format python3 parallel
   fonts-liberation2
 )
 if [ "${1:-}" = "--play" ]; then

@@ -76,6 +76,7 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     std::map<Policy, Series> series;
     std::vector<Policy> order;
     std::map<int, double> needed;
+    std::map<int, double> wanted;
     int lastLevel = 1;
     for (const LevelStats& s : stats) {
         if (!series.count(s.policy)) order.push_back(s.policy);
@@ -84,6 +85,7 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
         line.passPercent.push_back(100.0 * s.passRate);
         line.reachedLog.push_back(logOf(s.reachedPerMove));
         needed[s.level] = s.neededPerMove;
+        if (s.wanted) wanted[s.level] = 100.0 * *s.wanted;
         lastLevel = std::max(lastLevel, s.level);
     }
     if (order.empty()) {
@@ -103,7 +105,9 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
         return false;
     }
 
-    static const PLINT kPolicyRgb[][3] = {{214, 39, 40}, {31, 119, 180}, {44, 160, 44}, {148, 103, 189}};
+    static const PLINT kPolicyRgb[][3] = {{214, 39, 40},  {31, 119, 180}, {44, 160, 44},   {148, 103, 189},
+                                          {255, 127, 14}, {140, 86, 75},  {227, 119, 194}, {23, 190, 207}};
+    constexpr int kColours = static_cast<int>(std::size(kPolicyRgb));
     plstream pls;
     pls.sdev("pngcairo");
     pls.sfnam(path.c_str());
@@ -111,7 +115,8 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     pls.scolbg(255, 255, 255);
     pls.scol0(kBlack, 0, 0, 0);
     pls.scol0(kGrey, 190, 190, 190);
-    for (int i = 0; i < 4; ++i) pls.scol0(kFirstPolicyColour + i, kPolicyRgb[i][0], kPolicyRgb[i][1], kPolicyRgb[i][2]);
+    for (int i = 0; i < kColours; ++i)
+        pls.scol0(kFirstPolicyColour + i, kPolicyRgb[i][0], kPolicyRgb[i][1], kPolicyRgb[i][2]);
     pls.init();
     pls.ssub(1, 2);
     const PLFLT xMin = 0.5, xMax = lastLevel + 0.5;
@@ -120,18 +125,35 @@ bool writeChart(const std::string& path, const std::vector<LevelStats>& stats, s
     std::vector<PLINT> colours, styles;
     for (std::size_t i = 0; i < order.size(); ++i) {
         names.push_back(policyName(order[i]));
-        colours.push_back(kFirstPolicyColour + static_cast<PLINT>(i % 4));
+        colours.push_back(kFirstPolicyColour + static_cast<PLINT>(i % kColours));
         styles.push_back(1);
     }
 
-    // Top: the share of runs that pass, per level.
+    // Top: the share of runs that pass, per level, and the wanted rate (black, dashed) where one is given.
     panel(pls, 1, {xMin, xMax, 0, 100, 25, false},
-          {"runs passed (%)", "pass rate per level (score at least the 1-star target)"});
+          {"runs passed (%)", wanted.empty()
+                                  ? "pass rate per level (score at least the 1-star target)"
+                                  : "pass rate per level (score at least the 1-star target); wanted dashed"});
     pls.width(2);
+    std::vector<std::string> names1 = names;
+    std::vector<PLINT> colours1 = colours, styles1 = styles;
+    if (!wanted.empty()) {
+        std::vector<PLFLT> wantedLevel, wantedPercent;
+        for (const auto& [level, v] : wanted) {
+            wantedLevel.push_back(level);
+            wantedPercent.push_back(v);
+        }
+        pls.lsty(2);
+        drawLine(pls, kBlack, wantedLevel, wantedPercent);
+        pls.lsty(1);
+        names1.insert(names1.begin(), "wanted");
+        colours1.insert(colours1.begin(), kBlack);
+        styles1.insert(styles1.begin(), 2);
+    }
     for (std::size_t i = 0; i < order.size(); ++i)
         drawLine(pls, colours[i], series[order[i]].level, series[order[i]].passPercent);
     pls.width(1);
-    legend(pls, names, colours, styles);
+    legend(pls, names1, colours1, styles1);
 
     // Bottom: points per move, on a log scale, needed for one star against reached by each policy.
     std::vector<PLFLT> neededLevel, neededLog;

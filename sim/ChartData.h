@@ -8,7 +8,7 @@
 
 namespace kelvo::sim {
 
-// One line a level and policy: "LEVEL POLICY PASS_RATE REACHED_PER_MOVE NEEDED_PER_MOVE".
+// One line a level and policy: "LEVEL POLICY PASS_RATE REACHED_PER_MOVE NEEDED_PER_MOVE [WANTED_PASS_RATE]".
 std::string chartDataText(const std::vector<LevelStats>& stats);
 
 // Reads chartDataText's lines back (the other fields stay at their defaults). False, with why naming the first

@@ -65,6 +65,7 @@ public:
     }
 
     void swap(const Swap& s) override { play_.swap(play_.now(), s.a, s.b); }
+    void reseed(std::uint32_t seed) override { play_.reseedRandom(static_cast<long>(seed)); }
     void advance(double t) override { play_.advance(t); }
     void settle(double most) override { play_.settle(most); }
 

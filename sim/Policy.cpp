@@ -1,9 +1,11 @@
-// The four bots. Greedy and lookahead try swaps on copies of the game, so they see the very candies the refill
-// will bring, as the game's own random source will draw them.
+// The bots. Every policy that tries swaps plays each trial on a copy of the game reseeded for that trial, so it
+// judges a swap by what the board shows and never by the candies the game's own random source will bring; only
+// the oracle keeps the game's source, as an upper bound of what foresight would give.
 #include "Policy.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 namespace kelvo::sim {
@@ -16,13 +18,19 @@ constexpr double kTrialLimit = 30.0;
 // times this factor instead of the square of the swaps on the board.
 constexpr std::size_t kLookaheadWidth = 6;
 
-// Plays s on a copy and lets the board come to rest.
-std::unique_ptr<SimGame> tryOn(const SimGame& game, const Swap& s, Work& work) {
-    std::unique_ptr<SimGame> copy = game.clone();
-    copy->swap(s);
-    runUntilFree(*copy, copy->time() + kTrialLimit);
-    ++work.turns;
-    return copy;
+// The player models. A weak player plays any swap two times in five and otherwise one of the three best it
+// sees, the best most often; a strong one rarely plays blind and weighs only the two best.
+const Skill kWeak{0.25, {3, 2, 1}};
+const Skill kMiddle{0.1, {5, 3, 2}};
+const Skill kStrong{0.03, {4, 1}};
+
+// The seed of the trials of one choice, from the bot's draw for it. Every first trial of a choice starts from the
+// same seed, so the swaps are compared on equal luck: with a seed for each swap the luck of the refill outweighs
+// the difference between swaps and the bot plays far worse than a player judging the board (level 20: 17 %
+// against 30 %, with a game bot that sees only the board at 39 %). i tells the lookahead's second trials apart.
+std::uint32_t trialSeed(std::uint64_t choice, std::uint64_t i) {
+    BotRandom r(choice ^ (i * 0x9e3779b97f4a7c15ULL));
+    return static_cast<std::uint32_t>(r.next());
 }
 
 // The index of a largest value; ties are broken by the bot's generator so that equal swaps are not always the
@@ -35,22 +43,27 @@ std::size_t pickBest(const std::vector<long long>& values, BotRandom& random) {
     return ties.size() == 1 ? ties[0] : ties[random.below(ties.size())];
 }
 
-std::optional<Swap> greedy(const SimGame& game, const std::vector<Swap>& swaps, BotRandom& random, Work& work) {
+// What each swap scores in a trial of its own; the oracle's trials see the game's refills.
+std::vector<long long> trialScores(const SimGame& game, const std::vector<Swap>& swaps, bool foresight,
+                                   BotRandom& random, Work& work) {
+    const std::uint64_t choice = random.next();
+    const auto seed = foresight ? std::nullopt : std::optional(trialSeed(choice, 0));
     std::vector<long long> gains;
     gains.reserve(swaps.size());
-    for (const Swap& s : swaps) gains.push_back(tryOn(game, s, work)->score());
-    return swaps[pickBest(gains, random)];
+    for (const Swap& s : swaps) gains.push_back(tryOn(game, s, seed, work)->score());
+    return gains;
 }
 
 std::optional<Swap> lookahead(const SimGame& game, const std::vector<Swap>& swaps, BotRandom& random, Work& work) {
+    const std::uint64_t choice = random.next();
     std::vector<std::unique_ptr<SimGame>> after;
     std::vector<long long> first;
     for (const Swap& s : swaps) {
-        after.push_back(tryOn(game, s, work));
+        after.push_back(tryOn(game, s, trialSeed(choice, 0), work));
         first.push_back(after.back()->score());
     }
     std::vector<std::size_t> order(swaps.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return first[a] > first[b]; });
     if (order.size() > kLookaheadWidth) order.resize(kLookaheadWidth);
 
@@ -59,20 +72,51 @@ std::optional<Swap> lookahead(const SimGame& game, const std::vector<Swap>& swap
         SimGame& next = *after[i];
         long long best = next.score();
         if (!next.over() && next.free()) {
-            for (const Swap& s2 : next.legalSwaps()) best = std::max<long long>(best, tryOn(next, s2, work)->score());
+            const std::uint32_t seed = trialSeed(choice, i + 1);
+            for (const Swap& s2 : next.legalSwaps())
+                best = std::max<long long>(best, tryOn(next, s2, seed, work)->score());
         }
         value[i] = best;
     }
     return swaps[pickBest(value, random)];
 }
 
+// A player model: a random swap with its random share, else one of the best few by weight.
+std::optional<Swap> skilled(const Skill& skill, const SimGame& game, const std::vector<Swap>& swaps, BotRandom& random,
+                            Work& work) {
+    constexpr std::uint64_t kScale = 1u << 20;
+    if (random.below(kScale) < static_cast<std::uint64_t>(skill.randomShare * kScale))
+        return swaps[random.below(swaps.size())];
+    const std::vector<long long> gains = trialScores(game, swaps, false, random, work);
+    // Best first; equal scores in an order of the bot's own, so ties do not favour the top left.
+    std::vector<std::size_t> order(swaps.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.below(i)]);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return gains[a] > gains[b]; });
+    const std::size_t k = std::min(order.size(), skill.weights.size());
+    const int total = std::accumulate(skill.weights.begin(), skill.weights.begin() + static_cast<long>(k), 0);
+    long long at = static_cast<long long>(random.below(static_cast<std::size_t>(total)));
+    for (std::size_t i = 0; i < k; ++i) {
+        at -= skill.weights[i];
+        if (at < 0) return swaps[order[i]];
+    }
+    return swaps[order[0]];
+}
+
 }  // namespace
 
+std::unique_ptr<SimGame> tryOn(const SimGame& game, const Swap& s, std::optional<std::uint32_t> trialSeed, Work& work) {
+    std::unique_ptr<SimGame> copy = game.clone();
+    if (trialSeed) copy->reseed(*trialSeed);
+    copy->swap(s);
+    runUntilFree(*copy, copy->time() + kTrialLimit);
+    ++work.turns;
+    return copy;
+}
+
 std::optional<Policy> parsePolicy(std::string_view name) {
-    if (name == "random") return Policy::Random;
-    if (name == "greedy") return Policy::Greedy;
-    if (name == "hint") return Policy::Hint;
-    if (name == "lookahead") return Policy::Lookahead;
+    for (const Policy p : kPolicies)
+        if (name == policyName(p)) return p;
     return std::nullopt;
 }
 
@@ -86,8 +130,39 @@ const char* policyName(Policy p) {
         return "hint";
     case Policy::Lookahead:
         return "lookahead";
+    case Policy::Oracle:
+        return "oracle";
+    case Policy::Weak:
+        return "weak";
+    case Policy::Middle:
+        return "middle";
+    case Policy::Strong:
+        return "strong";
     }
     return "?";
+}
+
+std::string policyNames() {
+    std::string text;
+    const std::size_t n = std::size(kPolicies);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) text += i + 1 == n ? " or " : ", ";
+        text += policyName(kPolicies[i]);
+    }
+    return text;
+}
+
+std::optional<Skill> skillOf(Policy p) {
+    switch (p) {
+    case Policy::Weak:
+        return kWeak;
+    case Policy::Middle:
+        return kMiddle;
+    case Policy::Strong:
+        return kStrong;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<Swap> swapForHint(const TilePostion cells[3]) {
@@ -118,13 +193,14 @@ std::optional<Swap> chooseSwap(Policy policy, const SimGame& game, BotRandom& ra
     }
     const std::vector<Swap> swaps = game.legalSwaps();
     if (swaps.empty()) return std::nullopt;
+    if (const auto skill = skillOf(policy)) return skilled(*skill, game, swaps, random, work);
     switch (policy) {
     case Policy::Greedy:
-        return greedy(game, swaps, random, work);
+    case Policy::Oracle:
+        return swaps[pickBest(trialScores(game, swaps, policy == Policy::Oracle, random, work), random)];
     case Policy::Lookahead:
         return lookahead(game, swaps, random, work);
-    case Policy::Random:
-    case Policy::Hint:  // no hint (the game's search can miss a move whose window lies on a hole): any swap
+    default:  // random, and hint when the game shows none (its search can miss a move whose window lies on a hole)
         break;
     }
     return swaps[random.below(swaps.size())];

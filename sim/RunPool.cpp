@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kelvo::sim {
@@ -20,7 +21,7 @@ std::vector<Task> tasksFor(const std::vector<int>& levels, const std::vector<Pol
 }
 
 std::vector<RunRecord> runAll(const std::vector<Task>& tasks, const GameFactory& factory, std::uint64_t seed, int jobs,
-                              const ProgressFunc& progress) {
+                              const ProgressFunc& progress, int* started) {
     std::vector<RunRecord> results(tasks.size());
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
@@ -47,8 +48,25 @@ std::vector<RunRecord> runAll(const std::vector<Task>& tasks, const GameFactory&
 
     const int threads = std::clamp(jobs, 1, static_cast<int>(std::max<std::size_t>(tasks.size(), 1)));
     std::vector<std::thread> pool;
-    running = threads;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+    pool.reserve(static_cast<std::size_t>(threads));
+    {
+        // Counted before each thread starts, so the wait below cannot miss one that finishes at once.
+        std::unique_lock lock(mutex);
+        for (int i = 0; i < threads; ++i) {
+            try {
+                ++running;
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                --running;  // the system gives no more threads: those made so far do the work
+                break;
+            }
+        }
+    }
+    if (started) *started = std::max<int>(1, static_cast<int>(pool.size()));
+    if (pool.empty()) {
+        ++running;
+        work();
+    }
     {
         std::unique_lock lock(mutex);
         while (running > 0) {

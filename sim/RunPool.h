@@ -20,8 +20,10 @@ std::vector<Task> tasksFor(const std::vector<int>& levels, const std::vector<Pol
 // Called now and then on the calling thread with the runs finished so far.
 using ProgressFunc = std::function<void(std::size_t done, std::size_t total)>;
 
-// Runs the tasks on `jobs` threads (at least one). The factory is called from every thread at once.
+// Runs the tasks on up to `jobs` threads; when the system gives fewer, on those it gives (the calling thread at
+// the least). `started`, when given, is set to the threads that ran. The factory is called from every thread at
+// once.
 std::vector<RunRecord> runAll(const std::vector<Task>& tasks, const GameFactory& factory, std::uint64_t seed, int jobs,
-                              const ProgressFunc& progress = {});
+                              const ProgressFunc& progress = {}, int* started = nullptr);
 
 }  // namespace kelvo::sim

@@ -47,6 +47,9 @@ public:
     // Where a finger touches a cell, in points of the 480 x 800 screen (origin bottom left).
     virtual std::array<float, 2> cellCentre(TilePostion c) const = 0;
 
+    // From now on the refills are drawn from a random source seeded with seed, not the game's own: a bot tries a
+    // swap on a copy reseeded so, and sees only what is on the board, as a player does.
+    virtual void reseed(std::uint32_t seed) = 0;
     virtual void swap(const Swap& s) = 0;
     // Runs every step due up to and including time t.
     virtual void advance(double t) = 0;

@@ -26,12 +26,6 @@ bool isKnownCandyGid(int gid, int firstGid) {
     return gid == kColourBomb || (gid >= firstGid && gid < firstGid + 4 * kColours);
 }
 
-bool isEqual(int a, int b) { return a % kColours == b % kColours; }
-
-bool isEqual(int a, int b, int c) { return isEqual(a, b) && isEqual(a, c); }
-
-bool isInMap(TilePostion p) { return p.x >= 0 && p.x < kSize && p.y >= 0 && p.y < kSize; }
-
 bool tileIsNotNull(const Board& b, TilePostion p) { return isInMap(p) && b.playable(p) && b.at(p) != kEmpty; }
 
 bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3) {

@@ -57,9 +57,10 @@ int candySingleGid(int gid, int firstGid);
 int randomCandyGid(int firstGid, const RandomSource& rng);
 // The GIDs a map may place: the colour bomb and the plain, line and bomb candies.
 bool isKnownCandyGid(int gid, int firstGid);
-bool isEqual(int a, int b);
-bool isEqual(int a, int b, int c);
-bool isInMap(TilePostion p);
+// Inline: the searches ask these once a cell.
+inline bool isEqual(int a, int b) { return a % kColours == b % kColours; }
+inline bool isEqual(int a, int b, int c) { return isEqual(a, b) && isEqual(a, c); }
+inline bool isInMap(TilePostion p) { return p.x >= 0 && p.x < kSize && p.y >= 0 && p.y < kSize; }
 bool tileIsNotNull(const Board& b, TilePostion p);
 bool isEqual(const Board& b, TilePostion p1, TilePostion p2, TilePostion p3);
 

@@ -1,9 +1,11 @@
 // BoardMoves: move search: valid swaps, every legal swap, and the window patterns of a possible move.
 #include "board/BoardMoves.h"
 
+#include "board/BoardMasks.h"
 #include "board/BoardRulesDetail.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace kelvo::board {
@@ -37,78 +39,75 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
 
 namespace {
 
-constexpr int kBorder = 2;
-constexpr int kStride = kSize + 2 * kBorder;
-constexpr int kAlongX = kStride;  // index step to the next column
-constexpr int kAlongY = 1;        // index step to the next row
-
-struct RunKeys {
-    std::array<std::uint8_t, kStride * kStride> keys;
-
-    explicit RunKeys(const Grid& values) {
-        keys.fill(kRunStop);
-        for (int x = 0; x < kSize; ++x) {
-            for (int y = 0; y < kSize; ++y) {
-                keys[index(x, y)] = runKeyOf(valueAt(values, x, y));
+// Every valid swap, one candidate at a time: for boards holding values the masks leave out.
+SwapList legalSwapsOneByOne(const Board& b) {
+    SwapList swaps;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (isValidSwap(b, {x, y}, {x + 1, y})) {
+                swaps.push_back({{x, y}, {x + 1, y}});
+            }
+            if (isValidSwap(b, {x, y}, {x, y + 1})) {
+                swaps.push_back({{x, y}, {x, y + 1}});
             }
         }
     }
-    static std::size_t index(int x, int y) { return ix((x + kBorder) * kStride + y + kBorder); }
-};
-
-// Whether a run through the cell at index i of a candy of this colour, one that is not the colour bomb,
-// reaches three along the step: two on one side, or one on each. Longer runs need not be walked.
-bool makesThree(const RunKeys& k, std::size_t i, int colour, int step) {
-    auto same = [&](int offset) { return (k.keys[ix(static_cast<int>(i) + offset)] & kColourOf) == colour; };
-    if (same(-step)) {
-        return same(-2 * step) || same(step);
-    }
-    return same(step) && same(2 * step);
+    return swaps;
 }
+
+// The cells whose swap with the right neighbour and with the one below is valid. Two candies of one colour swap
+// into the board as it is: valid when either lies in a line. Two of different colours each make their lines where
+// they arrive: a run across the move (one on each side, or two on one side) or two more beyond, along it; the
+// cell a candy leaves then holds the other colour and adds to no run of its own.
+struct ValidSwaps {
+    CellMask right = 0;
+    CellMask down = 0;
+
+    explicit ValidSwaps(const RunMasks& r) {
+        CellMask sameH = 0, sameV = 0, lines = 0;
+        CellMask intoHere = 0, intoRight = 0, intoHereV = 0, intoBelow = 0;
+        for (const CellMask m : r.colour) {
+            const CellMask l1 = at(m, -1, 0), l2 = at(m, -2, 0), r1 = at(m, 1, 0), r2 = at(m, 2, 0);
+            const CellMask u1 = at(m, 0, -1), u2 = at(m, 0, -2), d1 = at(m, 0, 1), d2 = at(m, 0, 2);
+            const CellMask vertical = (u1 & (u2 | d1)) | (d1 & d2);  // a line down through the cell, itself aside
+            const CellMask horizontal = (l1 & (l2 | r1)) | (r1 & r2);
+            lines |= m & (vertical | horizontal);
+            sameH |= m & r1;
+            sameV |= m & d1;
+            intoHere |= (vertical | (l1 & l2)) & r1;     // the right neighbour's candy arrives here
+            intoRight |= (vertical | (r1 & r2)) & l1;    // read at the right neighbour: this cell's candy arrives
+            intoHereV |= (horizontal | (u1 & u2)) & d1;  // the same for the neighbour below
+            intoBelow |= (horizontal | (d1 & d2)) & u1;
+        }
+        const CellMask madeH = intoHere | at(intoRight, 1, 0);
+        const CellMask madeV = intoHereV | at(intoBelow, 0, 1);
+        right = r.candy & at(r.candy, 1, 0) &
+                (r.bomb | at(r.bomb, 1, 0) | (madeH & ~sameH) | (sameH & (lines | at(lines, 1, 0))));
+        down = r.candy & at(r.candy, 0, 1) &
+               (r.bomb | at(r.bomb, 0, 1) | (madeV & ~sameV) | (sameV & (lines | at(lines, 0, 1))));
+    }
+};
 
 }  // namespace
 
 SwapList legalSwaps(const Board& b) {
-    RunKeys k(b.candy);
+    const RunMasks r(b.candy);
     SwapList swaps;
-    auto consider = [&](TilePostion a, TilePostion c, int step) {
-        const std::size_t ia = RunKeys::index(a.x, a.y);
-        const std::size_t ic = RunKeys::index(c.x, c.y);
-        const std::uint8_t ka = k.keys[ia];
-        const std::uint8_t kc = k.keys[ic];
-        const int ga = b.at(a);
-        const int gc = b.at(c);
-        if (ga < 0 || gc < 0) {
-            if (isValidSwap(b, a, c)) {
-                swaps.push_back({a, c});  // a value no key describes as a run's start
-            }
-            return;
-        }
-        if (ka == kRunStop || kc == kRunStop) {
-            return;
-        }
-        if (((ka | kc) & kBareBomb) != 0) {
-            swaps.push_back({a, c});
-            return;
-        }
-        k.keys[ia] = kc;
-        k.keys[ic] = ka;
-        const int other = step == kAlongX ? kAlongY : kAlongX;
-        const bool valid = makesThree(k, ia, kc, step) || makesThree(k, ia, kc, other) || makesThree(k, ic, ka, step) ||
-                           makesThree(k, ic, ka, other);
-        k.keys[ia] = ka;
-        k.keys[ic] = kc;
-        if (valid) {
-            swaps.push_back({a, c});
-        }
-    };
+    if (!r.plain) {
+        swaps = legalSwapsOneByOne(b);
+        return swaps;
+    }
+    const ValidSwaps valid(r);
     for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) {
-            if (x + 1 < kSize) {
-                consider({x, y}, {x + 1, y}, kAlongX);
+        const std::uint32_t h = columnOf(valid.right, x);
+        const std::uint32_t v = columnOf(valid.down, x);
+        for (std::uint32_t rows = h | v; rows != 0; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            if ((h >> y & 1U) != 0) {
+                swaps.push_back({{x, y}, {x + 1, y}});
             }
-            if (y + 1 < kSize) {
-                consider({x, y}, {x, y + 1}, kAlongY);
+            if ((v >> y & 1U) != 0) {
+                swaps.push_back({{x, y}, {x, y + 1}});
             }
         }
     }
@@ -232,7 +231,8 @@ constexpr auto kOffsetsD = offsetsOf(kPatternsD, true);
 // The first pattern of the set whose destination holds a candy and whose three cells share a colour. The
 // window lies inside the grid (the caller checks its anchor).
 template <std::size_t N>
-std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::array<Offsets, N>& set) {
+[[gnu::always_inline]] inline std::optional<Triple> tryOffsets(const Keys& keys, int x, int y,
+                                                               const std::array<Offsets, N>& set) {
     auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
     for (const Offsets& o : set) {
         const int k0 = key(o.cells[0], o.cells[1]);
@@ -248,7 +248,7 @@ std::optional<Triple> tryOffsets(const Keys& keys, int x, int y, const std::arra
 
 // The windows anchored at (x, y) in order: 3 x 2, 2 x 3, the row of four, the column of four. A window that
 // would reach past the grid is not tried.
-std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
+[[gnu::always_inline]] inline std::optional<Triple> searchAt(const Keys& keys, int x, int y) {
     if (x <= 6 && y <= 7) {
         if (auto t = tryOffsets(keys, x, y, kOffsetsA)) {
             return t;

@@ -73,31 +73,59 @@ constexpr std::uint64_t zeroNibbles(std::uint64_t d) { return ~(((d & kLow3) + k
 // The high bit of each row holding a candy key (not kRunStop).
 constexpr std::uint64_t notStop(std::uint64_t column) { return ~zeroNibbles(column ^ kAllStop) & kHigh; }
 
+// A value's nibble: the colour part of its run key (kRunStop where no run passes), and the high bit where the
+// per-cell test decides: the colour bomb may lie in a line that holds nothing removable, and a hole's 0 at a
+// playable cell starts a run its key does not describe.
+constexpr auto kCleanNibble = [] {
+    std::array<std::uint8_t, kKeyedValues + 1> nibbles{};
+    for (int v = -1; v < kKeyedValues; ++v) {
+        const int perCell = v == kColourBomb || v == kHole ? 8 : 0;
+        nibbles[ix(v + 1)] = static_cast<std::uint8_t>((runKey(v) & kColourOf) | perCell);
+    }
+    return nibbles;
+}();
+
+// The first playable cell whose runs match, cell by cell: for boards holding negative values other than the
+// emptied cell, whose runs no key describes.
+std::optional<TilePostion> findCleanTileCellByCell(const Board& b) {
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            if (b.cell[ix(x)][ix(y)] != 0 && checkIsCanMove({x, y}, b.candy)) {
+                return TilePostion{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TilePostion> findCleanTile(const Board& b) {
     std::array<std::uint64_t, kSize> keys{};
     std::array<std::uint64_t, kSize> playable{};  // high bits of the playable rows
-    std::array<std::uint64_t, kSize> recheck{};   // rows in a line that the per-cell test decides (below)
-    std::array<std::uint64_t, kSize> odd{};       // rows the per-cell test decides in any case
+    std::array<std::uint64_t, kSize> perCell{};   // rows the per-cell test decides (high bits)
     for (int x = 0; x < kSize; ++x) {
         std::uint64_t column = kPadding;
+        std::uint64_t flags = 0;
+        std::uint64_t cells = 0;
         for (int y = 0; y < kSize; ++y) {
             const int v = valueAt(b.candy, x, y);
-            const int shift = 4 * y;
-            column |= static_cast<std::uint64_t>(runKeyOf(v) & kColourOf) << shift;
-            if (b.cell[ix(x)][ix(y)] != 0) {
-                playable[ix(x)] |= 8ULL << shift;
-                // The colour bomb may lie in a line that holds nothing removable; a hole's 0 or a negative value
-                // at a playable cell starts a run its key does not describe.
-                if (v == kColourBomb) {
-                    recheck[ix(x)] |= 8ULL << shift;
-                } else if (v == kHole || v < kEmpty) {
-                    odd[ix(x)] |= 8ULL << shift;
-                }
+            std::uint64_t nibble = 0;
+            if (static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues)) {
+                nibble = kCleanNibble[ix(v + 1)];
+            } else if (v < kEmpty) {
+                return findCleanTileCellByCell(b);
+            } else {
+                nibble = runKey(v) & kColourOf;
             }
+            const int shift = 4 * y;
+            column |= (nibble & kColourOf) << shift;
+            flags |= (nibble & 8) << shift;
+            cells |= static_cast<std::uint64_t>(b.cell[ix(x)][ix(y)] != 0) << (shift + 3);
         }
         keys[ix(x)] = column;
+        playable[ix(x)] = cells;
+        perCell[ix(x)] = flags & cells;
     }
 
     // A cell is in a line of three when it lies in a segment of at least three equal keys along its column or
@@ -117,14 +145,14 @@ std::optional<TilePostion> findCleanTile(const Board& b) {
         inLine[ix(x + 2)] |= starts;
     }
 
+    // The per-cell rows are tried whether in a line or not: the test is exact, and a hole's 0 is in none.
     for (int x = 0; x < kSize; ++x) {
-        const std::uint64_t perCell = recheck[ix(x)] | odd[ix(x)];
-        std::uint64_t candidates = ((inLine[ix(x)] & playable[ix(x)]) | odd[ix(x)]) & kRowsHigh;
+        std::uint64_t candidates = ((inLine[ix(x)] & playable[ix(x)]) | perCell[ix(x)]) & kRowsHigh;
         while (candidates != 0) {
             const int bit = std::countr_zero(candidates);
             candidates &= candidates - 1;
             const TilePostion p{x, bit / 4};
-            if ((perCell >> bit & 1) == 0 || checkIsCanMove(p, b.candy)) {
+            if ((perCell[ix(x)] >> bit & 1) == 0 || checkIsCanMove(p, b.candy)) {
                 return p;
             }
         }

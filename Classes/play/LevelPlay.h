@@ -94,6 +94,8 @@ public:
     int reshuffles() const { return _reshuffles; }
     int hints() const { return _hints; }
     const LevelRandom& random() const { return _rng; }
+    // Starts the random source afresh from seed: a bot's copy of the level draws refills it cannot foresee.
+    void reseedRandom(long seed) { _rng.reseed(seed); }
 
 private:
     enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };

@@ -47,16 +47,10 @@ std::filesystem::path dataFolder(bool fresh) {
     return dir;
 }
 
-// Runs `kelvo script --data-dir DIR --clock ... SCRIPT` (behind `launcher` when given); both outputs are read
-// back whole.
-ProgramRun runScript(const std::string& script, bool freshStore, const std::vector<std::string>& launcher = {}) {
+// Runs the program with these arguments, both outputs going to files in `dir` and read back whole.
+ProgramRun runProgram(std::vector<std::string> args, const std::filesystem::path& dir) {
     ProgramRun run;
-    const auto dir = dataFolder(freshStore);
     const std::string outFile = (dir / "out").string(), errFile = (dir / "err").string();
-    std::vector<std::string> args = launcher;
-    for (const std::string& a : {std::string(KELVO_BINARY), std::string("script"), std::string("--data-dir"),
-                                 dir.string(), std::string("--clock"), std::string("2026-03-05T10:00:00"), script})
-        args.push_back(a);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -79,32 +73,53 @@ ProgramRun runScript(const std::string& script, bool freshStore, const std::vect
     return run;
 }
 
-// The program's peak resident memory in MB, as GNU time reports it (-1 without it). A child spawned by this
+// Runs `kelvo script --data-dir DIR --clock ... SCRIPT` (behind `launcher` when given).
+ProgramRun runScript(const std::string& script, bool freshStore, const std::vector<std::string>& launcher = {}) {
+    const auto dir = dataFolder(freshStore);
+    std::vector<std::string> args = launcher;
+    for (const std::string& a : {std::string(KELVO_BINARY), std::string("script"), std::string("--data-dir"),
+                                 dir.string(), std::string("--clock"), std::string("2026-03-05T10:00:00"), script})
+        args.push_back(a);
+    return runProgram(args, dir);
+}
+
+// The program's peak resident memory in MB, as GNU time reports it (-1 without it); with `bare`, that of the
+// command given (GNU time in front). A child spawned by this
 // process would inherit this process's high-water mark until its exec; GNU time's own child starts small.
-double peakMegabytes() {
-    const ProgramRun run = runScript("/dev/null", false, {"/usr/bin/time", "-f", "peak_kb=%M"});
+double peakMegabytes(const std::vector<std::string>& bare = {}) {
+    const ProgramRun run = bare.empty() ? runScript("/dev/null", false, {"/usr/bin/time", "-f", "peak_kb=%M"})
+                                        : runProgram(bare, dataFolder(false));
     const auto at = run.errors.rfind("peak_kb=");
     return run.ok && at != std::string::npos ? std::strtod(run.errors.c_str() + at + 8, nullptr) / 1024.0 : -1;
 }
 
 // Arg 0: a start with the settings store in place (every start but the first); arg 1: the very first launch,
-// which also creates the store and commits the first day's settings to disk.
+// which also creates the store and commits the first day's settings to disk. Each start is paired with one of the
+// bare SDL2 program just before it, so both see the same load: `vs_bare_x` is the game's time over the bare one's.
 void BM_ColdStart(benchmark::State& state) {
     const bool firstLaunch = state.range(0) == 1;
     state.SetLabel(firstLaunch ? "first_launch" : "store_in_place");
     runScript("/dev/null", true);  // the store exists, the program's files are in the page cache
-    double seconds = 0;
+    const auto bareDir = dataFolder(false);
+    runProgram({BARE_SDL_BINARY}, bareDir);
+    double seconds = 0, bareSeconds = 0;
     for (auto _ : state) {
+        const ProgramRun bare = runProgram({BARE_SDL_BINARY}, bareDir);
         const ProgramRun run = runScript("/dev/null", firstLaunch);
-        if (!run.ok) {
-            state.SkipWithError("kelvo script did not run");
+        if (!run.ok || !bare.ok) {
+            state.SkipWithError(run.ok ? "the bare SDL2 program did not run" : "kelvo script did not run");
             return;
         }
         state.SetIterationTime(run.seconds);
         seconds += run.seconds;
+        bareSeconds += bare.seconds;
     }
-    state.counters["wall_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["wall_ms"] = seconds / n * 1e3;
+    state.counters["bare_ms"] = bareSeconds / n * 1e3;
+    state.counters["vs_bare_x"] = seconds / bareSeconds;
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["bare_peak_MB"] = peakMegabytes({"/usr/bin/time", "-f", "peak_kb=%M", BARE_SDL_BINARY});
 }
 
 BENCHMARK(BM_ColdStart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -134,7 +149,11 @@ void BM_ReplayLevel10(benchmark::State& state) {
 
 BENCHMARK(BM_ReplayLevel10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-const bool kColdGoal = kelvo::bench::addGoal({"BM_ColdStart/0/iterations:30/manual_time", "wall_ms", 40, false});
+const bool kColdGoals[] = {
+    kelvo::bench::addGoal({"BM_ColdStart/0/iterations:30/manual_time", "wall_ms", 40, false}),
+    kelvo::bench::addGoal({"BM_ColdStart/0/iterations:30/manual_time", "vs_bare_x", 2, false}),
+    kelvo::bench::addGoal({"BM_ColdStart/0/iterations:30/manual_time", "peak_MB", 14, false}),
+};
 
 }  // namespace
 

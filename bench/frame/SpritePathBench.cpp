@@ -66,8 +66,13 @@ std::vector<Mover> movers(int n) {
 class RawSprites {
 public:
     RawSprites(SDL_Renderer* renderer, const sprig::Image& picture, int n) : renderer_(renderer), movers_(movers(n)) {
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), kSide * 4);
+        // In the renderer's own format, as SDL_CreateTextureFromSurface makes testsprite2's texture.
+        const Uint32 format = sprig::sdl::preferredTextureFormat(renderer);
+        std::vector<Uint8> converted;
+        texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        SDL_UpdateTexture(texture_, nullptr,
+                          sprig::sdl::inTextureFormat(picture.pixels.data(), kSide, kSide, format, converted),
+                          kSide * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
     ~RawSprites() { SDL_DestroyTexture(texture_); }
@@ -153,10 +158,15 @@ void BM_SpritePath(benchmark::State& state) {
 
 BENCHMARK(BM_SpritePath)->Arg(1000)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Frame rates: 1.3 x those of the path with RGBA32 textures on this machine (531, 131 and 41 frames a second,
+// the middle of three runs pinned to one core), and at least 90 % of the raw loop's in the same run.
 const bool kGoals[] = {
     kelvo::bench::addGoal({"BM_SpritePath/1000/manual_time", "vs_raw_%", 90, true}),
     kelvo::bench::addGoal({"BM_SpritePath/5000/manual_time", "vs_raw_%", 90, true}),
     kelvo::bench::addGoal({"BM_SpritePath/10000/manual_time", "vs_raw_%", 90, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/1000/manual_time", "engine_fps", 690, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/5000/manual_time", "engine_fps", 170, true}),
+    kelvo::bench::addGoal({"BM_SpritePath/10000/manual_time", "engine_fps", 53, true}),
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The level layer builds each of the 100 boards exactly as its map says: playable cells, holes, pre-placed candies.
+// A candy is known by its tile, not by the number an editor gave it, so pre-placed candies are compared with what
+// the map reader makes of them; a map saved again by Tiled, which renumbers its tile sets, still passes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "level/GameLayer.h"
+#include "level/LevelMapInput.h"
 #include "InProcess.h"
 #include "sprig/TmxMap.h"
 
@@ -20,8 +23,11 @@ TEST(GameReadsLevels, EveryBoardIsBuiltAsItsMapSays) {
         const auto map = sprig::TmxMap::load("map/" + std::to_string(level) + ".tmx");
         ASSERT_TRUE(map.has_value());
         const sprig::TmxLayer* title = map->layer("title");
-        const sprig::TmxLayer* candy = map->layer("candy");
         ASSERT_NE(title, nullptr);
+        kelvo::LevelSetup setup;
+        kelvo::readLevelMap("map/" + std::to_string(level) + ".tmx", setup,
+                            [](const std::string& why) { ADD_FAILURE() << why; });
+        ASSERT_TRUE(setup.mapBoard.has_value());
 
         sprig::Scene* scene = kelvo::GameLayer::scene(level);
         // Read the board as built, before the first frame lets the cascade loop touch it.
@@ -34,7 +40,7 @@ TEST(GameReadsLevels, EveryBoardIsBuiltAsItsMapSays) {
                 const int cell = board["cells"][x][y];
                 const int gid = board["candies"][x][y];
                 ASSERT_EQ(cell, playable ? 1 : 0) << "cell (" << x << ", " << y << ")";
-                const int placed = playable && candy ? static_cast<int>(candy->gidAt(x, y)) : 0;
+                const int placed = playable ? setup.mapBoard->candy[x][y] : 0;
                 if (!playable) {
                     EXPECT_EQ(gid, 0) << "a hole holds a candy at (" << x << ", " << y << ")";
                 } else if (placed != 0) {

@@ -5,6 +5,7 @@ Usage: tune_levels_test.py KELVO_BINARY
 """
 import os
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,18 +26,18 @@ def cells_of(b):
 
 class Steps(unittest.TestCase):
     def test_easier_adds_specials_up_to_the_band_cap_then_grows(self):
-        # Level 50 may hold three line candies or bombs; one of each kind is offered per step.
-        b = board(50, "rect 9 9 cut:4,0,1,9", ["H2"])
+        # Level 50 may hold six line candies or bombs; one of each kind is offered per step.
+        b = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "B1"])
         offered = [c.specials for c in tl.easier(b)]
-        self.assertEqual(offered, [["H3"], ["H2", "V1"], ["B1", "H2"]])
-        full = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "V1"])
+        self.assertEqual(offered, [["B1", "H3"], ["B1", "H2", "V1"], ["B2", "H2"]])
+        full = board(50, "rect 9 9 cut:4,0,1,9", ["H3", "V2", "B1"])
         grown = list(tl.easier(full))
         self.assertTrue(grown)
         for g in grown:
             added = cells_of(g) - cells_of(full)
             self.assertTrue(added and all((8 - x, y) in added for x, y in added), g.header())
-        # Up to level 20 no special is added, and a full rectangle has nowhere to grow.
-        self.assertEqual(list(tl.easier(board(15, "rect 9 9"))), [])
+        # Up to level 10 no special is added, and a full rectangle has nowhere to grow.
+        self.assertEqual(list(tl.easier(board(8, "rect 9 9"))), [])
 
     def test_steps_take_back_their_own_changes_first(self):
         holed = board(30, "cross 9 9 5 hole:4,5 hole:2,4 hole:6,4")
@@ -69,20 +70,55 @@ class FakeSimulator:
 
 class Walk(unittest.TestCase):
     def test_walks_to_the_nearest_accepted_board(self):
-        # Level 40 wants about 51 %: ten holes (50 %) are the nearest.
-        best, rate, want = tl.tune(board(40, "rect 9 9"), FakeSimulator(), tolerance=0.02)
-        self.assertAlmostEqual(want, tl.wanted_pass_rate(40))
+        # 51 % wanted: ten holes (50 %) are the nearest.
+        best, rate, want = tl.tune(board(40, "rect 9 9"), FakeSimulator(), tolerance=0.02, want=0.51)
+        self.assertAlmostEqual(want, 0.51)
         self.assertEqual(len(tl.mine(best, "hole:")), 10, best.header())
         self.assertAlmostEqual(rate, 0.5)
-        # Level 64 wants 8 %, which only stuck boards would reach: the walk ends at the last accepted board.
-        best, rate, _ = tl.tune(board(64, "rect 9 9"), FakeSimulator(), tolerance=0.02)
+        # 8 % wanted, which only stuck boards would reach: the walk ends at the last accepted board.
+        best, rate, _ = tl.tune(board(64, "rect 9 9"), FakeSimulator(), tolerance=0.02, want=0.08)
         self.assertEqual(len(tl.mine(best, "hole:")), 10, best.header())
         self.assertAlmostEqual(rate, 0.5)
+
+
+class SteppedSimulator:
+    """A pair of holes in row 4 takes 25 points off, a pair anywhere else 5: steps too coarse to land near 62 %."""
+
+    def pass_rate(self, b):
+        holes = tl.mine(b, "hole:")
+        row4 = sum(1 for t in holes if t.endswith(",4"))
+        return 0.9 - 0.25 * (row4 // 2) - 0.05 * ((len(holes) - row4) // 2)
+
+
+class CrossingWalk(unittest.TestCase):
+    def test_a_walk_that_crosses_the_wanted_rate_tries_one_step_back(self):
+        start = board(40, "rect 9 9 hole:1,4 hole:7,4 hole:2,4 hole:6,4")
+        best, rate, _ = tl.tune(start, SteppedSimulator(), tolerance=0.02, want=0.62)
+        # Taking back a row-4 pair gives 65 % (past 62 %); one pair elsewhere from there gives 60 %, the nearest.
+        holes = tl.mine(best, "hole:")
+        self.assertEqual(sum(1 for t in holes if t.endswith(",4")), 2, best.header())
+        self.assertEqual(len(holes), 4, best.header())
+        self.assertAlmostEqual(rate, 0.60)
+
+
+class Wanted(unittest.TestCase):
+    def test_the_shipped_curve_covers_every_tuned_level_and_bad_files_are_one_line(self):
+        wanted = tl.read_wanted(tl.WANTED_TXT)
+        self.assertEqual(sorted(wanted), list(range(1, tl.LAST_TUNED + 1)))
+        self.assertTrue(all(0 < r <= 1 for r in wanted.values()))
+        for text, says in (("1 0.9\n1 0.8\n", ":2: want"), ("1 1.5\n", ":1: want"), ("1 0.9\n", "no rate for level 2"),
+                           ("x\n", ":1: want")):
+            path = os.path.join(tempfile.mkdtemp(), "wanted.txt")
+            with open(path, "w") as f:
+                f.write(text)
+            with self.assertRaises(tl.WantedError) as e:
+                tl.read_wanted(path)
+            self.assertIn(says, str(e.exception))
 
 
 class Measure(unittest.TestCase):
     def test_the_simulator_measures_a_board(self):
-        sim = tl.Simulator(KELVO, runs=40)
+        sim = tl.Simulator(KELVO, runs=40, policy="middle", jobs=2)
         self.assertEqual(sim.pass_rate(board(1, "rect 6 6")), 1.0)
         self.assertEqual(sim.pass_rate(board(100, "rect 5 5")), 0.0)
         self.assertIsNone(sim.pass_rate(board(100, "rect 2 2")))  # the generator refuses a board this small

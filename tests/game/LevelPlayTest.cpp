@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using namespace kelvo;
@@ -105,9 +107,15 @@ TEST(LevelPlayStep, CopyIsIndependent) {
 }
 
 // A seeded bot plays every level to its end through the pure step alone; the hash of the end states changes only
-// when play changes on purpose (then the new value is printed).
+// when play or a map changes on purpose. It is kept in fixtures/all_levels.hash; KELVO_HASH_RECORD=1 writes the
+// new value there instead of comparing (scripts/rerecord.sh does, after a map or table change).
 TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
-    constexpr unsigned long long kExpected = 0x073ba90a935a57b1ULL;
+    const std::string hashFile = std::string(KELVO_FIXTURES_DIR) + "/all_levels.hash";
+    unsigned long long expected = 0;
+    if (std::FILE* f = std::fopen(hashFile.c_str(), "r")) {
+        if (std::fscanf(f, "%llx", &expected) != 1) expected = 0;
+        std::fclose(f);
+    }
     Hash all;
     unsigned long long botState = 88172645463325252ULL;
     auto pick = [&](std::size_t n) {
@@ -148,7 +156,15 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
         }
     }
     EXPECT_EQ(ended, 100);
-    EXPECT_EQ(all.h, kExpected) << std::hex << "the end states now hash to 0x" << all.h;
+    if (const char* rec = std::getenv("KELVO_HASH_RECORD"); rec != nullptr && std::string(rec) == "1") {
+        std::FILE* f = std::fopen(hashFile.c_str(), "w");
+        ASSERT_NE(f, nullptr) << hashFile;
+        std::fprintf(f, "0x%016llx\n", all.h);
+        std::fclose(f);
+        return;
+    }
+    EXPECT_EQ(all.h, expected) << std::hex << "the end states now hash to 0x" << all.h
+                               << "; after an intended change, scripts/rerecord.sh";
 }
 
 // The failed level's continue: five more moves, play goes on, and the level ends again once they are used.

@@ -35,9 +35,13 @@ TEST(LevelTableTest, EveryLevelIsWellFormed) {
         movesSum += moves;
         targetSum += t[0] + t[1] + t[2];
     }
-    // Sums over the whole table catch a value typed wrong anywhere in it.
-    EXPECT_EQ(movesSum, 3304);
-    EXPECT_EQ(targetSum, 51111700);
+    // Sums over the whole shipped table catch a value changed anywhere in it: the table is the game's design data,
+    // kept as it was given. A change made on purpose writes its new sums here by hand, so it is never made by
+    // accident (scripts/rerecord.sh then remakes what the boards and the table decide).
+    const char* why =
+        "Classes/rules/LevelTable.txt differs from the shipped table; if on purpose, put its new sums here";
+    EXPECT_EQ(movesSum, 3304) << why;
+    EXPECT_EQ(targetSum, 51111700) << why;
 }
 
 TEST(LevelTableTest, OutOfRangeLevelsAreClamped) {

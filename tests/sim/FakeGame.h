@@ -47,6 +47,8 @@ public:
         --moves_;
         busyUntil_ = level_ == kBusyForeverLevel ? 1e300 : time_ + 1.44;
     }
+    // The gains stand for the refills: a reseeded copy's come from its own seed.
+    void reseed(std::uint32_t seed) override { seed_ = seed; }
     void advance(double t) override { time_ = t; }
     void settle(double most) override {
         if (!free()) time_ = std::min(busyUntil_, time_ + most);

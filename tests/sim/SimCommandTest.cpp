@@ -1,6 +1,7 @@
 // Drives the real `kelvo sim`: a bad command line is one clear line and status 2; the report does not depend on
-// the threads; a broken map is played as the game plays it.
+// the threads, which are the cores the process may use; a broken map is played as the game plays it.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Cores.h"
 #include "Script.h"
 
 namespace {
@@ -38,7 +40,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
         {"--runs -3", "--runs wants"},
         {"--runs 99999999999999999999", "--runs wants"},
         {"--runs 10x", "--runs wants"},
-        {"--policy smart", "--policy wants random, greedy, hint or lookahead"},
+        {"--policy smart", "--policy wants random, greedy, hint, lookahead, oracle, weak, middle or strong"},
         {"--policy greedy,", "--policy wants"},
         {"--seed -1", "--seed wants a whole number of 0 or more"},
         {"--jobs 0", "--jobs wants a number from 1 to 1024"},
@@ -48,6 +50,15 @@ TEST(SimCommand, BadArgumentsAreRefusedWithStatusTwo) {
         {"--frobnicate", "unknown option '--frobnicate'"},
         {"levels", "unexpected argument 'levels'"},
         {"--runs", "--runs needs a value"},
+        {"--shard 0/3 --out x", "--shard wants K/N with 1 <= K <= N"},
+        {"--shard 4/3 --out x", "--shard wants"},
+        {"--shard 2 --out x", "--shard wants"},
+        {"--shard 1/2", "--shard wants --out DIR"},
+        {"--shard 1/2 --out x --chart c.png", "--shard draws no chart"},
+        {"merge", "merge wants the folders the shards wrote"},
+        {"merge /no/such/shard", "merge: no folder '/no/such/shard'"},
+        {"merge --levels 3 x", "unknown option '--levels'"},
+        {"--wanted /no/such/wanted.txt", "--wanted: /no/such/wanted.txt: cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -87,6 +98,36 @@ TEST(SimCommand, TheReportIsTheSameWhateverTheJobs) {
     const std::string runs = readFile(one + "/runs.csv");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1 + 2 * 4 * 6);
     EXPECT_NE(b.err.find("moves/s per core"), std::string::npos) << b.err;
+}
+
+TEST(SimCommand, ThreadsAreTheCoresTheProcessMayUse) {
+    // The child inherits this process's affinity: two cores, however many the machine has.
+    cpu_set_t all, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "fewer than two cores to run on";
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++kept;
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const ScriptResult byDefault = kelvoSim("--levels 1-2 --runs 4 --policy random");
+    const ScriptResult tooMany = kelvoSim("--levels 1-2 --runs 4 --policy random --jobs 1024");
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    EXPECT_NE(byDefault.err.find("on 2 threads"), std::string::npos) << byDefault.err;
+    EXPECT_EQ(tooMany.status, 0) << tooMany.err;
+    EXPECT_NE(tooMany.err.find("--jobs 1024: the process may use 2 cores, so 2 threads play"), std::string::npos)
+        << tooMany.err;
+    EXPECT_NE(tooMany.err.find("on 2 threads"), std::string::npos) << tooMany.err;
+    EXPECT_EQ(byDefault.out, tooMany.out);
+
+    // A control group's quota, in either version's words, rounded up to whole cores.
+    EXPECT_EQ(kelvo::sim::coresOfCpuMax("200000 100000"), 2);
+    EXPECT_EQ(kelvo::sim::coresOfCpuMax("150000 100000\n"), 2);
+    EXPECT_EQ(kelvo::sim::coresOfCpuMax("50000 100000"), 1);
+    EXPECT_EQ(kelvo::sim::coresOfCpuMax("max 100000"), std::nullopt);
+    EXPECT_EQ(kelvo::sim::coresOfCpuMax(""), std::nullopt);
+    EXPECT_EQ(kelvo::sim::coresOfCfsQuota(-1, 100000), std::nullopt);
+    EXPECT_EQ(kelvo::sim::coresOfCfsQuota(400000, 100000), 4);
 }
 
 TEST(SimCommand, ABrokenMapIsPlayedAsTheGamePlaysItAfterOneLine) {

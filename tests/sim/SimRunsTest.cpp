@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeGame.h"
+#include "LevelPlayGame.h"
 #include "Chart.h"
 #include "LevelStats.h"
 #include "Report.h"
@@ -13,8 +14,8 @@ namespace {
 
 using test::fakeFactory;
 
-TEST(SimRuns, GreedyTakesTheBestSwapOfEveryTurn) {
-    const RunRecord r = playRun(fakeFactory(), Policy::Greedy, 9, 1, 0);
+TEST(SimRuns, TheOracleTakesTheBestSwapOfEveryTurn) {
+    const RunRecord r = playRun(fakeFactory(), Policy::Oracle, 9, 1, 0);
     int best = 0;
     for (int k = 0; k < r.movesUsed; ++k) {
         int m = 0;
@@ -99,6 +100,8 @@ TEST(SimStats, LevelFiguresFromRuns) {
     for (const RunRecord& r : records) runs.push_back(&r);
     const LevelStats s = levelStats(1, Policy::Greedy, runs);
     EXPECT_DOUBLE_EQ(s.passRate, 0.9);
+    EXPECT_NEAR(s.passWithin3, 0.999, 1e-9);
+    EXPECT_NEAR(s.passWithin10, 1 - 1e-10, 1e-12);
     EXPECT_EQ(s.stars, (std::array<int, 4>{1, 2, 2, 5}));
     EXPECT_EQ(s.scoreMedian, 480);
     EXPECT_EQ(s.scoreTop5, 780);
@@ -113,6 +116,31 @@ TEST(SimStats, LevelFiguresFromRuns) {
         int want;
     } cases[] = {{{}, 0.5, 0}, {{7}, 0.95, 7}, {{1, 2, 3, 4}, 0.5, 2}, {{1, 2, 3, 4}, 0.0, 1}, {{1, 2, 3, 4}, 1.0, 4}};
     for (const auto& c : cases) EXPECT_EQ(quantile(c.sorted, c.q), c.want);
+}
+
+TEST(SimPolicy, ATrialCannotSeeTheGamesNextRefill) {
+    // Two games on the very same board whose random sources differ: every policy but the oracle judges their swaps
+    // alike and chooses alike, because a trial draws its refills from its own seed.
+    const GameFactory factory = levelPlayFactory({1, 20, 40});
+    int oracleSawAhead = 0;
+    for (const int level : {1, 20, 40}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto a = factory(level, 2024);
+        ASSERT_NE(a, nullptr);
+        const auto b = a->clone();
+        b->reseed(77);
+        Work work;
+        for (const Swap& s : a->legalSwaps()) {
+            EXPECT_EQ(tryOn(*a, s, 5u, work)->score(), tryOn(*b, s, 5u, work)->score());
+            oracleSawAhead += tryOn(*a, s, std::nullopt, work)->score() != tryOn(*b, s, std::nullopt, work)->score();
+        }
+        for (const Policy p : {Policy::Greedy, Policy::Lookahead, Policy::Weak, Policy::Middle, Policy::Strong}) {
+            BotRandom ra(9), rb(9);
+            EXPECT_EQ(chooseSwap(p, *a, ra, work), chooseSwap(p, *b, rb, work)) << policyName(p);
+        }
+    }
+    // The oracle's trials are the game's own future: somewhere a refill the other game would not bring scores.
+    EXPECT_GT(oracleSawAhead, 0);
 }
 
 TEST(SimPolicy, AHintsThreeCellsBecomeTheSwapThatCompletesTheLine) {

@@ -24,25 +24,31 @@ bool gImageReady = false;
 bool gTtfReady = false;
 
 bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
+    const bool asIs = surface->format->format == SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (rgba == nullptr) {
         error = SDL_GetError();
         return false;
     }
     out.width = rgba->w;
     out.height = rgba->h;
-    out.pixels.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
     const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
     if (locked) {
         const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
         const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
-                        src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
+        const auto rows = static_cast<std::size_t>(rgba->h);
+        if (static_cast<std::size_t>(rgba->pitch) == row) {
+            out.pixels.assign(src, src + row * rows);  // no zero fill before the copy
+        } else {
+            out.pixels.resize(row * rows);
+            for (std::size_t y = 0; y < rows; ++y) {
+                std::memcpy(out.pixels.data() + y * row, src + y * static_cast<std::size_t>(rgba->pitch), row);
+            }
         }
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     }
-    SDL_FreeSurface(rgba);
+    if (!asIs) SDL_FreeSurface(rgba);
     if (!locked) error = "cannot read the decoded pixels";
     return locked;
 }

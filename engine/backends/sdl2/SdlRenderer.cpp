@@ -1,5 +1,6 @@
 // Draws upright sprites as texture copies and other quads and fills with SDL_RenderGeometry; pictures are
-// uploaded once and kept on the Texture, with their modulation and blending set only when they change.
+// uploaded once, in the renderer's own pixel format so that a copy needs no conversion, and kept on the Texture,
+// with their modulation and blending set only when they change.
 #include "SdlRenderer.h"
 
 #include <algorithm>
@@ -45,20 +46,44 @@ void destroyGpuTexture(void* data) {
 
 }  // namespace
 
+Uint32 preferredTextureFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            const Uint32 f = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BYTESPERPIXEL(f) == 4) return f;
+        }
+    }
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
+const void* inTextureFormat(const void* rgba, int width, int height, Uint32 format, std::vector<Uint8>& scratch) {
+    if (format == SDL_PIXELFORMAT_RGBA32) return rgba;
+    scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, scratch.data(), width * 4) !=
+        0)
+        return nullptr;
+    return scratch.data();
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size screenSize)
-    : renderer_(renderer), screen_(screenSize), alive_(std::make_shared<bool>(true)) {}
+    : renderer_(renderer), format_(preferredTextureFormat(renderer)), screen_(screenSize),
+      alive_(std::make_shared<bool>(true)) {}
 
 SdlRenderer::~SdlRenderer() { *alive_ = false; }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     auto* gpu = static_cast<GpuTexture*>(texture->getBackendData());
     if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getWidth(),
-                                       texture->getHeight());
-    if (t == nullptr) {
+    const int w = texture->getWidth(), h = texture->getHeight();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
+    const void* pixels = t != nullptr ? inTextureFormat(texture->pixels(), w, h, format_, converted_) : nullptr;
+    if (pixels == nullptr) {
         log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
+        if (t != nullptr) SDL_DestroyTexture(t);
+        t = nullptr;
     } else {
-        SDL_UpdateTexture(t, nullptr, texture->pixels(), texture->getWidth() * 4);
+        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }

@@ -11,6 +11,13 @@
 
 namespace sprig::sdl {
 
+// The pixel format the renderer draws from fastest: the first format with an alpha channel that it lists, the
+// one SDL itself picks for a picture with alpha (RGBA32 when it lists none).
+Uint32 preferredTextureFormat(SDL_Renderer* renderer);
+// RGBA32 pixels (width x height, rows packed) in that format, for SDL_UpdateTexture with a pitch of width x 4;
+// the same bytes when the format is RGBA32. `scratch` holds the converted copy.
+const void* inTextureFormat(const void* rgba, int width, int height, Uint32 format, std::vector<Uint8>& scratch);
+
 class SdlRenderer : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, Size screenSize);
@@ -31,6 +38,8 @@ private:
     void addCorners(const TexturedQuad& quad);
 
     SDL_Renderer* renderer_;
+    Uint32 format_;  // every texture's pixel format
+    std::vector<Uint8> converted_;
     Size screen_;
     float scaleX_ = 1, scaleY_ = 1;
     // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.

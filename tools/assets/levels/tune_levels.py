@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Tunes the level boards in levels.txt toward a pass rate that falls smoothly with the level number.
+"""Tunes the level boards in levels.txt toward the wanted pass rate of wanted.txt.
 
-Usage: tune_levels.py KELVO [--levels A-B] [--runs N] [--tolerance P] [--write]
+Usage: tune_levels.py KELVO --policy POLICY [--wanted FILE] [--levels A-B] [--runs N] [--jobs J]
+                      [--choices C] [--tolerance P] [--write]
 
-For each level it measures the greedy bot's pass rate with `KELVO sim` on the board levels.txt describes, then
+For each level it measures POLICY's pass rate (the middle player model, `--policy middle`, is what wanted.txt is
+written for) with `KELVO sim` on the board levels.txt describes, then
 walks one way only. A board that is too hard first loses holes this tool cut before, then gets pre-placed line
 candies and bombs (up to a cap for its band), then grows by mirrored pairs of cells in its notches. A board that
 is too easy first loses cells this tool added, then gets mirrored pairs of holes, inside it and at its edge in
@@ -13,9 +15,9 @@ drawn with, its shape entry and the level table are never changed; at most MOST_
 are added. Without --write it prints the entries it would write; with it, levels.txt is rewritten in place (run
 regenerate.sh afterwards to remake the maps).
 
-The wanted rate (`wanted_pass_rate`) is 100 % up to level 12, then falls in a straight line to 3 % at level 67; past
-that no board reaches the fixed targets (docs/balance/table.txt writes down the arithmetic), so those levels are
-left as they are.
+The wanted rate per level is read from wanted.txt (levels 1-67; DESIGN.md says where the curve comes from); past
+level 67 no board reaches the fixed targets (docs/balance/table.txt writes down the arithmetic), so those levels
+are left as they are.
 """
 import argparse
 import atexit
@@ -34,13 +36,33 @@ sys.path.insert(0, HERE)
 import make_levels as ml  # noqa: E402
 
 LEVELS_TXT = os.path.join(HERE, "levels.txt")
+WANTED_TXT = os.path.join(HERE, "wanted.txt")
 LAST_TUNED = 67
 
 
-def wanted_pass_rate(level):
-    if level <= 12:
-        return 1.0
-    return max(0.0, 1.0 - (level - 12) * 0.97 / (LAST_TUNED - 12))
+class WantedError(Exception):
+    pass
+
+
+def read_wanted(path):
+    """{level: rate} from a wanted-curve file: `LEVEL RATE` lines, # comments; every level 1-67 once."""
+    wanted = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            try:
+                level, rate = int(words[0]), float(words[1])
+                if len(words) != 2 or not 1 <= level <= LAST_TUNED or not 0 <= rate <= 1 or level in wanted:
+                    raise ValueError
+            except (ValueError, IndexError):
+                raise WantedError(f"{path}:{number}: want 'LEVEL RATE', a level 1-{LAST_TUNED} once, a rate 0-1")
+            wanted[level] = rate
+    missing = [n for n in range(1, LAST_TUNED + 1) if n not in wanted]
+    if missing:
+        raise WantedError(f"{path}: no rate for level {missing[0]}")
+    return wanted
 
 
 class Board:
@@ -86,21 +108,23 @@ def map_text(board):
 
 
 def specials_cap(level):
-    """How many line candies and bombs a board may hold after this tool adds some: none while the bands teach
-    plain runs and holes, two while they teach shapes, three where narrow and split boards need the help, more in
-    the bands built around pre-placed specials."""
-    if level <= 20:
+    """How many line candies and bombs a board may hold after this tool adds some: none while the first band
+    teaches plain runs, two on the boards with the first holes, four while the bands teach shapes, six where
+    narrow and split boards need the help, more in the bands built around pre-placed specials."""
+    if level <= 10:
         return 0
-    if level <= 40:
+    if level <= 20:
         return 2
+    if level <= 40:
+        return 4
     if level <= 60:
-        return 3
-    return 10
+        return 6
+    return 12
 
 
 # The most cells this tool cuts from or adds to one board, so that it keeps the outline it was drawn with.
-MOST_HOLES = 12
-MOST_CELLS = 12
+MOST_HOLES = 18
+MOST_CELLS = 18
 # Reshuffles a run may take on average (no board as drawn takes more than about 4).
 MOST_RESHUFFLES_PER_RUN = 4.5
 
@@ -197,9 +221,11 @@ def harder(board):
 
 
 class Simulator:
-    def __init__(self, kelvo, runs):
+    def __init__(self, kelvo, runs, policy, jobs=6):
         self.kelvo = kelvo
         self.runs = runs
+        self.policy = policy
+        self.jobs = jobs
         self.work = tempfile.mkdtemp(prefix="kelvo-tune-")
         atexit.register(shutil.rmtree, self.work, True)
         os.makedirs(os.path.join(self.work, "map"), exist_ok=True)
@@ -215,7 +241,7 @@ class Simulator:
             f.write(text)
         out = os.path.join(self.work, "out")
         subprocess.run([self.kelvo, "sim", "--levels", str(board.level), "--runs", str(self.runs), "--policy",
-                        "greedy", "--seed", "1", "--assets", self.work, "--out", out],
+                        self.policy, "--seed", "1", "--jobs", str(self.jobs), "--assets", self.work, "--out", out],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(out, "levels.csv"), newline="") as f:
             row = next(csv.DictReader(f))
@@ -228,10 +254,9 @@ class Simulator:
         return rate
 
 
-def tune(board, sim, tolerance, most_steps=24, choices=6):
+def tune(board, sim, tolerance, want, most_steps=24, choices=6):
     """Walks from the board toward the wanted rate, one step at a time; each step measures up to `choices`
     boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest."""
-    want = wanted_pass_rate(board.level)
     rate = sim.pass_rate(board)
     if rate is None:
         # A board this tool made earlier that would no longer be accepted: start again from it without its own
@@ -255,7 +280,16 @@ def tune(board, sim, tolerance, most_steps=24, choices=6):
         _, r, current = min(measured, key=lambda m: m[0])
         if abs(r - want) < abs(best_rate - want):
             best, best_rate = current, r
-        if abs(r - want) <= tolerance or (step is easier and r > want) or (step is harder and r < want):
+        if abs(r - want) <= tolerance:
+            break
+        if (step is easier and r > want) or (step is harder and r < want):
+            # Crossed the wanted rate: one step the other way from the crossing board may land between the two
+            # (a pair of holes taken back can be worth 25 points; another pair elsewhere less).
+            back = harder if step is easier else easier
+            for candidate in itertools.islice(back(current), 2 * choices):
+                rb = sim.pass_rate(candidate)
+                if rb is not None and abs(rb - want) < abs(best_rate - want):
+                    best, best_rate = candidate, rb
             break
     return best, best_rate, want
 
@@ -277,10 +311,14 @@ def percent(rate):
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description="Tunes levels.txt toward a smoothly falling pass rate.")
+    ap = argparse.ArgumentParser(description="Tunes levels.txt toward the wanted pass rate of wanted.txt.")
     ap.add_argument("kelvo", help="the kelvo program (its sim command measures the boards)")
+    ap.add_argument("--policy", required=True, help="the kelvo sim policy to measure with (wanted.txt: middle)")
+    ap.add_argument("--wanted", default=WANTED_TXT, help="the wanted curve (default: wanted.txt beside this tool)")
     ap.add_argument("--levels", default=f"1-{LAST_TUNED}")
-    ap.add_argument("--runs", type=int, default=400)
+    ap.add_argument("--runs", type=int, default=300)
+    ap.add_argument("--jobs", type=int, default=6, help="kelvo sim's threads (the machine is shared)")
+    ap.add_argument("--choices", type=int, default=6, help="boards measured at each step of the walk")
     ap.add_argument("--tolerance", type=float, default=0.05)
     ap.add_argument("--write", action="store_true")
     args = ap.parse_args(argv[1:])
@@ -288,15 +326,19 @@ def main(argv):
     if not m:
         ap.error("--levels takes N or A-B")
     first, last = int(m.group(1)), int(m.group(2) or m.group(1))
+    try:
+        wanted = read_wanted(args.wanted)
+    except (OSError, WantedError) as e:
+        ap.error(str(e))
     entries = ml.parse(LEVELS_TXT)
-    sim = Simulator(args.kelvo, args.runs)
+    sim = Simulator(args.kelvo, args.runs, args.policy, args.jobs)
     changed = {}
     for level in range(first, min(last, LAST_TUNED) + 1):
         if entries[level]["shape"] == ["tiled"]:
             continue  # edited by hand in Tiled: its map is its own source
         board = Board(level, entries[level])
         before = sim.pass_rate(board)
-        best, rate, want = tune(board, sim, args.tolerance)
+        best, rate, want = tune(board, sim, args.tolerance, wanted[level], choices=args.choices)
         mark = "" if best.header() == board.header() else "  -> " + best.header()
         print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{mark}", flush=True)
         if best.header() != board.header():
