@@ -2,7 +2,8 @@
 # Installs what is missing; builds the program exactly as the play command does (preset play: Release, -O3), so a
 # warning only the optimiser raises cannot break play unseen; then builds and runs every test twice, with the
 # presets plain and asan (AddressSanitizer + UndefinedBehaviorSanitizer with leak detection). Extra arguments go
-# to each ctest run (e.g. -L game, -LE slow).
+# to each ctest run (e.g. -L game, -LE slow). Last, the browser build and its test in Debian's chromium
+# (scripts/web.sh --test; KELVO_WEB_TEST=0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -24,3 +25,8 @@ for config in plain asan; do
   echo "== tests: $config =="
   ctest --preset "$config" -j "$jobs" "$@"
 done
+
+if [ "${KELVO_WEB_TEST:-1}" = 1 ]; then
+  echo "== the browser build and its test =="
+  scripts/web.sh --test
+fi

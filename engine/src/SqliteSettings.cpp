@@ -17,6 +17,7 @@
 
 #include "UnsavedSettings.h"
 #include "sprig/Log.h"
+#include "sprig/SettingsCommitted.h"
 
 namespace sprig {
 
@@ -485,6 +486,7 @@ bool SqliteSettings::writePending(const SettingsRule* rule, std::string& why) {
     // from another process after this commit must still make the next transaction read the file again.
     for (const std::string& key : keys) file_.insert_or_assign(key, values_.at(key));
     pending_.clear();
+    notifySettingsCommitted();
     return true;
 }
 

@@ -1,0 +1,70 @@
+// What the page's tests ask the running game: the scene and sound as the script runner's dump shows them, and a
+// stored setting. Called from the page's script between frames.
+#include <emscripten.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "sprig/Audio.h"
+#include "sprig/Director.h"
+#include "sprig/Dump.h"
+#include "sprig/Json.h"
+#include "sprig/Log.h"
+#include "sprig/Node.h"
+#include "sprig/Platform.h"
+#include "sprig/Settings.h"
+
+namespace {
+std::string gAnswer;  // kept until the next call, so the script can read it
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_dump() {
+    sprig::Director& d = sprig::Director::getInstance();
+    sprig::JsonWriter out;
+    out.beginObject();
+    out.field("t", std::round(sprig::clock().gameTime() * 1e6) / 1e6);
+    out.field("frame", d.getTotalFrames());
+    out.key("scene");
+    if (d.getRunningScene()) {
+        sprig::writeNode(out, *d.getRunningScene());
+    } else {
+        out.null();
+    }
+    sprig::AudioEngine& audio = sprig::audio();
+    out.key("audio").beginObject();
+    if (audio.record().music) {
+        out.field("music", *audio.record().music);
+    } else {
+        out.nullField("music");
+    }
+    out.field("music_paused", audio.record().musicPaused);
+    out.key("effects").beginArray();
+    for (const std::string& effect : audio.takeEffects()) out.value(effect);
+    out.endArray().endObject();
+    out.key("log").beginArray();
+    for (const std::string& line : sprig::takeLogLines()) out.value(line);
+    out.endArray();
+    out.endObject();
+    gAnswer = out.str();
+    return gAnswer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_get(const char* key) {
+    sprig::JsonWriter out;
+    out.beginObject().field("key", key).key("value");
+    if (auto v = sprig::settings().lookup(key)) {
+        std::visit([&](const auto& x) { out.value(x); }, *v);
+    } else {
+        out.null();
+    }
+    out.endObject();
+    gAnswer = out.str();
+    return gAnswer.c_str();
+}
+
+// Game time in seconds and frames run, for tests that wait on the game's own clock.
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_game_time() { return sprig::clock().gameTime(); }
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_frames() {
+    return static_cast<double>(sprig::Director::getInstance().getTotalFrames());
+}

@@ -1,0 +1,47 @@
+// Sets up the page for the game: its arguments from the address (the device language from the browser), the
+// canvas, the service worker that keeps the game for offline play, and the hooks the browser tests read.
+(function () {
+  const params = new URLSearchParams(location.search);
+  const args = ['--lang', params.get('lang') || navigator.language || 'en'];
+  // Tests only: a pinned wall clock and several fixed 1/60 s frames per animation frame.
+  if (params.get('clock')) args.push('--clock', params.get('clock'));
+  if (params.get('fast')) args.push('--fast', params.get('fast'));
+
+  let readyResolve;
+  const ready = new Promise(function (resolve) { readyResolve = resolve; });
+  window.Module = {
+    arguments: args,
+    canvas: document.getElementById('canvas'),
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.log(text); },
+    kelvoPage: {
+      ready: function () {
+        document.getElementById('status').remove();
+        // The first frame is drawn in the next animation frame.
+        requestAnimationFrame(function () {
+          window.kelvoTimes.firstFrame = performance.now();
+          readyResolve();
+        });
+      },
+    },
+  };
+  // What the browser tests wait on and read.
+  window.kelvoTimes = { firstFrame: null };
+  window.kelvoReady = ready;
+  window.kelvoDump = function () { return JSON.parse(Module.UTF8ToString(Module._kelvo_web_dump())); };
+  window.kelvoGet = function (key) {
+    const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
+    return JSON.parse(Module.UTF8ToString(text)).value;
+  };
+  window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
+  window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames() }; };
+
+  // The canvas must not lose its context to a page zoom or scroll; a lost one is given back when the browser can.
+  document.getElementById('canvas').addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
+
+  if ('serviceWorker' in navigator && params.get('sw') !== '0') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('kelvo: no offline copy (' + e + ')'); });
+    });
+  }
+})();

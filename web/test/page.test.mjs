@@ -1,0 +1,239 @@
+// The game's page in Debian's chromium on two phone viewports with touch: the walk title → map → level 1 → a swap
+// → a purchase → reload with the progress kept, the page loaded again with the server gone (the service worker's
+// copy), drawing at the device pixel ratio, a lost WebGL context recovered, sound started by the first touch,
+// the Chinese walk's label texts inside the shipped glyphs, and the crash test.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import * as g from './game.mjs';
+import { killTest } from './kill.mjs';
+import { startServer } from './serve.mjs';
+
+const CLOCK = '2026-03-05T10:00:00';
+const KILLS = Number(process.env.KELVO_WEB_KILLS || 20);
+
+let browser;
+before(async () => { browser = await g.launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// The first valid swap on the board, as two neighbouring cells, or null.
+function findSwap(b) {
+  const colour = (gid) => (gid >= 29 && gid <= 52 ? (gid - 29) % 6 : -1);
+  const w = b.candies.length;
+  const h = b.candies[0].length;
+  const at = (c, x, y) => (x >= 0 && y >= 0 && x < w && y < h ? colour(c[x][y]) : -1);
+  const lines = (c, x, y) => {
+    const k = at(c, x, y);
+    if (k < 0) return false;
+    let across = 1;
+    for (let i = x - 1; at(c, i, y) === k; --i) ++across;
+    for (let i = x + 1; at(c, i, y) === k; ++i) ++across;
+    let down = 1;
+    for (let j = y - 1; at(c, x, j) === k; --j) ++down;
+    for (let j = y + 1; at(c, x, j) === k; ++j) ++down;
+    return across >= 3 || down >= 3;
+  };
+  for (let x = 0; x < w; ++x) {
+    for (let y = 0; y < h; ++y) {
+      for (const [dx, dy] of [[1, 0], [0, 1]]) {
+        const x2 = x + dx;
+        const y2 = y + dy;
+        if (x2 >= w || y2 >= h || !b.cells[x][y] || !b.cells[x2][y2]) continue;
+        if (at(b.candies, x, y) < 0 || at(b.candies, x2, y2) < 0) continue;
+        const c = b.candies.map((col) => col.slice());
+        [c[x][y], c[x2][y2]] = [c[x2][y2], c[x][y]];
+        if (lines(c, x, y) || lines(c, x2, y2)) return [{ x, y }, { x: x2, y: y2 }];
+      }
+    }
+  }
+  return null;
+}
+// The level's board once it is at rest (up to 20 s of game time), or the last one seen.
+async function restingBoard(page) {
+  let b = null;
+  for (let i = 0; i < 40 && (!b || b.busy); ++i) {
+    await g.waitGame(page, 0.5);
+    b = g.board(await g.dump(page));
+  }
+  return b;
+}
+// Where the board's cells are drawn, from the candies' own sprites: the first playable column's centre is the
+// leftmost candy's, the first playable row's the topmost (row 0 is at the top), one cell is 50 points.
+function cellPlacer(d, b) {
+  const candies = [...g.nodes(d.scene)].filter((n) => n.texture && /candy/.test(n.texture) && n.visible &&
+    n.bbox[2] >= 40 && n.bbox[2] <= 60);
+  const left = Math.min(...candies.map((n) => n.bbox[0] + n.bbox[2] / 2));
+  const top = Math.max(...candies.map((n) => n.bbox[1] + n.bbox[3] / 2));
+  const x0 = b.cells.findIndex((col) => col.some(Boolean));
+  const y0 = Math.min(...b.cells.map((col) => col.indexOf(1)).filter((i) => i >= 0));
+  return ({ x, y }) => ({ x: left + 50 * (x - x0), y: top - 50 * (y - y0) });
+}
+
+for (const [name, phone] of Object.entries(g.PHONES)) {
+  describe(`the game on a ${name} phone`, () => {
+    let server;
+    let context;
+    before(async () => {
+      server = await startServer(g.pageDir);
+      context = await browser.newContext(phone);
+    });
+    after(async () => {
+      await context?.close();
+      await server?.close();
+    });
+
+    test('title, map, level 1, a swap, a purchase, and the progress kept over a reload', async () => {
+      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '4' });
+      // Drawn sharp: the canvas fills the page, its backing store its CSS size times the device pixel ratio.
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
+      });
+      assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr));
+      assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr));
+      assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
+
+      assert.ok(g.findClass(await g.dump(page), 'FengMianLayer'), 'the title first');
+      // The first launch of the day: the daily reward pays and closes by itself.
+      await g.waitGame(page, 2.5);
+      // Sound: held (as a phone's browser holds it) until a touch, playing after it.
+      await page.evaluate(() => Module.SDL2.audioContext.suspend());
+      await g.tap(page, 240, 60);
+      await g.waitGame(page, 0.5);
+      const map = await g.dump(page);
+      assert.ok([...g.nodes(map.scene)].some((n) => n.map), 'the world map after the title');
+      await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+      assert.ok(map.audio.music, 'music asked for');
+
+      // Level 1 from its icon, then its start dialog.
+      await g.tap(page, 135, 207);
+      await g.waitGame(page, 0.5);
+      await g.tap(page, 240, 210);
+      const b = await restingBoard(page);
+      assert.ok(b && b.level === 1 && !b.busy, 'level 1 at rest');
+      const swap = findSwap(b);
+      assert.ok(swap, 'a valid swap on the board');
+      const cellCentre = cellPlacer(await g.dump(page), b);
+      await g.drag(page, cellCentre(swap[0]), cellCentre(swap[1]));
+      const played = await restingBoard(page);
+      assert.equal(played.moves, b.moves - 1, 'the swap took a move');
+      assert.ok(played.score > b.score, 'and scored');
+
+      // Back to the map through the level's menu (the failed dialog takes a life), then a lives refill.
+      await g.tap(page, 30, 100);
+      await g.waitGame(page, 0.4);
+      await g.tap(page, 60, 211);
+      await g.waitGame(page, 0.5);
+      await g.tap(page, 240, 210);
+      await g.waitGame(page, 1);
+      await g.tap(page, 430, 580);
+      await g.waitGame(page, 1);
+      const coins = await g.get(page, 'actorCoinNum');
+      await g.tap(page, 450, 760);
+      await g.waitGame(page, 0.5);
+      await g.tap(page, 240, 430);
+      await g.waitGame(page, 0.5);
+      const paid = await g.get(page, 'actorCoinNum');
+      assert.ok(paid < coins, `the refill cost coins (${coins} → ${paid})`);
+      assert.equal(await g.get(page, 'actorCurrentSMNum'), 5, 'and filled the lives');
+      await page.waitForFunction(() => !window.kelvoSaving());
+
+      // The same store after a reload.
+      await page.reload();
+      await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
+      assert.equal(await g.get(page, 'actorCoinNum'), paid);
+      assert.equal(await g.get(page, 'actorCurrentSMNum'), 5);
+      assert.deepEqual(page.kelvoErrors, []);
+      await page.close();
+    });
+
+    test('a lost WebGL context comes back and the game draws on', async () => {
+      const page = await g.openGame(context, server.url, { lang: 'en', fast: '4' });
+      await page.evaluate(() => {
+        window.kelvoLoseContext = document.getElementById('canvas').getContext('webgl2')?.getExtension('WEBGL_lose_context') ||
+          document.getElementById('canvas').getContext('webgl')?.getExtension('WEBGL_lose_context');
+        window.kelvoLoseContext.loseContext();
+      });
+      await page.waitForTimeout(200);
+      const lost = await g.clock(page);
+      await page.evaluate(() => window.kelvoLoseContext.restoreContext());
+      await g.waitFrames(page, 10);
+      const d = await g.dump(page);
+      assert.ok(d.frame > lost.frame);
+      assert.ok(d.log.some((l) => /drawing context is back/.test(l)), d.log.join('\n'));
+      // Pixels again: the middle of the canvas is not blank.
+      const shot = await page.locator('#canvas').screenshot();
+      assert.ok(shot.length > 20000, `a drawn frame (${shot.length} bytes of PNG)`);
+      await page.close();
+    });
+  });
+}
+
+describe('offline and in Chinese', () => {
+  test('after one visit the page loads and plays with the server gone', async () => {
+    const server = await startServer(g.pageDir);
+    const context = await browser.newContext(g.PHONES['390x844']);
+    try {
+      const page = await g.openGame(context, server.url, { lang: 'en', fast: '4' });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+        (await (await caches.open((await caches.keys())[0])).keys()).length >= 8);
+      await server.close();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null, null, { timeout: 30000 });
+      await g.waitGame(page, 2.5);
+      await g.tap(page, 240, 60);
+      await g.waitGame(page, 0.5);
+      assert.ok([...g.nodes((await g.dump(page)).scene)].some((n) => n.map), 'the world map, offline');
+    } finally {
+      await context.close();
+      await server.close().catch(() => {});
+    }
+  });
+
+  test('every text a label draws in the Chinese walk is in the shipped glyphs, and the pictures are Chinese', async () => {
+    const server = await startServer(g.pageDir);
+    const context = await browser.newContext(g.PHONES['360x800']);
+    try {
+      const page = await g.openGame(context, server.url, { lang: 'zh-CN', clock: CLOCK, fast: '4' });
+      const texts = new Set();
+      const textures = new Set();
+      const look = async () => {
+        for (const n of g.nodes((await g.dump(page)).scene)) {
+          if (n.text) texts.add(n.text);
+          if (n.texture) textures.add(n.texture);
+        }
+      };
+      await look();
+      await g.waitGame(page, 2.5);
+      await look();
+      await g.tap(page, 240, 60);
+      await g.waitGame(page, 0.5);
+      await look();
+      await g.tap(page, 420, 50);  // the shop
+      await g.waitGame(page, 0.5);
+      await look();
+      await g.tap(page, 424, 634);
+      await g.waitGame(page, 0.3);
+      await g.tap(page, 135, 207);  // level 1's start dialog, then the level
+      await g.waitGame(page, 0.5);
+      await look();
+      await g.tap(page, 240, 210);
+      await g.waitGame(page, 3);
+      await look();
+      assert.ok(texts.size > 0);
+      for (const t of texts) assert.match(t, /^[\x20-\x7e\n]*$/, `"${t}" needs a glyph the page does not ship`);
+      assert.ok([...textures].some((t) => t.includes('zhimages/')), 'the Chinese pictures are drawn');
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
+
+test(`${KILLS} crashes while buying leave 0 torn purchases`, async () => {
+  const result = await killTest({ kills: KILLS, seed: 21, log: (line) => console.log(line) });
+  assert.deepEqual(result.faults, []);
+  assert.equal(result.kills, KILLS);
+});
