@@ -252,9 +252,10 @@ template <std::size_t N>
                                                                const std::array<Offsets, N>& set) {
     auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
     for (const Offsets& o : set) {
+        // The colour test first: on most boards it alone turns a pattern down.
         const int k0 = key(o.cells[0], o.cells[1]);
-        if (k0 == kNoCandy || key(o.dest[0], o.dest[1]) == kNoCandy || key(o.cells[2], o.cells[3]) != k0 ||
-            key(o.cells[4], o.cells[5]) != k0) {
+        if (key(o.cells[2], o.cells[3]) != k0 || key(o.cells[4], o.cells[5]) != k0 || k0 == kNoCandy ||
+            key(o.dest[0], o.dest[1]) == kNoCandy) {
             continue;
         }
         return Triple{TilePostion{x + o.cells[0], y + o.cells[1]}, TilePostion{x + o.cells[2], y + o.cells[3]},
