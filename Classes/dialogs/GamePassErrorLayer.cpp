@@ -4,7 +4,7 @@
 #include <string>
 
 #include "services/AdHelper.h"
-#include "level/GameLayer.h"
+#include "level/LevelContinue.h"
 #include "services/GameManager.h"
 #include "shell/Navigator.h"
 #include "shell/Tags.h"
@@ -45,19 +45,17 @@ void GamePassErrorLayer::menuCloseCallback(sprig::Ref*) {
 }
 
 void GamePassErrorLayer::menuAddFiveStepAndContinueGameCallback(sprig::Ref*) {
-    auto* game = dynamic_cast<GameLayer*>(opener);
-    if (game == nullptr) return;
-    if (GameManager::instance()->spendItem(tags::kItemExtraMoves)) {
-        game->updateLastCanMoveCount(5);
-        game->setGameOver(false);  // the end-of-level rule may fire again
-        // Play goes on: the board and the HUD take touches again.
-        Navigator::releaseScreen(game, control::kMainMenu | control::kBoard);
+    // The level decides and spends, and gives its board and HUD back; this dialog only closes, or offers the item
+    // when none is held.
+    auto* play = dynamic_cast<LevelContinue*>(opener);
+    if (play == nullptr) return;
+    if (play->continueLevel()) {
         Navigator::pop(this);
         return;
     }
     // Nothing held: offer the item, once; this dialog stays open underneath.
-    if (Navigator::isShown(game, DialogId::BuyItem)) return;
-    Navigator::push(game, DialogId::BuyItem, {.item = tags::kItemExtraMoves, .entranceTime = 0.4f});
+    if (Navigator::isShown(opener, DialogId::BuyItem)) return;
+    Navigator::push(opener, DialogId::BuyItem, {.item = kItemExtraMoves, .entranceTime = 0.4f});
 }
 
 }  // namespace kelvo

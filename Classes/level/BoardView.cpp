@@ -2,6 +2,7 @@
 #include "level/BoardView.h"
 
 #include "services/GameManager.h"
+#include "services/MusicHelper.h"
 
 #include "sprig/Action.h"
 #include "sprig/Director.h"
@@ -73,7 +74,7 @@ void BoardView::apply(const LevelEvent& e) {
         placeCandy(e.cell, e.gid);
         break;
     case LevelEventKind::Cleared:
-        removeCandy(e.cell);
+        cleared(e);
         break;
     case LevelEventKind::Fell: {
         sprig::Sprite*& from = _candySprites[ix(e.cell.x)][ix(e.cell.y)];
@@ -86,21 +87,32 @@ void BoardView::apply(const LevelEvent& e) {
         break;
     }
     case LevelEventKind::Swapped:
+        addEffect(looks::swapEffect(), e.cell);
+        addEffect(looks::swapEffect(), e.to);
         slide(e.cell, e.to, false);
+        if (e.value == 0) {
+            MusicHelper::instance()->playEffect(looks::kSoundSwapMatch);  // the colour bomb has a sound of its own
+        }
         break;
     case LevelEventKind::SwapRefused:
+        MusicHelper::instance()->playEffect(looks::kSoundSwapBack);
+        addEffect(looks::swapEffect(), e.cell);
+        addEffect(looks::swapEffect(), e.to);
         slide(e.cell, e.to, true);
         break;
-    case LevelEventKind::ScorePicture:
-        showScorePicture(e.cell, e.value);
+    case LevelEventKind::SpecialSetOff:
+        if (e.value == CandyTile_XLine || e.value == CandyTile_YLine) {
+            addEffect(looks::lineEffect(e.value, e.variant), e.cell);
+        } else if (e.value == CandyTile_AllBomb) {
+            MusicHelper::instance()->playEffect(looks::kSoundSpecial);
+        }
         break;
-    case LevelEventKind::Effect: {
-        const sprig::Vec2 corner = tilePoint(e.cell.x, e.cell.y);
-        const sprig::Vec2 at =
-            e.place == EffectPlace::Top ? sprig::Vec2{corner.x + 25 * _sx, corner.y + 50 * _sy} : tileCentre(e.cell);
-        addParticleEffect(e.file, at, e.scale, e.duration);
+    case LevelEventKind::Blast:
+        MusicHelper::instance()->playEffect(looks::kSoundSpecial);
         break;
-    }
+    case LevelEventKind::CascadeRun:
+        MusicHelper::instance()->playEffect(looks::kSoundCascadeRun);
+        break;
     case LevelEventKind::Hint:
         showHint(e.cells);
         break;
@@ -152,16 +164,28 @@ void BoardView::removeCandy(TilePostion c) {
     }
 }
 
-void BoardView::addParticleEffect(std::string_view file, sprig::Vec2 position, float scale, float duration) {
+void BoardView::cleared(const LevelEvent& e) {
+    // The score picture and a burst of stars above the cell, the candy's own burst on it, then the candy goes.
+    showScorePicture(e.cell, e.variant);
+    addEffect(looks::starBurst(), e.cell);
+    if (const std::optional<looks::EffectLook> burst = looks::clearEffect(e.gid, _firstGid, e.value)) {
+        addEffect(*burst, e.cell);
+    }
+    removeCandy(e.cell);
+}
+
+void BoardView::addEffect(const looks::EffectLook& look, TilePostion c) {
     // Nobody keeps a pointer to it: the effect takes itself off the layer once its particles have died.
-    sprig::ParticleSystem* effect = sprig::ParticleSystem::create(std::string(file));
+    sprig::ParticleSystem* effect = sprig::ParticleSystem::create(std::string(look.file));
     if (effect == nullptr) {
         return;
     }
-    effect->setPosition(position);
-    effect->setScaleX(scale * _sx);
-    effect->setScaleY(scale * _sy);
-    effect->setDuration(duration);
+    const sprig::Vec2 corner = tilePoint(c.x, c.y);
+    effect->setPosition(look.place == looks::EffectPlace::Top ? sprig::Vec2{corner.x + 25 * _sx, corner.y + 50 * _sy}
+                                                              : tileCentre(c));
+    effect->setScaleX(look.scale * _sx);
+    effect->setScaleY(look.scale * _sy);
+    effect->setDuration(look.duration);
     effect->setAutoRemoveOnFinish(true);
     _layer->addChild(effect, kZEffect);
 }

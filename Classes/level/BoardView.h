@@ -1,9 +1,10 @@
 // BoardView: draws a level's board on the level layer from the level's events: cell and candy sprites, their swap
-// slides and falls, particle effects, score pictures, the blinking hint and the no-move notice. It decides nothing
-// about the board.
+// slides and falls, particle effects, score pictures, the blinking hint, the no-move notice and the board's sounds,
+// each event's look taken from the table in BoardLooks. It decides nothing about the board.
 #pragma once
 
 #include "board/BoardRules.h"
+#include "level/BoardLooks.h"
 #include "play/LevelEvent.h"
 
 #include "sprig/Types.h"
@@ -48,7 +49,8 @@ public:
 private:
     void placeCandy(TilePostion c, int gid);
     void removeCandy(TilePostion c);
-    void addParticleEffect(std::string_view file, sprig::Vec2 position, float scale, float duration);
+    void addEffect(const looks::EffectLook& look, TilePostion c);
+    void cleared(const LevelEvent& e);
     void slide(TilePostion a, TilePostion b, bool andBack);
     void showHint(const std::array<TilePostion, 3>& cells);
     void clearHint();

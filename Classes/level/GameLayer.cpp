@@ -3,6 +3,7 @@
 #include "level/GameLayer.h"
 
 #include "services/GameManager.h"
+#include "level/BoardLooks.h"
 #include "level/LevelMapInput.h"
 #include "shell/Layout.h"
 #include "shell/Navigator.h"
@@ -65,6 +66,8 @@ bool GameLayer::init() {
     _sy = visible.height / 800.0f;
 
     setup.startTime = now();
+    GameManager* store = GameManager::instance();
+    setup.held = {store->getItemNum(kItemExtraMoves), store->getItemNum(kItemBrush), store->getItemNum(kItemScissors)};
 
     _hud = std::make_unique<LevelHud>(this, _sx, _sy, kStepTime);
     _hud->build(setup.targets, 0, setup.moves,
@@ -114,11 +117,27 @@ void GameLayer::apply(const std::vector<LevelEvent>& events) {
         case LevelEventKind::Moves:
             _hud->movesChanged(e.total);
             break;
-        case LevelEventKind::Sound:
-            MusicHelper::instance()->playEffect(e.value);
-            break;
         case LevelEventKind::Outcome:
             storeOutcome(e.value);
+            break;
+        case LevelEventKind::ItemPressed:
+            MusicHelper::instance()->playEffect(looks::kSoundButton);
+            break;
+        case LevelEventKind::ToolChosen:
+            if (e.value == 0) {
+                _hud->clearItemTip();
+            } else {
+                _hud->showItemTip(e.value);
+            }
+            break;
+        case LevelEventKind::ItemSpent:
+            GameManager::instance()->spendItem(e.value);  // one commit, counted against the stored count
+            break;
+        case LevelEventKind::ItemOffered:
+            break;  // the command's caller opens the offer where it belongs
+        case LevelEventKind::Continued:
+            // Play goes on: the board and the HUD take touches again.
+            Navigator::releaseScreen(this, control::kMainMenu | control::kBoard);
             break;
         default:
             _view->apply(e);
@@ -141,8 +160,7 @@ bool GameLayer::onTouchBegan(sprig::Touch* touch) {
         _touchDone = 1;
         return false;
     }
-    const int selected = _play->selectedItem();
-    if (selected == kItemBrush || selected == kItemScissors) {
+    if (isTool(_play->selectedItem())) {
         useSelectedItem(point);
         return false;
     }
@@ -176,76 +194,63 @@ void GameLayer::moveTile(TilePostion a, TilePostion b) { apply(_play->swap(now()
 // ---------------------------------------------------------------------------------------------------------------
 // Items
 
-void GameLayer::setSelectedItem(int id) { _play->setSelectedItem(id); }
+namespace {
+
+// The item a command offered for want of it, if any.
+std::optional<int> offeredItem(const std::vector<LevelEvent>& events) {
+    for (const LevelEvent& e : events) {
+        if (e.kind == LevelEventKind::ItemOffered) {
+            return e.value;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void GameLayer::syncHeldItems() {
+    GameManager* gm = GameManager::instance();
+    for (int id : {kItemExtraMoves, kItemBrush, kItemScissors}) {
+        _play->setHeld(id, gm->getItemNum(id));
+    }
+}
 
 void GameLayer::useSelectedItem(sprig::Vec2 point) {
     // A point on the board rectangle's right or top edge lies outside the grid: a hole, which takes no tool.
-    const board::Board& b = _play->board();
-    const std::optional<TilePostion> cell = board::cellUnder(b, _view->geometry(), point.x, point.y, _sx, _sy);
+    const std::optional<TilePostion> cell =
+        board::cellUnder(_play->board(), _view->geometry(), point.x, point.y, _sx, _sy);
     if (!cell) {
         return;
     }
-    const int g = b.at(*cell);
-    if (g == board::kEmpty || board::candyTileType(g, b.firstGid) != CandyTile_Normal) {
-        return;  // specials, the colour bomb and emptied cells take no tool; it stays selected
+    syncHeldItems();
+    apply(_play->useTool(now(), *cell));
+}
+
+void GameLayer::pressItem(int id) {
+    syncHeldItems();
+    const std::vector<LevelEvent>& events = _play->pressItem(now(), id);
+    apply(events);
+    if (const std::optional<int> offered = offeredItem(events)) {
+        openItemPurchase(*offered);
     }
-    GameManager* gm = GameManager::instance();
-    const int tool = _play->selectedItem();
-    if (gm->getItemNum(tool) <= 0) {
-        // Spent or lost since it was selected: nothing to use, so nothing is spent.
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-        return;
-    }
-    if (_play->useTool(now(), *cell)) {
-        apply(_play->events());
-        _hud->clearItemTip();
-        gm->spendItem(tool);
-    }
+}
+
+bool GameLayer::continueLevel() {
+    syncHeldItems();
+    const std::vector<LevelEvent>& events = _play->continueWithExtraMoves(now());
+    apply(events);
+    return !offeredItem(events).has_value();
 }
 
 void GameLayer::openItemPurchase(int id) {
     Navigator::push(this, DialogId::BuyItem, {.item = id, .entranceTime = 2 * kStepTime});
 }
 
-void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) {
-    if (isInEffect() || isGameOver()) {
-        return;
-    }
-    MusicHelper::instance()->playEffect(1);
-    if (GameManager::instance()->spendItem(kItemExtraMoves)) {
-        updateLastCanMoveCount(LevelPlay::kExtraMoves);
-    } else {
-        openItemPurchase(kItemExtraMoves);
-    }
-}
+void GameLayer::menuMenu_jiawubu_Callback(sprig::Ref* /*sender*/) { pressItem(kItemExtraMoves); }
 
-void GameLayer::toolButtonPressed(int own, int other) {
-    if (isInEffect() || isGameOver()) {
-        return;
-    }
-    MusicHelper::instance()->playEffect(1);
-    const int selected = _play->selectedItem();
-    if (selected == own) {
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-        return;
-    }
-    if (selected == other) {
-        _play->setSelectedItem(0);
-        _hud->clearItemTip();
-    }
-    if (GameManager::instance()->getItemNum(own) > 0) {
-        _play->setSelectedItem(own);
-        _hud->showItemTip(own);
-    } else {
-        openItemPurchase(own);
-    }
-}
+void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/) { pressItem(kItemBrush); }
 
-void GameLayer::menuMenu_shuazi_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemBrush, kItemScissors); }
-
-void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { toolButtonPressed(kItemScissors, kItemBrush); }
+void GameLayer::menuMenu_jiandao_Callback(sprig::Ref* /*sender*/) { pressItem(kItemScissors); }
 
 void GameLayer::refreshItem(float /*dt*/) { _hud->refreshItemCounts(); }
 

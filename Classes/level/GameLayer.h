@@ -4,6 +4,7 @@
 
 #include "board/BoardRules.h"
 #include "level/BoardView.h"
+#include "level/LevelContinue.h"
 #include "level/LevelHud.h"
 #include "play/LevelPlay.h"
 #include "play/PlayRecord.h"
@@ -23,7 +24,7 @@ class Touch;
 
 namespace kelvo {
 
-class GameLayer : public sprig::Layer, public Screen {
+class GameLayer : public sprig::Layer, public Screen, public LevelContinue {
 public:
     // A scene holding the level layer of `level` (1 to 100); an empty scene if the layer cannot be built.
     static sprig::Scene* scene(int level);
@@ -46,7 +47,7 @@ public:
     // Tries to swap the candies of two neighbouring cells.
     void moveTile(TilePostion a, TilePostion b);
 
-    // --- Seams for the HUD, the end-of-level rule and the items ---
+    // --- Seams for the HUD, the end-of-level rule, the items and the failed dialog ---
     // Adds delta to the score.
     void updateCurScore(int delta);
     // Adds delta to the moves left unless the result would be negative.
@@ -55,8 +56,11 @@ public:
     void checkGameOver();
     // Every frame: the item counts under the buttons.
     void refreshItem(float dt);
-    // A touch on the board while a tool (1002 brush, 1003 scissors) is selected.
+    // A touch on the board while a tool (brush or scissors) is selected.
     void useSelectedItem(sprig::Vec2 point);
+    // An item button (extra moves, brush, scissors) pressed.
+    void pressItem(int id);
+    bool continueLevel() override;
     void menuMenuCallback(sprig::Ref* sender);
     void menuMenu_jiawubu_Callback(sprig::Ref* sender);
     void menuMenu_shuazi_Callback(sprig::Ref* sender);
@@ -71,7 +75,6 @@ public:
     // Ending the level holds the hint and the no-move check; play that goes on (more moves) arms them again.
     void setGameOver(bool over);
     int getSelectedItem() const { return _play ? _play->selectedItem() : 0; }
-    void setSelectedItem(int id);
     const board::Board& getBoard() const { return _play->board(); }
     int getRunningChains() const { return _play ? _play->runningChains() : 0; }
     const LevelPlay& play() const { return *_play; }
@@ -84,7 +87,8 @@ protected:
     // Plays a command's events on the view and the HUD, and carries out an outcome.
     void apply(const std::vector<LevelEvent>& events);
     double now() const;
-    void toolButtonPressed(int own, int other);
+    // Hands the store's counts of the level's items to the play before a command that may spend one.
+    void syncHeldItems();
     void openItemPurchase(int id);
     void storeOutcome(int stars);
     void showLevelEndBanner(bool passed);

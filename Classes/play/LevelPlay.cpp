@@ -17,11 +17,6 @@ constexpr double T = LevelPlay::kStepTime;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
-constexpr std::string_view kSwapEffect = "effects/jiaohuan.plist";
-
-constexpr int kBrush = 1002;
-constexpr int kScissors = 1003;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -30,6 +25,7 @@ constexpr int kScissors = 1003;
 LevelPlay::LevelPlay(const LevelSetup& setup)
     : _level(setup.level), _levelMode(setup.levelMode), _targets(setup.targets), _rng(setup.seed), _moves(setup.moves),
       _now(setup.startTime) {
+    _held = setup.held;
     const auto rng = [this] { return draw(); };
     if (setup.mapBoard) {
         board::Board fromMap = *setup.mapBoard;
@@ -199,15 +195,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     if (ga == board::kHole || ga == board::kEmpty || gb == board::kHole || gb == board::kEmpty) {
         return _events;
     }
-    const bool valid = board::isValidSwap(_board, a, b);
-    auto swapEffects = [&] {
-        for (TilePostion c : {a, b}) {
-            emit({.kind = LevelEventKind::Effect, .cell = c, .file = kSwapEffect, .duration = 0.5f});
-        }
-    };
-    if (!valid) {
-        emit({.kind = LevelEventKind::Sound, .value = 3});
-        swapEffects();
+    if (!board::isValidSwap(_board, a, b)) {
         emit({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
         return _events;
     }
@@ -221,10 +209,10 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     _busy = true;
     emit({.kind = LevelEventKind::Busy});
     changeMoves(-1);
-    swapEffects();
     _board.at(a) = gb;
     _board.at(b) = ga;
-    emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b});
+    const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
+    emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
 
     if (ga == board::kColourBomb) {
         _colourBombCell = b;
@@ -233,7 +221,6 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         _colourBombCell = a;
         setOff(b, CandyTile_AllBomb);
     } else {
-        emit({.kind = LevelEventKind::Sound, .value = 2});
         beginChain();
         const double t0 = base();
         at(t0 + T, StepKind::Clean, a);
@@ -245,16 +232,52 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     return _events;
 }
 
-bool LevelPlay::useTool(double now, TilePostion c) {
+const std::vector<LevelEvent>& LevelPlay::pressItem(double now, int id) {
     begin(now);
-    if (!board::isInMap(c) || (_selectedItem != kBrush && _selectedItem != kScissors)) {
-        return false;
+    if (_busy || _over || (id != kItemExtraMoves && !isTool(id))) {
+        return _events;
+    }
+    emit({.kind = LevelEventKind::ItemPressed, .value = id});
+    if (id == kItemExtraMoves) {
+        if (_held.count(id) > 0) {
+            changeMoves(kExtraMoves);
+            spend(id);
+        } else {
+            emit({.kind = LevelEventKind::ItemOffered, .value = id});
+        }
+        return _events;
+    }
+    // The two tools exclude each other: pressing the selected one unselects it, the other one takes its place.
+    if (_selectedItem == id) {
+        chooseTool(0);
+        return _events;
+    }
+    if (_selectedItem != 0) {
+        chooseTool(0);
+    }
+    if (_held.count(id) > 0) {
+        chooseTool(id);
+    } else {
+        emit({.kind = LevelEventKind::ItemOffered, .value = id});
+    }
+    return _events;
+}
+
+const std::vector<LevelEvent>& LevelPlay::useTool(double now, TilePostion c) {
+    begin(now);
+    const int tool = _selectedItem;
+    if (!isTool(tool) || _busy || _over || !board::isInMap(c) || !_board.playable(c)) {
+        return _events;
     }
     const int g = _board.at(c);
     if (g == board::kHole || g == board::kEmpty || board::candyTileType(g, _board.firstGid) != CandyTile_Normal) {
-        return false;  // specials, the colour bomb and emptied cells take no tool; it stays selected
+        return _events;  // specials, the colour bomb and emptied cells take no tool; it stays selected
     }
-    if (_selectedItem == kBrush) {
+    if (_held.count(tool) <= 0) {
+        chooseTool(0);  // spent or lost since it was selected: nothing to use, so nothing is spent
+        return _events;
+    }
+    if (tool == kItemBrush) {
         const int r = static_cast<int>(draw() % 3);
         place(c, g + board::kColours * (r + 1), Placed_Brush);
     } else {
@@ -264,8 +287,33 @@ bool LevelPlay::useTool(double now, TilePostion c) {
         at(t0 + 2 * T, StepKind::Fall);
         at(t0 + 3 * T, StepKind::Loop);
     }
-    _selectedItem = 0;
-    return true;
+    chooseTool(0);
+    spend(tool);
+    return _events;
+}
+
+const std::vector<LevelEvent>& LevelPlay::continueWithExtraMoves(double now) {
+    begin(now);
+    if (_held.count(kItemExtraMoves) <= 0) {
+        emit({.kind = LevelEventKind::ItemOffered, .value = kItemExtraMoves});
+        return _events;
+    }
+    changeMoves(kExtraMoves);
+    changeLevelOver(false);  // the end-of-level rule may fire again
+    spend(kItemExtraMoves);
+    emit({.kind = LevelEventKind::Continued});
+    return _events;
+}
+
+void LevelPlay::chooseTool(int id) {
+    _selectedItem = id;
+    emit({.kind = LevelEventKind::ToolChosen, .value = id});
+}
+
+void LevelPlay::spend(int id) {
+    const int left = _held.count(id) - 1;
+    _held.set(id, left);
+    emit({.kind = LevelEventKind::ItemSpent, .value = id, .total = left, .count = 1});
 }
 
 const std::vector<LevelEvent>& LevelPlay::addMoves(double now, int delta) {
@@ -289,13 +337,6 @@ const std::vector<LevelEvent>& LevelPlay::checkLevelOver(double now) {
 const std::vector<LevelEvent>& LevelPlay::setLevelOver(double now, bool over) {
     begin(now);
     changeLevelOver(over);
-    return _events;
-}
-
-const std::vector<LevelEvent>& LevelPlay::continueWithMoves(double now, int moves) {
-    begin(now);
-    changeMoves(moves);
-    changeLevelOver(false);
     return _events;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/BoardRules.h"
+#include "play/Items.h"
 #include "play/LevelEvent.h"
 #include "play/LevelRandom.h"
 
@@ -30,6 +31,7 @@ struct LevelSetup {
     std::optional<board::Board> mapBoard;
     int lineBoosters = 0;        // each becomes a random line candy or bomb (no more than 81 take effect)
     int colourBombBoosters = 0;  // each becomes a colour bomb (likewise)
+    HeldItems held;              // the extra moves, brushes and scissors the player holds
 };
 
 using Swap = std::pair<TilePostion, TilePostion>;
@@ -46,10 +48,20 @@ public:
     // never goes back. Only advance() runs the steps that have come due.
     // Swaps the candies of two neighbouring cells when the swap is valid, else plays it back.
     const std::vector<LevelEvent>& swap(double now, TilePostion a, TilePostion b);
-    // The selected tool (1002 brush, 1003 scissors) on a cell, which unselects it; false, with nothing done and
-    // the tool still selected, when the cell takes no tool. Its events are in events().
-    bool useTool(double now, TilePostion cell);
-    // +5 moves from the item.
+    // An item button: extra moves adds five moves from one held item; the brush or scissors button selects its
+    // tool, or unselects it when it is selected already; with none held the item is offered instead. Nothing
+    // happens while the board is busy or the level is over.
+    const std::vector<LevelEvent>& pressItem(double now, int id);
+    // The selected tool on a cell, which spends one and unselects it. Only a plain candy takes a tool: on any
+    // other cell, while the board is busy or the level is over, nothing happens and the tool stays selected. A
+    // tool no longer held (spent elsewhere since) is unselected and nothing is spent.
+    const std::vector<LevelEvent>& useTool(double now, TilePostion cell);
+    // The failed level's continue: one extra-moves item gives five more moves and play goes on; with none held
+    // the item is offered and nothing changes.
+    const std::vector<LevelEvent>& continueWithExtraMoves(double now);
+    // The count of an item the player holds changed outside the level's play (bought, or changed elsewhere).
+    void setHeld(int id, int count) { _held.set(id, count); }
+    // Adds delta to the moves left unless the result would be negative.
     const std::vector<LevelEvent>& addMoves(double now, int delta);
     // Runs every step due by now: chains, the 1 s no-move check and its reshuffle, the 10 s hint.
     const std::vector<LevelEvent>& advance(double now);
@@ -57,11 +69,8 @@ public:
     const std::vector<LevelEvent>& addScore(double now, int delta);
     // The end-of-level rule, as run when the board comes to rest.
     const std::vector<LevelEvent>& checkLevelOver(double now);
-    // Ends the level or lets it go on (continue with more moves); going on arms the move checks again.
+    // Ends the level or lets it go on; going on arms the move checks again.
     const std::vector<LevelEvent>& setLevelOver(double now, bool over);
-    // The failed level's continue: more moves, and play goes on.
-    const std::vector<LevelEvent>& continueWithMoves(double now, int moves = kExtraMoves);
-    void setSelectedItem(int id) { _selectedItem = id; }
     // Events of the last command.
     const std::vector<LevelEvent>& events() const { return _events; }
     // A bot that reads no events turns them off.
@@ -77,6 +86,7 @@ public:
     int score() const { return _score; }
     int movesLeft() const { return _moves; }
     int selectedItem() const { return _selectedItem; }
+    const HeldItems& held() const { return _held; }
     bool busy() const { return _busy; }
     int runningChains() const { return _chains; }
     bool boardFree() const { return !_busy && _chains == 0; }
@@ -139,6 +149,8 @@ private:
     void addToScore(int delta);
     void changeMoves(int delta);
     void changeLevelOver(bool over);
+    void chooseTool(int id);
+    void spend(int id);
 
     int _level = 1;
     int _levelMode = 1;
@@ -148,6 +160,7 @@ private:
     int _score = 0;
     int _moves = 0;
     int _selectedItem = 0;
+    HeldItems _held;
     bool _busy = false;
     bool _over = false;
     int _chains = 0;

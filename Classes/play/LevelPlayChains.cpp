@@ -9,25 +9,6 @@ constexpr double T = LevelPlay::kStepTime;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
-constexpr std::string_view kStarBurst = "effects/huoquxingxing.plist";
-constexpr std::string_view kNormalClean[board::kColours] = {
-    "effects/candy_clean_normal_0.plist", "effects/candy_clean_normal_1.plist", "effects/candy_clean_normal_2.plist",
-    "effects/candy_clean_normal_3.plist", "effects/candy_clean_normal_4.plist", "effects/candy_clean_normal_5.plist"};
-constexpr std::string_view kBombClean[board::kColours] = {
-    "effects/candy_clean_singlebomb_0.plist", "effects/candy_clean_singlebomb_1.plist",
-    "effects/candy_clean_singlebomb_2.plist", "effects/candy_clean_singlebomb_3.plist",
-    "effects/candy_clean_singlebomb_4.plist", "effects/candy_clean_singlebomb_5.plist"};
-constexpr std::string_view kColourBombClean[board::kColours] = {
-    "effects/candy_clean_allbomb_0.plist", "effects/candy_clean_allbomb_1.plist",
-    "effects/candy_clean_allbomb_2.plist", "effects/candy_clean_allbomb_3.plist",
-    "effects/candy_clean_allbomb_4.plist", "effects/candy_clean_allbomb_5.plist"};
-constexpr std::string_view kXLine[6] = {"effects/candy_clean_xLine_0.plist", "effects/candy_clean_xLine_1.plist",
-                                        "effects/candy_clean_xLine_2.plist", "effects/candy_clean_xLine_3.plist",
-                                        "effects/candy_clean_xLine_4.plist", "effects/candy_clean_xLine_5.plist"};
-constexpr std::string_view kYLine[6] = {"effects/candy_clean_yLine_0.plist", "effects/candy_clean_yLine_1.plist",
-                                        "effects/candy_clean_yLine_2.plist", "effects/candy_clean_yLine_3.plist",
-                                        "effects/candy_clean_yLine_4.plist", "effects/candy_clean_yLine_5.plist"};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -65,41 +46,9 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
         return;  // nothing to remove there
     }
     addToScore(board::kCellScore);
-    const int picture = static_cast<int>(draw() % 4);  // decoration, drawn from the level's own sequence
-    emit({.kind = LevelEventKind::ScorePicture, .cell = c, .value = picture});
-    emit({.kind = LevelEventKind::Effect,
-          .cell = c,
-          .file = kStarBurst,
-          .place = EffectPlace::Top,
-          .scale = 0.5f,
-          .duration = 0.1f});
-    const int base = board::candySingleGid(gid, _board.firstGid);
-    const int colour = base - _board.firstGid;
-    if (base == board::kColourBomb) {
-        emit({.kind = LevelEventKind::Effect, .cell = c, .file = kNormalClean[0], .scale = 0.8f, .duration = 0.18f});
-    } else if (colour >= 0 && colour < board::kColours) {
-        if (cause == CandyTile_Normal) {
-            emit({.kind = LevelEventKind::Effect,
-                  .cell = c,
-                  .file = kNormalClean[colour],
-                  .scale = 0.8f,
-                  .duration = 0.18f});
-        } else if (cause == CandyTile_SingleBomb) {
-            emit({.kind = LevelEventKind::Effect,
-                  .cell = c,
-                  .file = kBombClean[colour],
-                  .scale = 0.5f,
-                  .duration = 0.01f});
-        } else if (cause == CandyTile_AllBomb) {
-            emit({.kind = LevelEventKind::Effect,
-                  .cell = c,
-                  .file = kColourBombClean[colour],
-                  .scale = 1.0f,
-                  .duration = 0.3f});
-        }
-    }
+    const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
     _board.at(c) = board::kEmpty;
-    emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause});
+    emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
 void LevelPlay::cleanTile(TilePostion p) {
@@ -125,15 +74,13 @@ void LevelPlay::setOff(TilePostion p, int kind) {
     if (!board::isInMap(p)) {
         return;
     }
-    emit({.kind = LevelEventKind::SpecialSetOff, .cell = p, .value = kind});
+    // A line draws its look before it goes off; the other kinds draw nothing here.
+    const bool line = kind == CandyTile_XLine || kind == CandyTile_YLine;
+    const int variant = line ? static_cast<int>(draw() % 6) : 0;
+    emit({.kind = LevelEventKind::SpecialSetOff, .cell = p, .value = kind, .variant = variant});
     switch (kind) {
     case CandyTile_XLine:
     case CandyTile_YLine: {
-        const int variant = static_cast<int>(draw() % 6);
-        emit({.kind = LevelEventKind::Effect,
-              .cell = p,
-              .file = kind == CandyTile_XLine ? kXLine[variant] : kYLine[variant],
-              .duration = 0.15f});
         for (TilePostion c : board::lineSweep(_board, p, kind)) {
             clearOne(c, kind);
         }
@@ -151,7 +98,6 @@ void LevelPlay::setOff(TilePostion p, int kind) {
         break;
     }
     case CandyTile_AllBomb: {
-        emit({.kind = LevelEventKind::Sound, .value = 9});
         const int target = board::candySingleGid(_board.at(p), _board.firstGid);
         beginChain();
         const double t0 = base();
@@ -166,7 +112,6 @@ void LevelPlay::setOff(TilePostion p, int kind) {
 }
 
 void LevelPlay::blast(TilePostion centre, int which) {
-    emit({.kind = LevelEventKind::Sound, .value = 9});
     emit({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
     const board::BlastList cells =
         which == 1 ? board::singleBombFirstBlast(centre) : board::singleBombSecondBlast(centre);
@@ -211,7 +156,7 @@ void LevelPlay::fallAndRefill() {
 void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
-        emit({.kind = LevelEventKind::Sound, .value = 8});
+        emit({.kind = LevelEventKind::CascadeRun, .cell = *s});
         at(t0 + T, StepKind::Clean, *s);
         at(t0 + 3 * T, StepKind::Fall);
         at(t0 + 4 * T, StepKind::Loop);

@@ -53,50 +53,59 @@ std::string placedWhy(int why) {
 
 }  // namespace
 
-std::optional<std::string> eventText(const LevelEvent& e) {
-    // No default: a new kind of event must be placed here, as a rule's decision or as a look.
+std::vector<std::string> eventTexts(const LevelEvent& e) {
+    // No default: a new kind of event must be placed here, with its text or as one the record leaves out.
+    auto one = [](const Text& t) { return std::vector<std::string>{t.s}; };
     switch (e.kind) {
     case LevelEventKind::Cleared:
-        return (Text{} << "cleared " << e.cell << " " << e.gid << " by " << e.value).s;
+        return {(Text{} << "picture " << e.cell << " " << e.variant).s,
+                (Text{} << "cleared " << e.cell << " " << e.gid << " by " << e.value).s};
     case LevelEventKind::Placed:
-        return (Text{} << "placed " << e.cell << " " << e.gid << " " << placedWhy(e.value)).s;
+        return one(Text{} << "placed " << e.cell << " " << e.gid << " " << placedWhy(e.value));
     case LevelEventKind::Fell:
-        return (Text{} << "fell " << e.cell << " " << e.to).s;
+        return one(Text{} << "fell " << e.cell << " " << e.to);
     case LevelEventKind::Swapped:
-        return (Text{} << "swapped " << e.cell << " " << e.to).s;
+        return one(Text{} << "swapped " << e.cell << " " << e.to);
     case LevelEventKind::SwapRefused:
-        return (Text{} << "refused " << e.cell << " " << e.to).s;
+        return one(Text{} << "refused " << e.cell << " " << e.to);
     case LevelEventKind::SpecialSetOff:
-        return (Text{} << "set off " << e.cell << " kind " << e.value).s;
+        return one(Text{} << "set off " << e.cell << " kind " << e.value);
     case LevelEventKind::Blast:
-        return (Text{} << "blast " << e.cell << " " << e.value).s;
+        return one(Text{} << "blast " << e.cell << " " << e.value);
     case LevelEventKind::ColourSweep:
-        return (Text{} << "sweep " << e.cell << " " << e.value).s;
+        return one(Text{} << "sweep " << e.cell << " " << e.value);
+    case LevelEventKind::CascadeRun:
+        return {};
     case LevelEventKind::Score:
-        return (Text{} << "score " << signedValue(e.value) << " = " << e.total).s;
+        return one(Text{} << "score " << signedValue(e.value) << " = " << e.total);
     case LevelEventKind::Moves:
-        return (Text{} << "moves " << signedValue(e.value) << " = " << e.total).s;
-    case LevelEventKind::ScorePicture:
-        return (Text{} << "picture " << e.cell << " " << e.value).s;  // a random variant: a draw of the rules
+        return one(Text{} << "moves " << signedValue(e.value) << " = " << e.total);
     case LevelEventKind::Busy:
-        return "busy";
+        return {"busy"};
     case LevelEventKind::BoardFree:
-        return "free";
+        return {"free"};
     case LevelEventKind::Hint:
-        return (Text{} << "hint " << e.cells[0] << " " << e.cells[1] << " " << e.cells[2]).s;
+        return one(Text{} << "hint " << e.cells[0] << " " << e.cells[1] << " " << e.cells[2]);
     case LevelEventKind::HintCleared:
-        return "hint gone";
+        return {"hint gone"};
     case LevelEventKind::NoMoveNotice:
-        return "no-move notice";
+        return {"no-move notice"};
     case LevelEventKind::NoMoveNoticeGone:
-        return "notice gone";
+        return {"notice gone"};
     case LevelEventKind::Outcome:
-        return (Text{} << "outcome " << e.value << " stars, score " << e.total).s;
-    case LevelEventKind::Effect:
-    case LevelEventKind::Sound:
-        return std::nullopt;
+        return one(Text{} << "outcome " << e.value << " stars, score " << e.total);
+    case LevelEventKind::ItemPressed:
+        return one(Text{} << "item " << e.value << " pressed");
+    case LevelEventKind::ToolChosen:
+        return one(Text{} << "tool " << e.value);
+    case LevelEventKind::ItemSpent:
+        return one(Text{} << "spent " << e.value << " x" << e.count << ", " << e.total << " left");
+    case LevelEventKind::ItemOffered:
+        return one(Text{} << "offered " << e.value);
+    case LevelEventKind::Continued:
+        return {"continued"};
     }
-    return std::nullopt;
+    return {};
 }
 
 void EventLog::setCapture(bool on) { gCapture = on; }
@@ -120,8 +129,8 @@ std::vector<std::string> EventLog::take() {
     std::vector<std::string> out;
     out.reserve(_kept.size());
     for (const LevelEvent& e : _kept) {
-        if (std::optional<std::string> text = eventText(e)) {
-            out.push_back(std::move(*text));
+        for (std::string& text : eventTexts(e)) {
+            out.push_back(std::move(text));
         }
     }
     if (_dropped > 0) {

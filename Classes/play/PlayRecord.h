@@ -5,15 +5,16 @@
 #include "play/LevelEvent.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvo {
 
-// One event as text, e.g. "cleared 3,4 31 by 0" or "score +60 = 540"; none for an event that only chooses a
-// picture, an effect or a sound (the view's business, free to change without changing play).
-std::optional<std::string> eventText(const LevelEvent& e);
+// An event as texts, e.g. "score +60 = 540" or "spent 1002 x1, 0 left"; a cleared candy gives two, its score
+// picture drawn ("picture 3,4 2") and then the clearing ("cleared 3,4 31 by 0"). None for what the clearing after
+// it tells anyway (a run the cascade found); a line's look drawn is left out too, its draw showing in the
+// candies drawn after it.
+std::vector<std::string> eventTexts(const LevelEvent& e);
 
 // The level's events since the last take, kept only while capture is on (the script runner turns it on; a level
 // played in a window keeps nothing). Bounded: past kMostKept events the rest are counted, not kept.

@@ -1,12 +1,15 @@
 // Engine-free rules of buying for coins: the outcome of a purchase and the offers of the three dialogs.
 #include "rules/PurchaseRules.h"
 
+#include "play/Items.h"
+
 #include <limits>
 
 namespace kelvo {
 namespace {
 
 constexpr int kShopCeiling = 30;
+constexpr int kShopLivesButton = 1000;
 
 Offer items(int itemId, int units, int price, int ceiling) { return Offer{price, Goods::Item, itemId, units, ceiling}; }
 
@@ -37,14 +40,14 @@ Offer livesDialogOffer() { return Offer{20, Goods::Lives, 0, kMaxLives, 0}; }
 
 Offer shopOffer(int buttonTag) {
     switch (buttonTag) {
-    case 1000:
+    case kShopLivesButton:
         return Offer{20, Goods::Lives, 0, kMaxLives, kMaxLives};
-    case 1002:
-        return items(1002, 1, 20, kShopCeiling);
-    case 1003:
-        return items(1003, 4, 40, kShopCeiling);
-    case 1001:
-        return items(1001, 4, 20, kShopCeiling);
+    case kItemBrush:
+        return items(kItemBrush, 1, 20, kShopCeiling);
+    case kItemScissors:
+        return items(kItemScissors, 4, 40, kShopCeiling);
+    case kItemExtraMoves:
+        return items(kItemExtraMoves, 4, 20, kShopCeiling);
     default:
         return Offer{};
     }
@@ -52,14 +55,14 @@ Offer shopOffer(int buttonTag) {
 
 Offer itemDialogOffer(int itemId) {
     switch (itemId) {
-    case 1001:
-        return items(1001, 4, 20, 0);
-    case 1002:
-        return items(1002, 1, 20, 0);
-    case 1003:
-        return items(1003, 4, 40, 0);
-    case 1005:
-    case 1006:
+    case kItemExtraMoves:
+        return items(kItemExtraMoves, 4, 20, 0);
+    case kItemBrush:
+        return items(kItemBrush, 1, 20, 0);
+    case kItemScissors:
+        return items(kItemScissors, 4, 40, 0);
+    case kItemLineBooster:
+    case kItemColourBombBooster:
         return items(itemId, 1, 20, 0);
     default:
         return items(itemId, 0, 0, 0);

@@ -2,21 +2,13 @@
 // each call, plus the day stamp and language-specific file names.
 #pragma once
 
+#include "play/Items.h"
 #include "rules/PurchaseRules.h"
 #include "services/Singleton.h"
 
 #include <string>
 
 namespace kelvo {
-
-// Item ids of the consumable items.
-enum ItemId {
-    kItemExtraMoves = 1001,  // jiawubu
-    kItemBrush = 1002,       // shuazi
-    kItemScissors = 1003,    // jiandao
-    kItemLineBooster = 1005,
-    kItemColourBombBooster = 1006,
-};
 
 class GameManager : public Singleton<GameManager> {
 public:

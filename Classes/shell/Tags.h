@@ -33,11 +33,8 @@ inline constexpr int kLevelIconMenu = 50;    // the level-icon menu, child of th
 inline constexpr int kStripHolder = 0;       // the sprite batch holding a digit strip's texture
 inline constexpr int kBackground = 0;        // the level's background picture
 
-// The level's HUD menu items.
+// The level's HUD menu items: the menu button, and the item buttons tagged with their item's id (play/Items.h).
 inline constexpr int kMenuButton = 1000;
-inline constexpr int kItemExtraMoves = 1001;  // jiawubu
-inline constexpr int kItemBrush = 1002;       // shuazi
-inline constexpr int kItemScissors = 1003;    // jiandao
 
 // Dialogs lie over their screen's own children at this z-order.
 inline constexpr int kDialogZ = 10;

@@ -1,5 +1,6 @@
-// The level's event log behind the script runner's `play`: kept only while capture is on, effects and sounds left
-// out of its texts, emptied by each take, and bounded with the rest counted.
+// The level's event log behind the script runner's `play`: kept only while capture is on, a cleared candy told as
+// its score picture and its clearing, the cascade's find left to the clearing, emptied by each take, and bounded
+// with the rest counted.
 #include "play/PlayRecord.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,9 @@ struct CaptureOn {
 };
 
 std::vector<LevelEvent> aClearing() {
-    return {{.kind = LevelEventKind::Sound, .value = 8},
+    return {{.kind = LevelEventKind::CascadeRun, .cell = {3, 4}},
             {.kind = LevelEventKind::Score, .value = 60, .total = 600},
-            {.kind = LevelEventKind::ScorePicture, .cell = {3, 4}, .value = 2},
-            {.kind = LevelEventKind::Effect, .cell = {3, 4}},
-            {.kind = LevelEventKind::Cleared, .cell = {3, 4}, .gid = 31, .value = 0}};
+            {.kind = LevelEventKind::Cleared, .cell = {3, 4}, .gid = 31, .value = 0, .variant = 2}};
 }
 
 }  // namespace

@@ -62,7 +62,6 @@ TEST(LevelPlayStep, SwapTimelineInEvents) {
     std::vector<LevelEvent> all = play.swap(t0, {5, 5}, {5, 4});
     const std::vector<LevelEventKind> first = kindsAt(all, t0);
     EXPECT_EQ(countOf(first, LevelEventKind::Swapped), 1);
-    EXPECT_EQ(countOf(first, LevelEventKind::Effect), 2);
     EXPECT_EQ(play.movesLeft(), moves - 1);
     EXPECT_TRUE(play.busy());
     for (double t = t0; t < t0 + 2; t += 1.0 / 60) {
@@ -167,9 +166,12 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
                                << "; after an intended change, scripts/rerecord.sh";
 }
 
-// The failed level's continue: five more moves, play goes on, and the level ends again once they are used.
+// The failed level's continue: one extra-moves item for five more moves, play goes on, and the level ends again
+// once they are used; with none left the item is offered and nothing changes.
 TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain) {
-    LevelPlay play(setupFor(5, std::string(KELVO_ASSETS_DIR) + "/map/5.tmx", 4242));
+    LevelSetup setup = setupFor(5, std::string(KELVO_ASSETS_DIR) + "/map/5.tmx", 4242);
+    setup.held = {1, 0, 0};
+    LevelPlay play(setup);
     play.setRecordEvents(false);
     auto playOut = [&] {
         for (int i = 0; i < 200 && !play.levelOver(); ++i) {
@@ -187,14 +189,29 @@ TEST(LevelPlayStep, ContinueWithMoreMovesEndsTheLevelAgain) {
     ASSERT_EQ(play.movesLeft(), 0);
     const int score = play.score();
 
-    play.continueWithMoves(play.now());
+    play.setRecordEvents(true);
+    const std::vector<LevelEvent> continued = play.continueWithExtraMoves(play.now());
+    play.setRecordEvents(false);
     EXPECT_FALSE(play.levelOver());
     EXPECT_EQ(play.movesLeft(), 5);
+    EXPECT_EQ(play.held().count(kItemExtraMoves), 0);
+    const auto spent = std::find_if(continued.begin(), continued.end(),
+                                    [](const LevelEvent& e) { return e.kind == LevelEventKind::ItemSpent; });
+    ASSERT_NE(spent, continued.end());
+    EXPECT_EQ(spent->value, kItemExtraMoves);
+    EXPECT_EQ(spent->total, 0);
     playOut();
     EXPECT_TRUE(play.levelOver());
     EXPECT_EQ(play.movesLeft(), 0);
     EXPECT_GT(play.score(), score);
     EXPECT_TRUE(play.outcome().has_value());
+
+    play.setRecordEvents(true);
+    const std::vector<LevelEvent> refused = play.continueWithExtraMoves(play.now());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].kind, LevelEventKind::ItemOffered);
+    EXPECT_TRUE(play.levelOver());
+    EXPECT_EQ(play.movesLeft(), 0);
 }
 
 // Input a tool may get wrong: no map, boosters in the billions, times no clock reaches.
