@@ -315,7 +315,7 @@ std::optional<Triple> checkAllTileCanMove(const Board& b) {
             }
         }
         for (int y = 0; y < kSize; ++y) {
-            if (b.cell[ix(x)][ix(y)] != 0) {
+            if (allOne || b.cell[ix(x)][ix(y)] != 0) {
                 if (auto t = searchAt(keys, x, y)) {
                     return t;
                 }
