@@ -2,24 +2,6 @@
 #include "board/BoardCells.h"
 
 namespace kelvo::board {
-int candyTileType(int gid, int firstGid) {
-    for (int kind = CandyTile_Normal; kind <= CandyTile_SingleBomb; ++kind) {
-        const int lo = firstGid + kColours * kind;
-        if (gid >= lo && gid < lo + kColours) {
-            return kind;
-        }
-    }
-    return CandyTile_AllBomb;
-}
-
-int candySingleGid(int gid, int firstGid) {
-    const int kind = candyTileType(gid, firstGid);
-    if (kind == CandyTile_AllBomb) {
-        return gid;
-    }
-    return gid - kColours * kind;
-}
-
 int randomCandyGid(int firstGid, const RandomSource& rng) { return firstGid + static_cast<int>(rng() % kColours); }
 
 bool isKnownCandyGid(int gid, int firstGid) {

@@ -52,8 +52,19 @@ struct Board {
 };
 
 // --- GID scheme and predicates ---
-int candyTileType(int gid, int firstGid);
-int candySingleGid(int gid, int firstGid);
+// Inline, reckoned rather than searched: every clear asks them of each cell. The four kinds of a colour lie six
+// GIDs apart from firstGid on; any other GID (the colour bomb among them) is of the last kind.
+inline int candyTileType(int gid, int firstGid) {
+    const long long offset = static_cast<long long>(gid) - firstGid;
+    if (offset >= 0 && offset < 4 * kColours) {
+        return static_cast<int>(offset / kColours);
+    }
+    return CandyTile_AllBomb;
+}
+inline int candySingleGid(int gid, int firstGid) {
+    const int kind = candyTileType(gid, firstGid);
+    return kind == CandyTile_AllBomb ? gid : gid - kColours * kind;
+}
 int randomCandyGid(int firstGid, const RandomSource& rng);
 // The GIDs a map may place: the colour bomb and the plain, line and bomb candies.
 bool isKnownCandyGid(int gid, int firstGid);

@@ -9,10 +9,27 @@ namespace kelvo::board {
 
 using namespace detail;
 
+namespace {
+
+// Whether a column holds an emptied cell. Most columns hold none after a clear: one pass without an early exit,
+// which the compiler vectorises, tells so before the cell-by-cell search.
+bool holdsEmpty(const std::array<int, kSize>& column) {
+    bool any = false;
+    for (const int v : column) {
+        any |= v == kEmpty;
+    }
+    return any;
+}
+
+}  // namespace
+
 FallList fall(Board& b) {
     FallList moves;
     for (int x = 0; x < kSize; ++x) {
         auto& column = b.candy[ix(x)];
+        if (!holdsEmpty(column)) {
+            continue;
+        }
         // Each emptied cell, from the bottom up, takes the nearest candy above it. The rows between a cell and
         // the candy it took hold none, so the next search starts above that candy: one pass per column.
         int above = kSize - 2;

@@ -49,6 +49,17 @@ inline int slotOf(int v) {
     return v < 0 ? kOddSlot : v % kColours;
 }
 
+// Each cell's bit, cell (x, y) at x * kSize + y.
+constexpr auto kCellBit = [] {
+    std::array<CellMask, kSize * kSize> bits{};
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            bits[ix(x * kSize + y)] = CellMask{1} << maskBit(x, y);
+        }
+    }
+    return bits;
+}();
+
 // The board's candies by the colour their run key gives (the colour bomb in its own colour too), the colour bombs
 // and every cell a run of a candy passes. `plain` is false when a cell holds a negative value other than the
 // emptied cell: the searches then leave the board to their per-cell rules.
@@ -59,20 +70,19 @@ struct RunMasks {
     bool plain = true;
 
     explicit RunMasks(const Grid& values) {
-        std::array<std::array<std::uint32_t, kSize>, kOddSlot + 1> bySlot{};
+        // Each cell's bit is or-ed straight into its slot's mask: cheaper than gathering nine-bit columns and
+        // shifting every mask in a column at a time.
+        std::array<CellMask, kOddSlot + 1> bySlot{};
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
-                bySlot[ix(slotOf(valueAt(values, x, y)))][ix(x)] |= 1U << y;
+                bySlot[ix(slotOf(valueAt(values, x, y)))] |= kCellBit[ix(x * kSize + y)];
             }
         }
-        // Columns from the last to the first, each shifted in below the ones before it.
-        for (int x = kSize - 1; x >= 0; --x) {
-            for (int k = 0; k < kColours; ++k) {
-                colour[ix(k)] = colour[ix(k)] << kMaskStride | bySlot[ix(k)][ix(x)];
-            }
-            bomb = bomb << kMaskStride | bySlot[kBombSlot][ix(x)];
-            plain = plain && bySlot[kOddSlot][ix(x)] == 0;
+        for (int k = 0; k < kColours; ++k) {
+            colour[ix(k)] = bySlot[ix(k)];
         }
+        bomb = bySlot[kBombSlot];
+        plain = bySlot[kOddSlot] == 0;
         colour[4] |= bomb;
         for (const CellMask m : colour) {
             candy |= m;

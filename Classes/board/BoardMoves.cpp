@@ -187,14 +187,31 @@ namespace {
 constexpr int kNoCandy = kColours;
 using Keys = std::array<std::array<int, kSize>, kSize>;
 
+// A value's key at a playable cell, looked up for the values boards hold (the emptied cell's is kNoCandy).
+constexpr auto kKeyOfValue = [] {
+    std::array<std::uint8_t, kKeyedValues + 1> keys{};
+    keys[0] = kNoCandy;
+    for (int v = 0; v < kKeyedValues; ++v) {
+        keys[ix(v + 1)] = static_cast<std::uint8_t>(v % kColours);
+    }
+    return keys;
+}();
+
+// AllOne: every cell is known to be playable, so no cell's mark is read.
+template <bool AllOne>
+void keysOfColumn(const Board& b, int x, Keys& keys) {
+    for (int y = 0; y < kSize; ++y) {
+        const int v = valueAt(b.candy, x, y);
+        const int key =
+            static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues) ? kKeyOfValue[ix(v + 1)] : v % kColours;
+        keys[ix(x)][ix(y)] = AllOne || b.cell[ix(x)][ix(y)] != 0 ? key : kNoCandy;
+    }
+}
+
 Keys keysOf(const Board& b) {
     Keys keys;
     for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) {
-            const int v = valueAt(b.candy, x, y);
-            const int colour = v >= 0 && v < kKeyedValues ? kColourOfValue[ix(v)] : v % kColours;
-            keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 && v != kEmpty ? colour : kNoCandy;
-        }
+        keysOfColumn<false>(b, x, keys);
     }
     return keys;
 }
@@ -235,9 +252,10 @@ template <std::size_t N>
                                                                const std::array<Offsets, N>& set) {
     auto key = [&](int dx, int dy) { return keys[ix(x + dx)][ix(y + dy)]; };
     for (const Offsets& o : set) {
+        // The colour test first: on most boards it alone turns a pattern down.
         const int k0 = key(o.cells[0], o.cells[1]);
-        if (k0 == kNoCandy || key(o.dest[0], o.dest[1]) == kNoCandy || key(o.cells[2], o.cells[3]) != k0 ||
-            key(o.cells[4], o.cells[5]) != k0) {
+        if (key(o.cells[2], o.cells[3]) != k0 || key(o.cells[4], o.cells[5]) != k0 || k0 == kNoCandy ||
+            key(o.dest[0], o.dest[1]) == kNoCandy) {
             continue;
         }
         return Triple{TilePostion{x + o.cells[0], y + o.cells[1]}, TilePostion{x + o.cells[2], y + o.cells[3]},
@@ -283,10 +301,21 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
-    const Keys keys = keysOf(b);
+    // The search mostly ends in the first columns, so each column's keys are read only when a window first
+    // reaches it: the windows anchored in column x reach column x + 3 at most.
+    Keys keys;
+    int read = 0;
+    const bool allOne = allCellsOne(b);
     for (int x = 0; x < kSize; ++x) {
+        for (; read < kSize && read <= x + 3; ++read) {
+            if (allOne) {
+                keysOfColumn<true>(b, read, keys);
+            } else {
+                keysOfColumn<false>(b, read, keys);
+            }
+        }
         for (int y = 0; y < kSize; ++y) {
-            if (b.cell[ix(x)][ix(y)] != 0) {
+            if (allOne || b.cell[ix(x)][ix(y)] != 0) {
                 if (auto t = searchAt(keys, x, y)) {
                     return t;
                 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo::board::detail {
 
@@ -79,13 +80,16 @@ constexpr auto kRunKeyOf = [] {
     return keys;
 }();
 
-constexpr auto kColourOfValue = [] {
-    std::array<std::uint8_t, kKeyedValues> colours{};
-    for (int v = 0; v < kKeyedValues; ++v) {
-        colours[ix(v)] = static_cast<std::uint8_t>(v % kColours);
+// Whether every cell of the board is playable and marked 1, as on a map without holes: the searches then read
+// no cell's mark one by one. One comparison of the whole grid costs less than the reads it saves.
+constexpr Grid kAllOnes = [] {
+    Grid g{};
+    for (auto& column : g) {
+        column.fill(1);
     }
-    return colours;
+    return g;
 }();
+inline bool allCellsOne(const Board& b) { return std::memcmp(&b.cell, &kAllOnes, sizeof(Grid)) == 0; }
 
 inline std::uint8_t runKeyOf(int v) { return v >= -1 && v < kKeyedValues ? kRunKeyOf[ix(v + 1)] : runKey(v); }
 

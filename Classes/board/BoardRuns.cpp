@@ -98,34 +98,51 @@ std::optional<TilePostion> findCleanTileCellByCell(const Board& b) {
     return std::nullopt;
 }
 
+// Reads column x into its key word, the high bits of its playable rows and those the per-cell test decides;
+// false when the column holds a value no key describes. AllOne: every cell is known to be playable.
+template <bool AllOne>
+[[gnu::always_inline]] inline bool readCleanColumn(const Board& b, int x, std::uint64_t& key, std::uint64_t& playable,
+                                                   std::uint64_t& perCell) {
+    std::uint64_t nibbles = 0;  // colour part and per-cell bit of each row
+    std::uint64_t cells = 0;
+    for (int y = 0; y < kSize; ++y) {
+        const int v = valueAt(b.candy, x, y);
+        std::uint64_t nibble = 0;
+        if (static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues)) {
+            nibble = kCleanNibble[ix(v + 1)];
+        } else if (v < kEmpty) {
+            return false;
+        } else {
+            nibble = runKey(v) & kColourOf;
+        }
+        const int shift = 4 * y;
+        nibbles |= nibble << shift;
+        if constexpr (!AllOne) {
+            cells |= static_cast<std::uint64_t>(b.cell[ix(x)][ix(y)] != 0) << (shift + 3);
+        }
+    }
+    if constexpr (AllOne) {
+        cells = kRowsHigh;
+    }
+    key = kPadding | (nibbles & kLow3);
+    playable = cells;
+    perCell = nibbles & kHigh & cells;
+    return true;
+}
+
 }  // namespace
 
 std::optional<TilePostion> findCleanTile(const Board& b) {
     std::array<std::uint64_t, kSize> keys{};
     std::array<std::uint64_t, kSize> playable{};  // high bits of the playable rows
     std::array<std::uint64_t, kSize> perCell{};   // rows the per-cell test decides (high bits)
+    const bool allOne = allCellsOne(b);
     for (int x = 0; x < kSize; ++x) {
-        std::uint64_t column = kPadding;
-        std::uint64_t flags = 0;
-        std::uint64_t cells = 0;
-        for (int y = 0; y < kSize; ++y) {
-            const int v = valueAt(b.candy, x, y);
-            std::uint64_t nibble = 0;
-            if (static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues)) {
-                nibble = kCleanNibble[ix(v + 1)];
-            } else if (v < kEmpty) {
-                return findCleanTileCellByCell(b);
-            } else {
-                nibble = runKey(v) & kColourOf;
-            }
-            const int shift = 4 * y;
-            column |= (nibble & kColourOf) << shift;
-            flags |= (nibble & 8) << shift;
-            cells |= static_cast<std::uint64_t>(b.cell[ix(x)][ix(y)] != 0) << (shift + 3);
+        const bool read = allOne ? readCleanColumn<true>(b, x, keys[ix(x)], playable[ix(x)], perCell[ix(x)])
+                                 : readCleanColumn<false>(b, x, keys[ix(x)], playable[ix(x)], perCell[ix(x)]);
+        if (!read) {
+            return findCleanTileCellByCell(b);
         }
-        keys[ix(x)] = column;
-        playable[ix(x)] = cells;
-        perCell[ix(x)] = flags & cells;
     }
 
     // A cell is in a line of three when it lies in a segment of at least three equal keys along its column or
