@@ -195,34 +195,7 @@ const RegisterScriptCommand cmdForeground("foreground", "foreground",
 
 const RegisterScriptCommand cmdDump("dump", "dump", [](ScriptRunner& r, const auto& args, const auto&, auto& e) {
     if (needArgs(args, 0, e) != ScriptStatus::Continue) return ScriptStatus::BadCommand;
-    sprig::Director& d = sprig::Director::getInstance();
-    sprig::JsonWriter out;
-    out.beginObject();
-    // Game time to the microsecond: exact frame counts read better than 0.016666666666666666.
-    out.field("t", std::round(sprig::clock().gameTime() * 1e6) / 1e6);
-    out.field("frame", d.getTotalFrames());
-    out.key("scene");
-    if (d.getRunningScene()) {
-        sprig::writeNode(out, *d.getRunningScene());
-    } else {
-        out.null();
-    }
-    sprig::AudioEngine& audio = sprig::audio();
-    out.key("audio").beginObject();
-    if (audio.record().music) {
-        out.field("music", *audio.record().music);
-    } else {
-        out.nullField("music");
-    }
-    out.field("music_paused", audio.record().musicPaused);
-    out.key("effects").beginArray();
-    for (const std::string& effect : audio.takeEffects()) out.value(effect);
-    out.endArray().endObject();
-    out.key("log").beginArray();
-    for (const std::string& line : sprig::takeLogLines()) out.value(line);
-    out.endArray();
-    out.endObject();
-    r.answer(out.str());
+    r.answer(sprig::stateDump());
     return ScriptStatus::Continue;
 });
 

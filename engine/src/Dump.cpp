@@ -1,7 +1,13 @@
 // The node tree as JSON for the headless runner's dump.
 #include "sprig/Dump.h"
 
+#include <cmath>
+
+#include "sprig/Audio.h"
+#include "sprig/Director.h"
+#include "sprig/Log.h"
 #include "sprig/Node.h"
+#include "sprig/Platform.h"
 #include "sprig/Texture.h"
 
 namespace sprig {
@@ -50,6 +56,37 @@ void writeNode(JsonWriter& out, const Node& node) {
     for (const Node* child : node.getChildren()) writeNode(out, *child);
     out.endArray();
     out.endObject();
+}
+
+std::string stateDump() {
+    Director& d = Director::getInstance();
+    JsonWriter out;
+    out.beginObject();
+    // Game time to the microsecond: exact frame counts read better than 0.016666666666666666.
+    out.field("t", std::round(clock().gameTime() * 1e6) / 1e6);
+    out.field("frame", d.getTotalFrames());
+    out.key("scene");
+    if (d.getRunningScene()) {
+        writeNode(out, *d.getRunningScene());
+    } else {
+        out.null();
+    }
+    AudioEngine& sound = audio();
+    out.key("audio").beginObject();
+    if (sound.record().music) {
+        out.field("music", *sound.record().music);
+    } else {
+        out.nullField("music");
+    }
+    out.field("music_paused", sound.record().musicPaused);
+    out.key("effects").beginArray();
+    for (const std::string& effect : sound.takeEffects()) out.value(effect);
+    out.endArray().endObject();
+    out.key("log").beginArray();
+    for (const std::string& line : takeLogLines()) out.value(line);
+    out.endArray();
+    out.endObject();
+    return out.str();
 }
 
 }  // namespace sprig

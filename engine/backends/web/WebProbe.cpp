@@ -20,33 +20,7 @@ std::string gAnswer;  // kept until the next call, so the script can read it
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_dump() {
-    sprig::Director& d = sprig::Director::getInstance();
-    sprig::JsonWriter out;
-    out.beginObject();
-    out.field("t", std::round(sprig::clock().gameTime() * 1e6) / 1e6);
-    out.field("frame", d.getTotalFrames());
-    out.key("scene");
-    if (d.getRunningScene()) {
-        sprig::writeNode(out, *d.getRunningScene());
-    } else {
-        out.null();
-    }
-    sprig::AudioEngine& audio = sprig::audio();
-    out.key("audio").beginObject();
-    if (audio.record().music) {
-        out.field("music", *audio.record().music);
-    } else {
-        out.nullField("music");
-    }
-    out.field("music_paused", audio.record().musicPaused);
-    out.key("effects").beginArray();
-    for (const std::string& effect : audio.takeEffects()) out.value(effect);
-    out.endArray().endObject();
-    out.key("log").beginArray();
-    for (const std::string& line : sprig::takeLogLines()) out.value(line);
-    out.endArray();
-    out.endObject();
-    gAnswer = out.str();
+    gAnswer = sprig::stateDump();
     return gAnswer.c_str();
 }
 
