@@ -13,6 +13,23 @@ const goal = (what, value, unit, limit, atMost = true) => {
   return met;
 };
 
+// From the interactive world map to level 1, at rest once its opening has run.
+async function openLevel1(page) {
+  await g.tap(page, 135, 207);
+  await g.waitGame(page, 0.5);
+  await g.tap(page, 240, 210);
+  await g.waitGame(page, 4);
+}
+
+// Game frames a second over three seconds of real time.
+async function restFps(page) {
+  const a = await g.clock(page);
+  const t0 = Date.now();
+  await page.waitForTimeout(3000);
+  const b = await g.clock(page);
+  return ((b.frame - a.frame) * 1000) / (Date.now() - t0);
+}
+
 const server = await startServer(g.pageDir);
 const browser = await g.launchBrowser();
 let allMet = true;
@@ -37,19 +54,23 @@ try {
   const mapAt = await page.evaluate(() => performance.now());
   allMet = goal('navigation to an interactive world map (return visit)', mapAt, 'ms', 1500) && allMet;
 
-  // Level 1 at rest, in real time.
-  await g.tap(page, 135, 207);
-  await g.waitGame(page, 0.5);
-  await g.tap(page, 240, 210);
-  await g.waitGame(page, 4);
-  const a = await g.clock(page);
-  const t0 = Date.now();
-  await page.waitForTimeout(3000);
-  const b = await g.clock(page);
-  const fps = ((b.frame - a.frame) * 1000) / (Date.now() - t0);
+  // Level 1 at rest, in real time: on the phone (3 pixels a point), then on the same phone at 1 pixel a point,
+  // which shows whether filling the canvas is what limits the frame rate.
+  await openLevel1(page);
+  const fps = await restFps(page);
   allMet = goal('frames a second, level 1 at rest', fps, 'fps', 58, false) && allMet;
-  lines.push('(not measured here: the colour-bomb sweep, whose board needs a map the page does not ship)');
   await context.close();
+  const plain = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: 1 });
+  const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0' });
+  await g.waitGame(plainPage, 3);
+  await plainPage.reload();
+  await plainPage.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
+  await g.tap(plainPage, 240, 60);
+  await g.waitGame(plainPage, 1.5);
+  await openLevel1(plainPage);
+  lines.push(`(the same at 1 pixel a point: ${(await restFps(plainPage)).toFixed(0)} fps)`);
+  await plain.close();
+  lines.push('(not measured here: the colour-bomb sweep, whose board needs a map the page does not ship)');
 } finally {
   await browser.close();
   await server.close();
