@@ -34,7 +34,8 @@
     return JSON.parse(Module.UTF8ToString(text)).value;
   };
   window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
-  window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames() }; };
+  window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames(),
+    drawn: Module._kelvo_web_frames_drawn() }; };
 
   // The canvas must not lose its context to a page zoom or scroll; a lost one is given back when the browser can.
   document.getElementById('canvas').addEventListener('webglcontextlost', function (e) { e.preventDefault(); });

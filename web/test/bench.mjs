@@ -21,14 +21,16 @@ async function openLevel1(page) {
   await g.waitGame(page, 4);
 }
 
-// Game frames a second over three seconds of real time.
+// Game frames a second over three seconds of real time, and the share of them drawn on the canvas.
 async function restFps(page) {
   const a = await g.clock(page);
   const t0 = Date.now();
   await page.waitForTimeout(3000);
   const b = await g.clock(page);
-  return ((b.frame - a.frame) * 1000) / (Date.now() - t0);
+  const fps = ((b.frame - a.frame) * 1000) / (Date.now() - t0);
+  return { fps, drawn: (b.drawn - a.drawn) / Math.max(1, b.frame - a.frame) };
 }
+const drawnShare = (r) => `${(r.drawn * 100).toFixed(0)}% of them drawn`;
 
 const server = await startServer(g.pageDir);
 const browser = await g.launchBrowser();
@@ -57,8 +59,9 @@ try {
   // Level 1 at rest, in real time: on the phone (3 pixels a point), then on the same phone at 1 pixel a point,
   // which shows whether filling the canvas is what limits the frame rate.
   await openLevel1(page);
-  const fps = await restFps(page);
-  allMet = goal('frames a second, level 1 at rest', fps, 'fps', 58, false) && allMet;
+  const rest = await restFps(page);
+  allMet = goal('frames a second, level 1 at rest', rest.fps, 'fps', 58, false) && allMet;
+  lines.push(`(${drawnShare(rest)})`);
   await context.close();
   const plain = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: 1 });
   const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0' });
@@ -68,7 +71,8 @@ try {
   await g.tap(plainPage, 240, 60);
   await g.waitGame(plainPage, 1.5);
   await openLevel1(plainPage);
-  lines.push(`(the same at 1 pixel a point: ${(await restFps(plainPage)).toFixed(0)} fps)`);
+  const plainRest = await restFps(plainPage);
+  lines.push(`(the same at 1 pixel a point: ${plainRest.fps.toFixed(0)} fps, ${drawnShare(plainRest)})`);
   await plain.close();
   lines.push('(not measured here: the colour-bomb sweep, whose board needs a map the page does not ship)');
 } finally {

@@ -1,5 +1,5 @@
 // The browser page backend. Does: the canvas as an SDL2 window filling the page, the scene fitted into it by the
-// director's view (the margins drawn by the scene) and drawn at the device pixel ratio, one frame per animation frame (emscripten's main loop), touches and the mouse as the finger, the
+// director's view (the margins drawn by the scene) and drawn at the device pixel ratio, one frame per animation frame (emscripten's main loop) drawn only when it differs from the last, touches and the mouse as the finger, the
 // page hidden / shown as the background / foreground hooks, a lost WebGL context recovered with a new renderer,
 // and every settings commit carried to IndexedDB before the next frame runs.
 #include "sprig/WebPage.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UnchangedFrameSkipper.h"
 #include "WebStorage.h"
 #include "sdl2/SdlRenderer.h"
 #include "sdl2/SdlServices.h"
@@ -82,12 +83,14 @@ public:
         // Fast, fixed-clock frames: draw only the last; stop early when a commit must reach storage first.
         for (int i = 0; i < options_.framesPerTick; ++i) {
             const bool last = i + 1 == options_.framesPerTick;
-            director.setRenderer(last ? renderer_.get() : nullptr);
+            director.setRenderer(last ? skipper_.get() : nullptr);
             director.mainLoop(kFixedStep);
             if (storageBusy()) break;
         }
-        director.setRenderer(renderer_.get());
+        director.setRenderer(skipper_.get());
     }
+
+    long long framesDrawn() const { return skipper_ ? drawnBefore_ + skipper_->drawn() : drawnBefore_; }
 
     void contextLost() {
         contextLost_ = true;
@@ -104,6 +107,8 @@ private:
     bool makeRenderer() {
         Director& director = Director::getInstance();
         director.setRenderer(nullptr);
+        if (skipper_) drawnBefore_ += skipper_->drawn();
+        skipper_.reset();
         renderer_.reset();
         if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -117,7 +122,8 @@ private:
         }
         renderer_ = std::make_unique<sdl::SdlRenderer>(
             sdlRenderer_, Size{static_cast<float>(std::max(width_, 1)), static_cast<float>(std::max(height_, 1))});
-        director.setRenderer(renderer_.get());
+        skipper_ = std::make_unique<UnchangedFrameSkipper>(*renderer_);
+        director.setRenderer(skipper_.get());
         return true;
     }
 
@@ -132,6 +138,7 @@ private:
         const Size screen{static_cast<float>(pw), static_cast<float>(ph)};
         Director::getInstance().setScreen(screen, FitPolicy::Fit);
         if (renderer_) renderer_->setScreenSize(screen);
+        if (skipper_) skipper_->redraw();
     }
 
     // Canvas points (origin top left) to scene points, through the director's view.
@@ -222,6 +229,8 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
+    std::unique_ptr<UnchangedFrameSkipper> skipper_;  // in front of renderer_: a scene at rest is not drawn again
+    long long drawnBefore_ = 0;                       // frames drawn by the skippers of earlier renderers
     int width_ = 0, height_ = 0;
     double last_ = 0;
     bool fingerDown_ = false;
@@ -246,6 +255,11 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 }
 
 }  // namespace
+
+// Frames drawn on the canvas so far (the others drew what the last one did), for the page's bench.
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_frames_drawn() {
+    return gRun != nullptr ? static_cast<double>(gRun->framesDrawn()) : 0;
+}
 
 int runPage(const PageOptions& options, const std::function<std::unique_ptr<Application>()>& makeApp) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
