@@ -13,19 +13,22 @@ const goal = (what, value, unit, limit, atMost = true) => {
   return met;
 };
 
-// From the interactive world map to level 1, at rest once its opening has run.
+// From the interactive world map to level 1, at rest once its opening has run; returns the frame rate over the
+// opening's first 1.5 s, where most frames move something and are drawn.
 async function openLevel1(page) {
   await g.tap(page, 135, 207);
   await g.waitGame(page, 0.5);
   await g.tap(page, 240, 210);
+  const opening = await framesFor(page, 1500);
   await g.waitGame(page, 4);
+  return opening;
 }
 
-// Game frames a second over three seconds of real time, and the share of them drawn on the canvas.
-async function restFps(page) {
+// Game frames a second over `ms` of real time, and the share of them drawn on the canvas.
+async function framesFor(page, ms) {
   const a = await g.clock(page);
   const t0 = Date.now();
-  await page.waitForTimeout(3000);
+  await page.waitForTimeout(ms);
   const b = await g.clock(page);
   const fps = ((b.frame - a.frame) * 1000) / (Date.now() - t0);
   return { fps, drawn: (b.drawn - a.drawn) / Math.max(1, b.frame - a.frame) };
@@ -58,10 +61,10 @@ try {
 
   // Level 1 at rest, in real time: on the phone (3 pixels a point), then on the same phone at 1 pixel a point,
   // which shows whether filling the canvas is what limits the frame rate.
-  await openLevel1(page);
-  const rest = await restFps(page);
+  const opening = await openLevel1(page);
+  const rest = await framesFor(page, 3000);
   allMet = goal('frames a second, level 1 at rest', rest.fps, 'fps', 58, false) && allMet;
-  lines.push(`(${drawnShare(rest)})`);
+  lines.push(`(${drawnShare(rest)}; level 1's opening: ${opening.fps.toFixed(0)} fps, ${drawnShare(opening)})`);
   await context.close();
   const plain = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: 1 });
   const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0' });
@@ -70,9 +73,10 @@ try {
   await plainPage.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
   await g.tap(plainPage, 240, 60);
   await g.waitGame(plainPage, 1.5);
-  await openLevel1(plainPage);
-  const plainRest = await restFps(plainPage);
-  lines.push(`(the same at 1 pixel a point: ${plainRest.fps.toFixed(0)} fps, ${drawnShare(plainRest)})`);
+  const plainOpening = await openLevel1(plainPage);
+  const plainRest = await framesFor(plainPage, 3000);
+  lines.push(`(the same at 1 pixel a point: ${plainRest.fps.toFixed(0)} fps, ${drawnShare(plainRest)}; ` +
+    `the opening: ${plainOpening.fps.toFixed(0)} fps, ${drawnShare(plainOpening)})`);
   await plain.close();
   lines.push('(not measured here: the colour-bomb sweep, whose board needs a map the page does not ship)');
 } finally {
