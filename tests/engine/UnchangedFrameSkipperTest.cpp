@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UnchangedFrameSkipper.h"
+#include "sprig/Ref.h"
 #include "sprig/Texture.h"
 
 namespace {
@@ -29,11 +30,10 @@ public:
 struct Picture {
     sprig::Texture* texture = sprig::Texture::create({2, 2, std::vector<std::uint8_t>(16, 255)}, "p.png");
     Picture() {
-        texture->retain();
         static int uploaded = 0;
         texture->setBackendData(&uploaded, [](void*) {});  // as if the renderer had its device copy
     }
-    ~Picture() { texture->release(); }
+    ~Picture() { sprig::AutoreleasePool::instance().drain(); }  // the picture was made autoreleased
 };
 
 // One frame: a sprite at x, a fill, and a batch of three particles.
