@@ -182,6 +182,14 @@ bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const {
     return board::isValidSwap(_board, a, b) && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
 }
 
+std::optional<board::Triple> LevelPlay::hintMove() const {
+    if (_hintVersion != _boardVersion) {
+        _hintCache = board::checkAllTileCanMove(_board);
+        _hintVersion = _boardVersion;
+    }
+    return _hintCache;
+}
+
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
 const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b) {
@@ -211,6 +219,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     changeMoves(-1);
     _board.at(a) = gb;
     _board.at(b) = ga;
+    ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
     emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
 
