@@ -77,10 +77,7 @@ void LevelPlay::begin(double now) {
     }
 }
 
-void LevelPlay::emit(LevelEvent e) {
-    if (!_record) {
-        return;
-    }
+void LevelPlay::record(LevelEvent e) {
     e.time = base();
     _events.push_back(e);
 }

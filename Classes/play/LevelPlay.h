@@ -121,7 +121,13 @@ private:
     long draw() { return _rng.next(); }
     int randomCandy();
     void begin(double now);
-    void emit(LevelEvent e);
+    // Inline, so that with events off the event is never built.
+    void emit(const LevelEvent& e) {
+        if (_record) {
+            record(e);
+        }
+    }
+    void record(LevelEvent e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0);
     void cancel(StepKind kind);
     bool pending(StepKind kind) const;

@@ -148,8 +148,11 @@ void LevelPlay::randomSpecial(int kind) {
 
 void LevelPlay::fallAndRefill() {
     ++_boardVersion;
-    for (const board::FallMove& m : board::fall(_board)) {
-        emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+    const board::FallList moves = board::fall(_board);
+    if (_record) {
+        for (const board::FallMove& m : moves) {
+            emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+        }
     }
     for (TilePostion c : board::refillOrder(_board)) {
         place(c, randomCandy(), Placed_Refill);
