@@ -112,7 +112,9 @@ void LevelPlay::runDue(double now) {
             }
         }
         const Step step = *next;
-        _steps.erase(next);
+        // The queue's order in memory plays no part in which step runs next, so the last one fills the gap.
+        *next = _steps.back();
+        _steps.pop_back();
         _runningDue = step.due;
         run(step);
         _runningDue.reset();
