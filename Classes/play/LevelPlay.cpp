@@ -77,10 +77,7 @@ void LevelPlay::begin(double now) {
     }
 }
 
-void LevelPlay::emit(LevelEvent e) {
-    if (!_record) {
-        return;
-    }
+void LevelPlay::record(LevelEvent e) {
     e.time = base();
     _events.push_back(e);
 }
@@ -115,7 +112,9 @@ void LevelPlay::runDue(double now) {
             }
         }
         const Step step = *next;
-        _steps.erase(next);
+        // The queue's order in memory plays no part in which step runs next, so the last one fills the gap.
+        *next = _steps.back();
+        _steps.pop_back();
         _runningDue = step.due;
         run(step);
         _runningDue.reset();
@@ -182,6 +181,14 @@ bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const {
     return board::isValidSwap(_board, a, b) && std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
 }
 
+std::optional<board::Triple> LevelPlay::hintMove() const {
+    if (_hintVersion != _boardVersion) {
+        _hintCache = board::checkAllTileCanMove(_board);
+        _hintVersion = _boardVersion;
+    }
+    return _hintCache;
+}
+
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
 const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b) {
@@ -211,6 +218,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     changeMoves(-1);
     _board.at(a) = gb;
     _board.at(b) = ga;
+    ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
     emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
 

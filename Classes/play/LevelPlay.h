@@ -97,7 +97,8 @@ public:
     const std::optional<board::Triple>& shownHint() const { return _hint; }
     bool noMoveNotice() const { return _notice; }
     // The move the hint would show now.
-    std::optional<board::Triple> hintMove() const { return board::checkAllTileCanMove(_board); }
+    // The search runs once per board: the answer is kept until a candy is placed, cleared, swapped or falls.
+    std::optional<board::Triple> hintMove() const;
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
     double now() const { return _now; }
@@ -120,7 +121,13 @@ private:
     long draw() { return _rng.next(); }
     int randomCandy();
     void begin(double now);
-    void emit(LevelEvent e);
+    // Inline, so that with events off the event is never built.
+    void emit(const LevelEvent& e) {
+        if (_record) {
+            record(e);
+        }
+    }
+    void record(LevelEvent e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0);
     void cancel(StepKind kind);
     bool pending(StepKind kind) const;
@@ -176,6 +183,10 @@ private:
     int _hints = 0;
     std::vector<LevelEvent> _events;
     bool _record = true;
+    // Counts every change to the board's candies, so the hint search is not run again on the same board.
+    std::uint64_t _boardVersion = 0;
+    mutable std::uint64_t _hintVersion = ~std::uint64_t{0};
+    mutable std::optional<board::Triple> _hintCache;
 };
 
 }  // namespace kelvo

@@ -20,6 +20,7 @@ int LevelPlay::randomCandy() {
 
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.at(c) = gid;
+    ++_boardVersion;
     emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
@@ -48,6 +49,7 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     addToScore(board::kCellScore);
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
     _board.at(c) = board::kEmpty;
+    ++_boardVersion;
     emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
@@ -145,8 +147,12 @@ void LevelPlay::randomSpecial(int kind) {
 }
 
 void LevelPlay::fallAndRefill() {
-    for (const board::FallMove& m : board::fall(_board)) {
-        emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+    ++_boardVersion;
+    const board::FallList moves = board::fall(_board);
+    if (_record) {
+        for (const board::FallMove& m : moves) {
+            emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+        }
     }
     for (TilePostion c : board::refillOrder(_board)) {
         place(c, randomCandy(), Placed_Refill);
