@@ -32,7 +32,7 @@ fi
 case "$mode" in
   build) echo "web: the page is in build/web/page" ;;
   serve) exec node web/test/serve.mjs build/web/page "${1:-8080}" ;;
-  test) cd web/test && exec node --test --test-reporter=spec page.test.mjs ;;
+  test) cd web/test && exec node --test --test-reporter=tap page.test.mjs ;;
   kill) cd web/test && exec node kill.mjs "${1:-100}" ${2:+"$2"} ;;
   bench) cd web/test && exec node bench.mjs ;;
 esac
