@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "sprig/Log.h"
+#include "WriteLock.h"
 #include "sprig/SqliteSettings.h"
 
 namespace {
@@ -46,24 +47,7 @@ std::string capturedLog() {
     return all;
 }
 
-// Another connection holding the write lock for as long as it lives.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& file) {
-        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK) {
-            locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~WriteLock() {
-        if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
+using kelvo::test::WriteLock;  // another connection holding the write lock
 
 // A purchase as the game makes one: 10 coins for one unit of `item`, refused when the coins are short.
 bool buyOne(SettingsStore& store, const std::string& item) {

@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include "sprig/Log.h"
+#include "WriteLock.h"
 #include "sprig/SqliteSettings.h"
 
 namespace {
@@ -81,24 +82,7 @@ TEST(SqliteSettings, ValuesKeepTheirTypesAcrossAReopen) {
     EXPECT_EQ(::access((file + ".broken").c_str(), F_OK), -1);
 }
 
-// Another connection holding the write lock makes the store's writes fail once its busy wait runs out.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& file) {
-        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK) {
-            locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~WriteLock() {
-        if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
+using kelvo::test::WriteLock;  // another connection holding the write lock
 
 TEST(SqliteSettings, AWriteTheFileRefusedIsWrittenOnceItTakesWritesAgain) {
     TempDir dir;
