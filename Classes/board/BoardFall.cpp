@@ -4,36 +4,28 @@
 #include "board/BoardRulesDetail.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace kelvo::board {
 
 using namespace detail;
 
-namespace {
-
-// Whether a column holds an emptied cell. Most columns hold none after a clear: one pass without an early exit,
-// which the compiler vectorises, tells so before the cell-by-cell search.
-bool holdsEmpty(const std::array<int, kSize>& column) {
-    bool any = false;
-    for (const int v : column) {
-        any |= v == kEmpty;
-    }
-    return any;
-}
-
-}  // namespace
-
 FallList fall(Board& b) {
     FallList moves;
+    // Only the columns holding an emptied cell change: the kept mask of emptied cells names them.
+    const CellMask emptied = b.slot(kEmptySlot);
     for (int x = 0; x < kSize; ++x) {
-        auto& column = b.candy[ix(x)];
-        if (!holdsEmpty(column)) {
+        const std::uint32_t rows = columnOf(emptied, x);
+        if (rows == 0) {
             continue;
         }
+        const auto& column = b.candy[ix(x)];
         // Each emptied cell, from the bottom up, takes the nearest candy above it. The rows between a cell and
-        // the candy it took hold none, so the next search starts above that candy: one pass per column.
+        // the candy it took hold none, so the next search starts above that candy: one pass per column. The row
+        // 0 cell takes nothing; the lowest emptied cell is where the search begins.
         int above = kSize - 2;
-        for (int y = kSize - 1; y >= 1; --y) {
+        for (int y = std::bit_width(rows) - 1; y >= 1; --y) {
             if (column[ix(y)] != kEmpty) {
                 continue;
             }
@@ -44,8 +36,7 @@ FallList fall(Board& b) {
             if (yy < 0) {
                 break;  // no candy left above: every later search would fail too
             }
-            column[ix(y)] = column[ix(yy)];
-            column[ix(yy)] = kEmpty;
+            b.fallTo({x, yy}, {x, y});
             moves.push_back({{x, yy}, {x, y}});
             above = yy - 1;
         }
@@ -55,11 +46,12 @@ FallList fall(Board& b) {
 
 BoardList refillOrder(const Board& b) {
     BoardList cells;
+    const CellMask emptied = b.slot(kEmptySlot);
     for (int x = 0; x < kSize; ++x) {
-        for (int y = kSize - 1; y >= 0; --y) {
-            if (b.candy[ix(x)][ix(y)] == kEmpty) {
-                cells.emplace_back(x, y);
-            }
+        for (std::uint32_t rows = columnOf(emptied, x); rows != 0;) {
+            const int y = std::bit_width(rows) - 1;  // from the bottom up
+            rows &= ~(1U << y);
+            cells.emplace_back(x, y);
         }
     }
     return cells;

@@ -91,7 +91,7 @@ struct ValidSwaps {
 }  // namespace
 
 SwapList legalSwaps(const Board& b) {
-    const RunMasks r(b.candy);
+    const RunMasks r(b);
     SwapList swaps;
     if (!r.plain) {
         swaps = legalSwapsOneByOne(b);
