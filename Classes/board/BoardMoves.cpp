@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace kelvo::board {
 
@@ -290,6 +291,123 @@ template <std::size_t N>
     return std::nullopt;
 }
 
+// --- The move search over the kept masks: each pattern tested at every anchor at once.
+
+// A pattern as bit offsets from its anchor (CellMasks.h), and the anchors whose window lies inside the grid.
+struct MaskPattern {
+    Offsets offsets;
+    std::array<int, 4> bits;  // the destination, then the three cells
+    CellMask anchors;
+};
+
+constexpr CellMask anchorsWithin(int maxX, int maxY) {
+    CellMask m = 0;
+    for (int x = 0; x <= maxX; ++x) {
+        for (int y = 0; y <= maxY; ++y) {
+            m |= CellMask{1} << maskBit(x, y);
+        }
+    }
+    return m;
+}
+
+// All sixteen patterns in the search's order: 3 x 2, 2 x 3, the row of four, the column of four.
+constexpr auto kMaskPatterns = [] {
+    std::array<MaskPattern, 16> out{};
+    std::size_t n = 0;
+    auto add = [&](const auto& set, CellMask anchors) {
+        for (const Offsets& o : set) {
+            out[n].offsets = o;
+            out[n].bits = {maskBit(o.dest[0], o.dest[1]), maskBit(o.cells[0], o.cells[1]),
+                           maskBit(o.cells[2], o.cells[3]), maskBit(o.cells[4], o.cells[5])};
+            out[n].anchors = anchors;
+            ++n;
+        }
+    };
+    add(kOffsetsA, anchorsWithin(6, 7));
+    add(kOffsetsB, anchorsWithin(7, 6));
+    add(kOffsetsC, anchorsWithin(5, 8));
+    add(kOffsetsD, anchorsWithin(8, 5));
+    return out;
+}();
+
+// Mask is CellMask, or its low 64 bits (columns 0 to 4 and part of 5) when only anchors in columns 0 and 1 are
+// asked about: their windows reach column 4 at most. The offsets are constants, so every shift is by a constant
+// and the shifted colour masks are shared between patterns.
+template <class Mask>
+struct PatternHits {
+    std::array<Mask, kMaskPatterns.size()> hits{};
+    Mask any = 0;
+
+    template <std::size_t I>
+    void test(const std::array<Mask, kColours>& colour, Mask candy, Mask anchors) {
+        constexpr MaskPattern p = kMaskPatterns[I];
+        Mask same = 0;
+        for (const Mask m : colour) {
+            same |= (m >> p.bits[1]) & (m >> p.bits[2]) & (m >> p.bits[3]);
+        }
+        hits[I] = same & (candy >> p.bits[0]) & static_cast<Mask>(p.anchors) & anchors;
+        any |= hits[I];
+    }
+
+    template <std::size_t... I>
+    PatternHits(const std::array<Mask, kColours>& colour, Mask candy, Mask anchors, std::index_sequence<I...>) {
+        (test<I>(colour, candy, anchors), ...);
+    }
+
+    // The first anchor in the cell order, and the first of its patterns.
+    std::optional<Triple> first() const {
+        if (any == 0) {
+            return std::nullopt;
+        }
+        const TilePostion a = firstCell(static_cast<CellMask>(any & (~any + 1)));
+        const Mask bit = any & (~any + 1);
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            if ((hits[i] & bit) != 0) {
+                const Offsets& o = kMaskPatterns[i].offsets;
+                return Triple{TilePostion{a.x + o.cells[0], a.y + o.cells[1]},
+                              TilePostion{a.x + o.cells[2], a.y + o.cells[3]},
+                              TilePostion{a.x + o.cells[4], a.y + o.cells[5]}};
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+template <class Mask>
+std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour, CellMask candy, CellMask anchors) {
+    std::array<Mask, kColours> c{};
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        c[k] = static_cast<Mask>(colour[k]);
+    }
+    const PatternHits<Mask> hits(c, static_cast<Mask>(candy), static_cast<Mask>(anchors),
+                                 std::make_index_sequence<kMaskPatterns.size()>{});
+    return hits.first();
+}
+
+// Columns 0 and 1.
+constexpr CellMask kFirstTwoColumns = anchorsWithin(1, 8);
+
+// The keyed search, for boards holding negative values other than the emptied cell, whose keys no mask holds.
+std::optional<Triple> checkAllTileCanMoveByKeys(const Board& b) {
+    // The search mostly ends in the first columns, so each column's keys are read only when a window first
+    // reaches it: the windows anchored in column x reach column x + 3 at most.
+    Keys keys;
+    int read = 0;
+    for (int x = 0; x < kSize; ++x) {
+        for (; read < kSize && read <= x + 3; ++read) {
+            keysOfColumn<false>(b, read, keys);
+        }
+        for (int y = 0; y < kSize; ++y) {
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                if (auto t = searchAt(keys, x, y)) {
+                    return t;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
@@ -301,28 +419,27 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
-    // The search mostly ends in the first columns, so each column's keys are read only when a window first
-    // reaches it: the windows anchored in column x reach column x + 3 at most.
-    Keys keys;
-    int read = 0;
-    const bool allOne = allCellsOne(b);
-    for (int x = 0; x < kSize; ++x) {
-        for (; read < kSize && read <= x + 3; ++read) {
-            if (allOne) {
-                keysOfColumn<true>(b, read, keys);
-            } else {
-                keysOfColumn<false>(b, read, keys);
-            }
-        }
-        for (int y = 0; y < kSize; ++y) {
-            if (allOne || b.cell[ix(x)][ix(y)] != 0) {
-                if (auto t = searchAt(keys, x, y)) {
-                    return t;
-                }
-            }
-        }
+    if (b.slot(kOddSlot) != 0) {
+        return checkAllTileCanMoveByKeys(b);
     }
-    return std::nullopt;
+    // A playable cell's colour here is its value's remainder by six (a hole's 0 the first colour, the colour bomb
+    // the fifth); an emptied or unplayable cell has none. Anchors are playable cells.
+    const CellMask playable = b.playableCells();
+    std::array<CellMask, kColours> colour{};
+    CellMask candy = 0;
+    for (int k = 0; k < kColours; ++k) {
+        colour[ix(k)] = b.slot(k) & playable;
+    }
+    colour[0] |= b.slot(kZeroSlot) & playable;
+    colour[4] |= b.slot(kBombSlot) & playable;
+    for (const CellMask m : colour) {
+        candy |= m;
+    }
+    // Most boards have a move anchored in the first two columns: those are searched in 64 bits first.
+    if (auto t = firstPattern<std::uint64_t>(colour, candy, playable & kFirstTwoColumns)) {
+        return t;
+    }
+    return firstPattern<CellMask>(colour, candy, playable & ~kFirstTwoColumns);
 }
 
 }  // namespace kelvo::board
