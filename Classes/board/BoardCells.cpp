@@ -12,8 +12,6 @@ void Board::setGrids(const Grid& cells, const Grid& candies) {
     }
 }
 
-int randomCandyGid(int firstGid, const RandomSource& rng) { return firstGid + static_cast<int>(rng() % kColours); }
-
 bool isKnownCandyGid(int gid, int firstGid) {
     return gid == kColourBomb || (gid >= firstGid && gid < firstGid + 4 * kColours);
 }

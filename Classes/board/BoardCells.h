@@ -134,7 +134,12 @@ inline int candySingleGid(int gid, int firstGid) {
     const int kind = candyTileType(gid, firstGid);
     return kind == CandyTile_AllBomb ? gid : gid - kColours * kind;
 }
-int randomCandyGid(int firstGid, const RandomSource& rng);
+// A random plain candy. Any callable that draws as RandomSource does: a refill takes one per cell, so a lambda is
+// called as it is rather than through a std::function.
+template <class Draw>
+int randomCandyGid(int firstGid, const Draw& rng) {
+    return firstGid + static_cast<int>(rng() % kColours);
+}
 // The GIDs a map may place: the colour bomb and the plain, line and bomb candies.
 bool isKnownCandyGid(int gid, int firstGid);
 // Inline: the searches ask these once a cell.

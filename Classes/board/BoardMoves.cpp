@@ -99,9 +99,12 @@ SwapList legalSwaps(const Board& b) {
         return swaps;
     }
     const ValidSwaps valid(r);
-    for (int x = 0; x < kSize; ++x) {
-        const std::uint32_t h = columnOf(valid.right, x);
-        const std::uint32_t v = columnOf(valid.down, x);
+    // The masks move down one column a step: a shift by a constant costs less than one by x.
+    CellMask right = valid.right;
+    CellMask down = valid.down;
+    for (int x = 0; (right | down) != 0; ++x, right >>= kMaskStride, down >>= kMaskStride) {
+        const std::uint32_t h = static_cast<std::uint32_t>(right) & 0x1ffU;
+        const std::uint32_t v = static_cast<std::uint32_t>(down) & 0x1ffU;
         for (std::uint32_t rows = h | v; rows != 0; rows &= rows - 1) {
             const int y = std::countr_zero(rows);
             if ((h >> y & 1U) != 0) {
