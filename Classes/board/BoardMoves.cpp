@@ -13,6 +13,19 @@ namespace kelvo::board {
 
 using namespace detail;
 
+namespace {
+
+// Whether the cells of a colour, m, hold a line of three through p (which m holds).
+bool lineThrough(CellMask m, TilePostion p) {
+    auto has = [m](int x, int y) { return isInMap({x, y}) && (m & cellBit(x, y)) != 0; };
+    auto reach = [&](int dx, int dy) {
+        return has(p.x + dx, p.y + dy) ? (has(p.x + 2 * dx, p.y + 2 * dy) ? 2 : 1) : 0;
+    };
+    return reach(-1, 0) + reach(1, 0) >= 2 || reach(0, -1) + reach(0, 1) >= 2;
+}
+
+}  // namespace
+
 bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
     if (!isInMap(a) || !isInMap(c)) {
         return false;
@@ -24,6 +37,19 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
     }
     if (ga == kColourBomb || gc == kColourBomb) {
         return true;
+    }
+    if (b.slot(kOddSlot) == 0) {
+        // Each candy's colour as the swapped board holds it: the candy's run is a match when it is a line of three,
+        // since the candy itself is removable.
+        const int ka = slotOf(ga);
+        const int kc = slotOf(gc);
+        const CellMask bitA = cellBit(a.x, a.y);
+        const CellMask bitC = cellBit(c.x, c.y);
+        auto colourAfter = [&](int k) {
+            const CellMask cells = b.slot(k) | (k == 4 ? b.slot(kBombSlot) : 0);
+            return (cells & ~(bitA | bitC)) | (ka == k ? bitC : 0) | (kc == k ? bitA : 0);
+        };
+        return lineThrough(colourAfter(ka), c) || lineThrough(colourAfter(kc), a);
     }
     // The board as it would be after the swap, read without writing a copy.
     auto swapped = [&](int x, int y) {
