@@ -227,21 +227,19 @@ constexpr auto kKeyOfValue = [] {
     return keys;
 }();
 
-// AllOne: every cell is known to be playable, so no cell's mark is read.
-template <bool AllOne>
 void keysOfColumn(const Board& b, int x, Keys& keys) {
     for (int y = 0; y < kSize; ++y) {
         const int v = valueAt(b.candy, x, y);
         const int key =
             static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues) ? kKeyOfValue[ix(v + 1)] : v % kColours;
-        keys[ix(x)][ix(y)] = AllOne || b.cell[ix(x)][ix(y)] != 0 ? key : kNoCandy;
+        keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 ? key : kNoCandy;
     }
 }
 
 Keys keysOf(const Board& b) {
     Keys keys;
     for (int x = 0; x < kSize; ++x) {
-        keysOfColumn<false>(b, x, keys);
+        keysOfColumn(b, x, keys);
     }
     return keys;
 }
@@ -424,7 +422,7 @@ std::optional<Triple> checkAllTileCanMoveByKeys(const Board& b) {
     int read = 0;
     for (int x = 0; x < kSize; ++x) {
         for (; read < kSize && read <= x + 3; ++read) {
-            keysOfColumn<false>(b, read, keys);
+            keysOfColumn(b, read, keys);
         }
         for (int y = 0; y < kSize; ++y) {
             if (b.cell[ix(x)][ix(y)] != 0) {

@@ -72,9 +72,4 @@ inline int slotOf(int v) {
     return slotByRule(v);
 }
 
-// Column x of a mask as nine bits.
-constexpr std::uint32_t columnOf(CellMask m, int x) {
-    return static_cast<std::uint32_t>(m >> (kMaskStride * x)) & 0x1ffU;
-}
-
 }  // namespace kelvo::board
