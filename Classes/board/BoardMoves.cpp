@@ -84,34 +84,60 @@ SwapList legalSwapsOneByOne(const Board& b) {
 
 // The cells whose swap with the right neighbour and with the one below is valid. Two candies of one colour swap
 // into the board as it is: valid when either lies in a line. Two of different colours each make their lines where
-// they arrive: a run across the move (one on each side, or two on one side) or two more beyond, along it; the
-// cell a candy leaves then holds the other colour and adds to no run of its own.
+// they arrive: a line across the move (one on each side, or two on one side) or two more beyond, along it; the
+// cell a candy leaves then holds the other colour and adds to no line of its own.
+//
+// Every test compares two cells' colours, so the search reads the board as twelve masks of equal pairs: eq(dx, dy)
+// holds the cells whose colour the cell (dx, dy) away shares. Each is one pass over the colours with a single sum,
+// which keeps the sums in registers.
 struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
-    explicit ValidSwaps(const RunMasks& r) {
-        CellMask sameH = 0, sameV = 0, lines = 0;
-        CellMask intoHere = 0, intoRight = 0, intoHereV = 0, intoBelow = 0;
+    template <int Dx, int Dy>
+    static CellMask eq(const RunMasks& r) {
+        CellMask same = 0;
         for (const CellMask m : r.colour) {
-            const CellMask l1 = at(m, -1, 0), l2 = at(m, -2, 0), r1 = at(m, 1, 0), r2 = at(m, 2, 0);
-            const CellMask u1 = at(m, 0, -1), u2 = at(m, 0, -2), d1 = at(m, 0, 1), d2 = at(m, 0, 2);
-            const CellMask vertical = (u1 & (u2 | d1)) | (d1 & d2);  // a line down through the cell, itself aside
-            const CellMask horizontal = (l1 & (l2 | r1)) | (r1 & r2);
-            lines |= m & (vertical | horizontal);
-            sameH |= m & r1;
-            sameV |= m & d1;
-            intoHere |= (vertical | (l1 & l2)) & r1;     // the right neighbour's candy arrives here
-            intoRight |= (vertical | (r1 & r2)) & l1;    // read at the right neighbour: this cell's candy arrives
-            intoHereV |= (horizontal | (u1 & u2)) & d1;  // the same for the neighbour below
-            intoBelow |= (horizontal | (d1 & d2)) & u1;
+            same |= m & at(m, Dx, Dy);
         }
-        const CellMask madeH = intoHere | at(intoRight, 1, 0);
-        const CellMask madeV = intoHereV | at(intoBelow, 0, 1);
-        right = r.candy & at(r.candy, 1, 0) &
-                (r.bomb | at(r.bomb, 1, 0) | (madeH & ~sameH) | (sameH & (lines | at(lines, 1, 0))));
-        down = r.candy & at(r.candy, 0, 1) &
-               (r.bomb | at(r.bomb, 0, 1) | (madeV & ~sameV) | (sameV & (lines | at(lines, 0, 1))));
+        return same;
+    }
+
+    explicit ValidSwaps(const RunMasks& r) {
+        const CellMask e10 = eq<1, 0>(r), e01 = eq<0, 1>(r);
+        const CellMask e20 = eq<2, 0>(r), e30 = eq<3, 0>(r), e02 = eq<0, 2>(r), e03 = eq<0, 3>(r);
+        const CellMask e11 = eq<1, 1>(r), e12 = eq<1, 2>(r), e21 = eq<2, 1>(r);
+        const CellMask e1m1 = eq<1, -1>(r), e1m2 = eq<1, -2>(r), e2m1 = eq<2, -1>(r);
+
+        // The board's own lines, for swaps of one colour.
+        const CellMask across = e10 & at(e10, 1, 0);
+        const CellMask downwards = e01 & at(e01, 0, 1);
+        const CellMask lines =
+            across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) | at(downwards, 0, -2);
+
+        // Swap with the right neighbour q: q's candy arriving at p makes a line down through p, or one with the two
+        // cells to p's left; p's candy arriving at q one down through q, or one with the two to q's right. Each
+        // term says that a cell shares the arriving candy's colour.
+        {
+            const CellMask above = at(e11, 0, -1), above2 = at(e12, 0, -2);  // p's upper neighbours vs q
+            const CellMask below = at(e1m1, 0, 1), below2 = at(e1m2, 0, 2);  // p's lower neighbours vs q
+            const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
+            const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
+            const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
+            right = r.candy & at(r.candy, 1, 0) &
+                    (r.bomb | at(r.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
+        }
+        // Swap with the neighbour below, the same across the diagonal.
+        {
+            const CellMask leftOf = at(e11, -1, 0), leftOf2 = at(e21, -2, 0);  // p's left neighbours vs q
+            const CellMask rightOf = at(e1m1, 0, 1), rightOf2 = at(e2m1, 0, 1);
+            const CellMask up = at(e02, 0, -1), up2 = at(e03, 0, -2);
+            const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
+            const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
+            const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
+            down = r.candy & at(r.candy, 0, 1) &
+                   (r.bomb | at(r.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
+        }
     }
 };
 
