@@ -41,4 +41,23 @@ struct RunMasks {
     }
 };
 
+// The colours of RunMasks as three bit planes (colour k has plane i where k has bit i), so that whether two cells
+// share a colour takes four masks, not six.
+struct ColourPlanes {
+    CellMask candy, bit0, bit1, bit2;
+
+    explicit ColourPlanes(const RunMasks& r)
+        : candy(r.candy), bit0(r.colour[1] | r.colour[3] | r.colour[5]), bit1(r.colour[2] | r.colour[3]),
+          bit2(r.colour[4] | r.colour[5]) {
+        static_assert(kColours == 6, "three planes hold six colours");
+    }
+
+    // The candies whose colour the candy (Dx, Dy) away shares.
+    template <int Dx, int Dy>
+    CellMask eq() const {
+        const CellMask differ = (bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy));
+        return candy & at(candy, Dx, Dy) & ~differ;
+    }
+};
+
 }  // namespace kelvo::board::detail

@@ -88,31 +88,17 @@ SwapList legalSwapsOneByOne(const Board& b) {
 // cell a candy leaves then holds the other colour and adds to no line of its own.
 //
 // Every test compares two cells' colours, so the search reads the board as twelve masks of equal pairs: eq(dx, dy)
-// holds the cells whose colour the cell (dx, dy) away shares. The colours are written as three bit planes (colour
-// k has plane i where k has bit i), so a comparison shifts four masks rather than six.
+// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes).
 struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
-    struct Planes {
-        CellMask candy, bit0, bit1, bit2;
-    };
-
-    template <int Dx, int Dy>
-    static CellMask eq(const Planes& q) {
-        const CellMask differ =
-            (q.bit0 ^ at(q.bit0, Dx, Dy)) | (q.bit1 ^ at(q.bit1, Dx, Dy)) | (q.bit2 ^ at(q.bit2, Dx, Dy));
-        return q.candy & at(q.candy, Dx, Dy) & ~differ;
-    }
-
     explicit ValidSwaps(const RunMasks& r) {
-        const Planes q{r.candy, r.colour[1] | r.colour[3] | r.colour[5], r.colour[2] | r.colour[3],
-                       r.colour[4] | r.colour[5]};
-        static_assert(kColours == 6, "three planes hold six colours");
-        const CellMask e10 = eq<1, 0>(q), e01 = eq<0, 1>(q);
-        const CellMask e20 = eq<2, 0>(q), e30 = eq<3, 0>(q), e02 = eq<0, 2>(q), e03 = eq<0, 3>(q);
-        const CellMask e11 = eq<1, 1>(q), e12 = eq<1, 2>(q), e21 = eq<2, 1>(q);
-        const CellMask e1m1 = eq<1, -1>(q), e1m2 = eq<1, -2>(q), e2m1 = eq<2, -1>(q);
+        const ColourPlanes q(r);
+        const CellMask e10 = q.eq<1, 0>(), e01 = q.eq<0, 1>();
+        const CellMask e20 = q.eq<2, 0>(), e30 = q.eq<3, 0>(), e02 = q.eq<0, 2>(), e03 = q.eq<0, 3>();
+        const CellMask e11 = q.eq<1, 1>(), e12 = q.eq<1, 2>(), e21 = q.eq<2, 1>();
+        const CellMask e1m1 = q.eq<1, -1>(), e1m2 = q.eq<1, -2>(), e2m1 = q.eq<2, -1>();
 
         // The board's own lines, for swaps of one colour.
         const CellMask across = e10 & at(e10, 1, 0);

@@ -82,14 +82,13 @@ std::optional<TilePostion> findCleanTile(const Board& b) {
     }
     // A cell is in a line of three when three cells of its colour in a row or column take it in; every such cell
     // but the colour bomb is a match (its run holds three or more cells and itself, which is removable).
-    // The first cells of every colour's lines are gathered before they are spread to the other two: a shift
-    // distributes over or.
-    CellMask across = 0;  // the first of three in a row
-    CellMask down = 0;    // the first of three in a column
-    for (const CellMask m : r.colour) {
-        across |= m & at(m, 1, 0) & at(m, 2, 0);
-        down |= m & at(m, 0, 1) & at(m, 0, 2);
-    }
+    // The first cells of the lines, of all colours at once: a cell whose next neighbour shares its colour, and
+    // whose next one shares that.
+    const ColourPlanes q(r);
+    const CellMask nextAcross = q.eq<1, 0>();
+    const CellMask nextDown = q.eq<0, 1>();
+    const CellMask across = nextAcross & at(nextAcross, 1, 0);  // the first of three in a row
+    const CellMask down = nextDown & at(nextDown, 0, 1);        // the first of three in a column
     const CellMask inLine = across | at(across, -1, 0) | at(across, -2, 0) | down | at(down, 0, -1) | at(down, 0, -2);
     // The colour bomb in a line may lie in one of bare colour bombs, and a hole's 0 at a playable cell starts a run
     // of the first colour without joining any: the per-cell test decides those, and it is exact.
