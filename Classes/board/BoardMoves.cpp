@@ -379,23 +379,32 @@ constexpr auto kMaskPatterns = [] {
 // and the shifted colour masks are shared between patterns.
 template <class Mask>
 struct PatternHits {
+    // The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
+    struct Planes {
+        Mask candy;
+        std::array<Mask, 3> bit;
+    };
+
     std::array<Mask, kMaskPatterns.size()> hits{};
     Mask any = 0;
 
     template <std::size_t I>
-    void test(const std::array<Mask, kColours>& colour, Mask candy, Mask anchors) {
+    void test(const Planes& q, Mask anchors) {
         constexpr MaskPattern p = kMaskPatterns[I];
-        Mask same = 0;
-        for (const Mask m : colour) {
-            same |= (m >> p.bits[1]) & (m >> p.bits[2]) & (m >> p.bits[3]);
+        Mask differ = 0;
+        for (const Mask plane : q.bit) {
+            const Mask first = plane >> p.bits[1];
+            differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
         }
-        hits[I] = same & (candy >> p.bits[0]) & static_cast<Mask>(p.anchors) & anchors;
+        const Mask candies =
+            (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
+        hits[I] = candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
         any |= hits[I];
     }
 
     template <std::size_t... I>
-    PatternHits(const std::array<Mask, kColours>& colour, Mask candy, Mask anchors, std::index_sequence<I...>) {
-        (test<I>(colour, candy, anchors), ...);
+    PatternHits(const Planes& q, Mask anchors, std::index_sequence<I...>) {
+        (test<I>(q, anchors), ...);
     }
 
     // The first anchor in the cell order, and the first of its patterns.
@@ -419,12 +428,12 @@ struct PatternHits {
 
 template <class Mask>
 std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour, CellMask candy, CellMask anchors) {
-    std::array<Mask, kColours> c{};
-    for (std::size_t k = 0; k < c.size(); ++k) {
-        c[k] = static_cast<Mask>(colour[k]);
-    }
-    const PatternHits<Mask> hits(c, static_cast<Mask>(candy), static_cast<Mask>(anchors),
-                                 std::make_index_sequence<kMaskPatterns.size()>{});
+    static_assert(kColours == 6, "three planes hold six colours");
+    const typename PatternHits<Mask>::Planes q{static_cast<Mask>(candy),
+                                               {static_cast<Mask>(colour[1] | colour[3] | colour[5]),
+                                                static_cast<Mask>(colour[2] | colour[3]),
+                                                static_cast<Mask>(colour[4] | colour[5])}};
+    const PatternHits<Mask> hits(q, static_cast<Mask>(anchors), std::make_index_sequence<kMaskPatterns.size()>{});
     return hits.first();
 }
 
