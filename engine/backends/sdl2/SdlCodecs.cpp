@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "PictureDecodeQueue.h"
 #include "SdlServices.h"
 #include "sprig/FontResolver.h"
 #include "sprig/PictureHeader.h"
@@ -219,6 +220,7 @@ void installCodecs() {
 }
 
 void shutdownCodecs() {
+    detail::finishDecodingAhead();  // no worker may be inside the decoder once it is shut down
     setTextRasterizer(nullptr);
     releaseFontResolver();
     std::lock_guard<std::mutex> lock(gMutex);

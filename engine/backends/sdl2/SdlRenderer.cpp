@@ -76,19 +76,28 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     auto* gpu = static_cast<GpuTexture*>(texture->getBackendData());
     if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
     const int w = texture->getWidth(), h = texture->getHeight();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
-    const void* pixels = t != nullptr ? inTextureFormat(texture->pixels(), w, h, format_, converted_) : nullptr;
-    if (pixels == nullptr) {
-        log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
-        if (t != nullptr) SDL_DestroyTexture(t);
-        t = nullptr;
-    } else {
-        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A picture that cannot be decoded has been named in the log already; it draws nothing.
+    const std::uint8_t* rgba = texture->pixels();
+    SDL_Texture* t = rgba != nullptr ? SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (rgba != nullptr) {
+        // The converted copy lives only as long as the upload.
+        std::vector<Uint8> converted;
+        const void* pixels = t != nullptr ? inTextureFormat(rgba, w, h, format_, converted) : nullptr;
+        if (pixels == nullptr) {
+            log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
+            if (t != nullptr) SDL_DestroyTexture(t);
+            t = nullptr;
+        } else {
+            SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
     }
-    // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
-    const_cast<Texture*>(texture)->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    // The backend slot is the engine's cache for device copies; it is not part of the picture's value, and
+    // neither are the decoded pixels, which the device copy now holds (a picture file decodes again if asked).
+    auto* mutableTexture = const_cast<Texture*>(texture);
+    mutableTexture->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    if (t != nullptr) mutableTexture->releasePixels();
     return t;
 }
 

@@ -39,7 +39,6 @@ private:
 
     SDL_Renderer* renderer_;
     Uint32 format_;  // every texture's pixel format
-    std::vector<Uint8> converted_;
     Size screen_;
     float scaleX_ = 1, scaleY_ = 1;
     // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.

@@ -210,10 +210,14 @@ void installServices(const WindowOptions& options) {
     const std::string dir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
     setSettingsStore(SqliteSettings::open(SqliteSettings::filePathIn(dir)));
     installCodecs();
+    // The first frame draws every picture of the title: they decode side by side on worker threads while the
+    // screen is built and the music starts.
+    TextureCache::instance().setDecodeAhead(true);
     setAudioEngine(createMixerAudio());
 }
 
 void uninstallServices() {
+    TextureCache::instance().setDecodeAhead(false);
     setAudioEngine(nullptr);
     setSettingsStore(nullptr);
     shutdownCodecs();
