@@ -12,6 +12,7 @@
 
 #include "PictureDecodeQueue.h"
 #include "SdlServices.h"
+#include "SdlTtfLibrary.h"
 #include "sprig/FontResolver.h"
 #include "sprig/PictureHeader.h"
 #include "sprig/TextRasterizer.h"
@@ -22,7 +23,24 @@ namespace {
 
 std::mutex gMutex;
 bool gImageReady = false;
-bool gTtfReady = false;
+const TtfLibrary* gTtf = nullptr;  // set once SDL2_ttf is loaded and started, by the first text drawn
+
+// Loads and starts SDL2_ttf on first use (under gMutex).
+bool ttfReady(std::string& error) {
+    if (gTtf != nullptr) return true;
+    const char* why = nullptr;
+    const TtfLibrary* ttf = ttfLibrary(why);
+    if (ttf == nullptr) {
+        error = std::string("SDL2_ttf cannot be loaded (") + (why != nullptr ? why : "unknown reason") + ")";
+        return false;
+    }
+    if (ttf->init() != 0) {
+        error = std::string("SDL_ttf does not start (") + SDL_GetError() + ")";
+        return false;
+    }
+    gTtf = ttf;
+    return true;
+}
 
 bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
     // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
@@ -67,24 +85,23 @@ std::map<FontKey, TTF_Font*> gFonts;
 
 TTF_Font* fontFor(const FontKey& key, std::string& error) {
     if (const auto it = gFonts.find(key); it != gFonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(key.file.c_str(), key.points);
+    TTF_Font* font = gTtf->openFont(key.file.c_str(), key.points);
     if (font == nullptr) {
-        error = TTF_GetError();
+        error = SDL_GetError();
         return nullptr;
     }
-    if (key.emboldened) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (key.outline > 0) TTF_SetFontOutline(font, key.outline);
+    if (key.emboldened) gTtf->setFontStyle(font, TTF_STYLE_BOLD);
+    if (key.outline > 0) gTtf->setFontOutline(font, key.outline);
     gFonts.emplace(key, font);
     return font;
 }
 
 bool renderPass(TTF_Font* font, const std::string& text, Color3B colour, Image& out, std::string& error) {
     const SDL_Color c{colour.r, colour.g, colour.b, 255};
-    SDL_Surface* surface = text.find('\n') != std::string::npos
-                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
-                               : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    SDL_Surface* surface = text.find('\n') != std::string::npos ? gTtf->renderBlendedWrapped(font, text.c_str(), c, 0)
+                                                                : gTtf->renderBlended(font, text.c_str(), c);
     if (surface == nullptr) {
-        error = TTF_GetError();
+        error = SDL_GetError();
         return false;
     }
     const bool ok = copySurface(surface, out, error);
@@ -120,10 +137,7 @@ void compositeCentred(const Image& top, Image& bottom) {
 bool renderText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style, Image& out,
                 std::string& error) {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (!gTtfReady) {
-        error = "SDL_ttf is not started";
-        return false;
-    }
+    if (!ttfReady(error)) return false;
     // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes, nor a wild outline.
     constexpr float kMaxPoints = 512;
     constexpr int kMaxOutline = 64;
@@ -136,7 +150,7 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
     if (text.empty()) {
         // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
         out.width = 0;
-        out.height = TTF_FontHeight(ring != nullptr ? ring : fill);
+        out.height = gTtf->fontHeight(ring != nullptr ? ring : fill);
         out.pixels.clear();
         return true;
     }
@@ -213,7 +227,6 @@ void installCodecs() {
             const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
             gImageReady = (IMG_Init(wanted) & wanted) != 0;
         }
-        if (!gTtfReady) gTtfReady = TTF_Init() == 0;
     }
     setImageDecoder(decodeImage);
     setTextRasterizer(renderText);
@@ -224,10 +237,10 @@ void shutdownCodecs() {
     setTextRasterizer(nullptr);
     releaseFontResolver();
     std::lock_guard<std::mutex> lock(gMutex);
-    for (auto& [key, font] : gFonts) TTF_CloseFont(font);
+    for (auto& [key, font] : gFonts) gTtf->closeFont(font);
     gFonts.clear();
-    if (gTtfReady) TTF_Quit();
-    gTtfReady = false;
+    if (gTtf != nullptr) gTtf->quit();
+    gTtf = nullptr;
     if (gImageReady) IMG_Quit();
     gImageReady = false;
 }
