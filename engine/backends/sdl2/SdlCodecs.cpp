@@ -1,6 +1,6 @@
-// SDL2_image decoding into RGBA8, PNG writing, and SDL2_ttf text rendering (fill over outline) with a font cache.
+// The picture decoder (header checks, then PictureFiles.h), PNG writing, and SDL2_ttf text rendering (fill over
+// outline) with a font cache.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "PictureDecodeQueue.h"
+#include "PictureFiles.h"
 #include "SdlServices.h"
 #include "SdlTtfLibrary.h"
 #include "sprig/FontResolver.h"
@@ -22,7 +23,6 @@ namespace sprig::sdl {
 namespace {
 
 std::mutex gMutex;
-bool gImageReady = false;
 const TtfLibrary* gTtf = nullptr;  // set once SDL2_ttf is loaded and started, by the first text drawn
 
 // Loads and starts SDL2_ttf on first use (under gMutex).
@@ -40,36 +40,6 @@ bool ttfReady(std::string& error) {
     }
     gTtf = ttf;
     return true;
-}
-
-bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
-    // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
-    const bool asIs = surface->format->format == SDL_PIXELFORMAT_RGBA32;
-    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-    if (locked) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-        const auto rows = static_cast<std::size_t>(rgba->h);
-        if (static_cast<std::size_t>(rgba->pitch) == row) {
-            out.pixels.assign(src, src + row * rows);  // no zero fill before the copy
-        } else {
-            out.pixels.resize(row * rows);
-            for (std::size_t y = 0; y < rows; ++y) {
-                std::memcpy(out.pixels.data() + y * row, src + y * static_cast<std::size_t>(rgba->pitch), row);
-            }
-        }
-        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    }
-    if (!asIs) SDL_FreeSurface(rgba);
-    if (!locked) error = "cannot read the decoded pixels";
-    return locked;
 }
 
 // One open font per file, size and drawing style: SDL_ttf keeps the outline and style on the font and drops its
@@ -165,6 +135,36 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
 
 }  // namespace
 
+bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
+    // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
+    const bool asIs = surface->format->format == SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
+    if (locked) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+        const auto rows = static_cast<std::size_t>(rgba->h);
+        if (static_cast<std::size_t>(rgba->pitch) == row) {
+            out.pixels.assign(src, src + row * rows);  // no zero fill before the copy
+        } else {
+            out.pixels.resize(row * rows);
+            for (std::size_t y = 0; y < rows; ++y) {
+                std::memcpy(out.pixels.data() + y * row, src + y * static_cast<std::size_t>(rgba->pitch), row);
+            }
+        }
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    }
+    if (!asIs) SDL_FreeSurface(rgba);
+    if (!locked) error = "cannot read the decoded pixels";
+    return locked;
+}
+
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
     if (bytes.empty()) {
         error = "empty file";
@@ -178,27 +178,15 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     // ask for gigabytes of pixels; and only the two formats the game ships reach a decoder at all.
     PictureHeader header;
     if (!readPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_Surface* surface = header.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
-    SDL_RWclose(rw);
-    if (surface == nullptr) {
-        error = IMG_GetError();
-        return false;
-    }
+    if (!decodePicture(bytes.data(), bytes.size(), header.format, out, error)) return false;
     // The decoder read the same header; a picture of another size means the two disagree about the file.
-    if (static_cast<std::uint32_t>(surface->w) != header.width ||
-        static_cast<std::uint32_t>(surface->h) != header.height) {
-        SDL_FreeSurface(surface);
+    if (static_cast<std::uint32_t>(out.width) != header.width ||
+        static_cast<std::uint32_t>(out.height) != header.height) {
+        out = Image{};
         error = "picture decodes to another size than its header states";
         return false;
     }
-    const bool ok = copySurface(surface, out, error);
-    SDL_FreeSurface(surface);
-    return ok;
+    return true;
 }
 
 bool writePng(const Image& image, const std::string& file, std::string& error) {
@@ -207,26 +195,13 @@ bool writePng(const Image& image, const std::string& file, std::string& error) {
         error = "no picture to write";
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    return writeRgbaPng(image.pixels.data(), image.width, image.height, image.width * 4, file, error);
 }
 
 void installCodecs() {
     {
         std::lock_guard<std::mutex> lock(gMutex);
-        if (!gImageReady) {
-            const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-            gImageReady = (IMG_Init(wanted) & wanted) != 0;
-        }
+        startPictureFiles();
     }
     setImageDecoder(decodeImage);
     setTextRasterizer(renderText);
@@ -241,8 +216,7 @@ void shutdownCodecs() {
     gFonts.clear();
     if (gTtf != nullptr) gTtf->quit();
     gTtf = nullptr;
-    if (gImageReady) IMG_Quit();
-    gImageReady = false;
+    stopPictureFiles();
 }
 
 }  // namespace sprig::sdl
