@@ -37,8 +37,8 @@ bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat for
 
 bool writeRgbaPng(const std::uint8_t* rgba, int width, int height, int pitch, const std::string& file,
                   std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
-                                                              pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, pitch,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         error = SDL_GetError();
         return false;
