@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
+#include "SdlMixerLibrary.h"
 #include "SdlRenderer.h"
 #include "SdlServices.h"
 #include "sprig/Audio.h"
@@ -235,6 +237,12 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
         log("kelvo play: no display found (set DISPLAY or WAYLAND_DISPLAY)");
         return 3;
     }
+    // The mixer and its forty libraries load on a thread of their own while the display is reached and the window
+    // and its renderer are made; the audio engine, made after them, waits only for what is left of the loading.
+    const std::jthread mixerLoading([] {
+        const char* why = nullptr;
+        mixerLibrary(why);
+    });
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("kelvo play: no display available (%s)", SDL_GetError());
         return 3;
