@@ -8,8 +8,9 @@
 
 namespace sprig::detail {
 
-PictureDecode::PictureDecode(std::shared_ptr<const std::vector<std::uint8_t>> file, ImageDecoder decoder)
-    : file_(std::move(file)), decoder_(std::move(decoder)) {}
+PictureDecode::PictureDecode(std::shared_ptr<const std::vector<std::uint8_t>> file, PixelOrder order,
+                             ImageDecoder decoder)
+    : file_(std::move(file)), order_(order), decoder_(std::move(decoder)) {}
 
 void PictureDecode::decode(Image& out, bool& ok, std::string& error) const {
     ok = false;
@@ -17,7 +18,7 @@ void PictureDecode::decode(Image& out, bool& ok, std::string& error) const {
         error = "no image decoder installed";
         return;
     }
-    if (!decoder_(*file_, out, error)) return;
+    if (!decoder_(*file_, order_, out, error)) return;
     const auto expected = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4;
     if (out.width <= 0 || out.height <= 0 || out.pixels.size() != expected) {
         error = "decoder returned a malformed picture";

@@ -16,7 +16,7 @@ namespace sprig::detail {
 // it waits to be decoded ahead, by the worker queue (which holds it weakly: a picture gone is not decoded).
 class PictureDecode {
 public:
-    PictureDecode(std::shared_ptr<const std::vector<std::uint8_t>> file, ImageDecoder decoder);
+    PictureDecode(std::shared_ptr<const std::vector<std::uint8_t>> file, PixelOrder order, ImageDecoder decoder);
     // Decodes now on this thread unless a worker is already at it, in which case it waits for the worker.
     // True with the pixels moved into `out`; false with the reason.
     bool take(Image& out, std::string& error);
@@ -31,6 +31,7 @@ private:
     std::condition_variable done_;
     State state_ = State::Waiting;
     std::shared_ptr<const std::vector<std::uint8_t>> file_;  // shared with the texture
+    PixelOrder order_;
     ImageDecoder decoder_;
     Image image_;
     bool ok_ = false;

@@ -25,7 +25,7 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
         error = "no image decoder installed";
         return false;
     }
-    if (!decoderSlot()(bytes, out, error)) return false;
+    if (!decoderSlot()(bytes, PixelOrder::Rgba, out, error)) return false;
     const auto expected = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4;
     if (out.width <= 0 || out.height <= 0 || out.pixels.size() != expected) {
         error = "decoder returned a malformed picture";
@@ -49,11 +49,13 @@ Texture* Texture::create(Image image, const std::string& path) {
     return t;
 }
 
-Texture* Texture::createFromFile(std::vector<std::uint8_t> file, const PictureHeader& header, const std::string& path) {
+Texture* Texture::createFromFile(std::vector<std::uint8_t> file, const PictureHeader& header, const std::string& path,
+                                 PixelOrder order) {
     auto* t = new Texture();
     t->width_ = static_cast<int>(header.width);
     t->height_ = static_cast<int>(header.height);
     t->decoded_ = false;
+    t->order_ = order;
     t->file_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
     t->path_ = path;
     t->autorelease();
@@ -62,17 +64,17 @@ Texture* Texture::createFromFile(std::vector<std::uint8_t> file, const PictureHe
 
 void Texture::decodeAhead() {
     if (decoded_ || failed_ || pending_ || !file_) return;
-    pending_ = std::make_shared<detail::PictureDecode>(file_, decoderSlot());
+    pending_ = std::make_shared<detail::PictureDecode>(file_, order_, decoderSlot());
     detail::decodeAhead(pending_);
 }
 
 void Texture::decode() const {
     if (decoded_ || failed_) return;
     std::shared_ptr<detail::PictureDecode> job = std::move(pending_);
-    if (!job) job = std::make_shared<detail::PictureDecode>(file_, decoderSlot());
+    if (!job) job = std::make_shared<detail::PictureDecode>(file_, order_, decoderSlot());
     std::string error;
     Image image;
-    if (job->take(image, error) && image.width == width_ && image.height == height_) {
+    if (job->take(image, error) && image.width == width_ && image.height == height_ && image.order == order_) {
         image_ = std::move(image);
         decoded_ = true;
         return;
@@ -165,7 +167,7 @@ Texture* TextureCache::addImage(const std::string& path) {
         log("cannot read picture \"%s\": %s", path.c_str(), headerError.c_str());
         return nullptr;
     }
-    Texture* t = Texture::createFromFile(std::move(*bytes), header, path);
+    Texture* t = Texture::createFromFile(std::move(*bytes), header, path, order_);
     if (decodeAhead_) t->decodeAhead();
     addTexture(path, t);
     return t;

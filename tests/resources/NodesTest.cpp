@@ -198,6 +198,35 @@ TEST_F(Pictures, DecodeWhenFirstNeededAheadOrAgainToTheSamePixels) {
     EXPECT_EQ(lines, 1);
 }
 
+// A renderer that takes BGRA gets pictures decoded so and uploads them as they are: the frame is the one drawn from
+// pictures decoded as RGBA and converted.
+TEST_F(Pictures, PicturesDecodedInTheRenderersOrderDrawTheSameFrame) {
+    auto frameWith = [&](PixelOrder order) {
+        TextureCache& cache = TextureCache::instance();
+        cache.removeAll();
+        cache.setPixelOrder(order);
+        scene_->removeAllChildren();
+        for (const char* file : {"images/green.jpg", "images/bar.png"}) {
+            Sprite* s = Sprite::create(file);
+            EXPECT_EQ(s->getTexture()->getImage().order, order);
+            s->setPosition(60, 40);
+            s->setScale(3);
+            scene_->addChild(s);
+        }
+        Image frame;
+        std::string error;
+        EXPECT_TRUE(headless::renderFrame(frame, error)) << error;
+        cache.setPixelOrder(PixelOrder::Rgba);
+        return frame.pixels;
+    };
+    const std::vector<std::uint8_t> fromRgba = frameWith(PixelOrder::Rgba);
+    std::size_t lit = 0;  // pixels other than the black the frame is cleared to
+    for (std::size_t i = 0; i + 3 < fromRgba.size(); i += 4)
+        lit += (fromRgba[i] | fromRgba[i + 1] | fromRgba[i + 2]) != 0;
+    ASSERT_GT(lit, 1000u) << "the pictures were not drawn";
+    EXPECT_TRUE(frameWith(PixelOrder::Bgra) == fromRgba);
+}
+
 using Labels = HeadlessTest;
 
 TEST_F(Labels, ArialResolvesToLiberationSans) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "sdl2/SdlServices.h"
 #include "sprig/Texture.h"
@@ -51,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(PictureFiles, EveryShippedPictureDecodesAsSdlImageDecodesIt) {
+TEST_F(PictureFiles, EveryShippedPictureDecodesAsSdlImageDecodesItInEitherOrder) {
     int pictures = 0;
     for (const char* folder : {RESOURCES_ASSETS, RESOURCES_FIXTURES}) {
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
@@ -65,6 +66,12 @@ TEST_F(PictureFiles, EveryShippedPictureDecodesAsSdlImageDecodesIt) {
             ASSERT_EQ(ours.width, theirs.width) << e.path();
             ASSERT_EQ(ours.height, theirs.height) << e.path();
             EXPECT_TRUE(ours.pixels == theirs.pixels) << e.path() << " decodes to other pixels";
+            // Decoded for a renderer that takes BGRA: the same pixels with red and blue swapped.
+            sprig::Image bgra;
+            ASSERT_TRUE(sprig::sdl::decodeImage(bytes, sprig::PixelOrder::Bgra, bgra, error)) << error;
+            EXPECT_EQ(bgra.order, sprig::PixelOrder::Bgra);
+            for (std::size_t i = 0; i + 3 < bgra.pixels.size(); i += 4) std::swap(bgra.pixels[i], bgra.pixels[i + 2]);
+            EXPECT_TRUE(bgra.pixels == ours.pixels) << e.path() << " decodes to other pixels in BGRA";
             ++pictures;
         }
     }

@@ -16,7 +16,7 @@ namespace sprig::sdl {
 
 namespace {
 
-bool decodePng(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+bool decodePng(const std::uint8_t* data, std::size_t size, PixelOrder order, Image& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -24,10 +24,11 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& out, std::stri
         error = std::string("PNG: ") + image.message;
         return false;
     }
-    // Every kind of PNG (palette, grey, 16-bit, with or without alpha) as 8-bit RGBA rows.
-    image.format = PNG_FORMAT_RGBA;
+    // Every kind of PNG (palette, grey, 16-bit, with or without alpha) as 8-bit rows with alpha.
+    image.format = order == PixelOrder::Bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
+    out.order = order;
     out.pixels.resize(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) == 0) {
         error = std::string("PNG: ") + image.message;
@@ -55,7 +56,7 @@ void jpegQuiet(j_common_ptr) {}  // warnings (the header check has refused files
 
 // Only plain data lives in this frame, as a jump back from libjpeg skips destructors; `pixels` is sized by the
 // caller once the size is known through `sized`.
-bool decodeJpegRows(const std::uint8_t* data, std::size_t size, JpegErrors& errors, Image& out) {
+bool decodeJpegRows(const std::uint8_t* data, std::size_t size, PixelOrder order, JpegErrors& errors, Image& out) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFail;
@@ -72,9 +73,10 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t size, JpegErrors& erro
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_EXT_RGBA;  // grey and colour alike, alpha 255
+    info.out_color_space = order == PixelOrder::Bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA;  // grey and colour alike
     jpeg_start_decompress(&info);
     out.width = static_cast<int>(info.output_width);
+    out.order = order;
     out.height = static_cast<int>(info.output_height);
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
     const std::size_t row = static_cast<std::size_t>(out.width) * 4;
@@ -87,13 +89,13 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t size, JpegErrors& erro
     return true;
 }
 
-bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, PixelOrder order, Image& out, std::string& error) {
     if (size > std::numeric_limits<unsigned long>::max()) {
         error = "file too large";
         return false;
     }
     JpegErrors errors{};
-    if (decodeJpegRows(data, size, errors, out)) return true;
+    if (decodeJpegRows(data, size, order, errors, out)) return true;
     error = std::string("JPEG: ") + errors.message;
     out = Image{};
     return false;
@@ -101,8 +103,10 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::str
 
 }  // namespace
 
-bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat format, Image& out, std::string& error) {
-    return format == PictureFormat::Png ? decodePng(data, size, out, error) : decodeJpeg(data, size, out, error);
+bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat format, PixelOrder order, Image& out,
+                   std::string& error) {
+    return format == PictureFormat::Png ? decodePng(data, size, order, out, error)
+                                        : decodeJpeg(data, size, order, out, error);
 }
 
 bool writeRgbaPng(const std::uint8_t* rgba, int width, int height, int pitch, const std::string& file,

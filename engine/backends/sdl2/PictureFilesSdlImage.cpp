@@ -14,7 +14,8 @@ bool gReady = false;
 
 }  // namespace
 
-bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat format, Image& out, std::string& error) {
+bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat format, PixelOrder order, Image& out,
+                   std::string& error) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "file too large";
         return false;
@@ -30,7 +31,7 @@ bool decodePicture(const std::uint8_t* data, std::size_t size, PictureFormat for
         error = IMG_GetError();
         return false;
     }
-    const bool ok = copySurface(surface, out, error);
+    const bool ok = copySurface(surface, out, error, order);
     SDL_FreeSurface(surface);
     return ok;
 }

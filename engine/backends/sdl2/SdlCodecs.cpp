@@ -135,16 +135,18 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
 
 }  // namespace
 
-bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
-    // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
-    const bool asIs = surface->format->format == SDL_PIXELFORMAT_RGBA32;
-    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+bool copySurface(SDL_Surface* surface, Image& out, std::string& error, PixelOrder order) {
+    // A surface in the order asked for already (text, most PNGs) is copied as it is, without a converted copy.
+    const Uint32 wanted = order == PixelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    const bool asIs = surface->format->format == wanted;
+    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, wanted, 0);
     if (rgba == nullptr) {
         error = SDL_GetError();
         return false;
     }
     out.width = rgba->w;
     out.height = rgba->h;
+    out.order = order;
     const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
     if (locked) {
         const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
@@ -165,7 +167,7 @@ bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
     return locked;
 }
 
-bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
+bool decodeImage(const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error) {
     if (bytes.empty()) {
         error = "empty file";
         return false;
@@ -178,7 +180,7 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     // ask for gigabytes of pixels; and only the two formats the game ships reach a decoder at all.
     PictureHeader header;
     if (!readPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
-    if (!decodePicture(bytes.data(), bytes.size(), header.format, out, error)) return false;
+    if (!decodePicture(bytes.data(), bytes.size(), header.format, order, out, error)) return false;
     // The decoder read the same header; a picture of another size means the two disagree about the file.
     if (static_cast<std::uint32_t>(out.width) != header.width ||
         static_cast<std::uint32_t>(out.height) != header.height) {
@@ -203,7 +205,9 @@ void installCodecs() {
         std::lock_guard<std::mutex> lock(gMutex);
         startPictureFiles();
     }
-    setImageDecoder(decodeImage);
+    setImageDecoder([](const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error) {
+        return decodeImage(bytes, order, out, error);
+    });
     setTextRasterizer(renderText);
 }
 

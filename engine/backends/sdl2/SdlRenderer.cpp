@@ -57,12 +57,16 @@ Uint32 preferredTextureFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_RGBA32;
 }
 
-const void* inTextureFormat(const void* rgba, int width, int height, Uint32 format, std::vector<Uint8>& scratch) {
-    if (format == SDL_PIXELFORMAT_RGBA32) return rgba;
-    scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, scratch.data(), width * 4) !=
-        0)
-        return nullptr;
+PixelOrder decodeOrderFor(Uint32 format) {
+    return format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::Bgra : PixelOrder::Rgba;
+}
+
+const void* inTextureFormat(const Image& image, Uint32 format, std::vector<Uint8>& scratch) {
+    const Uint32 from = image.order == PixelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    if (format == from) return image.pixels.data();
+    const int w = image.width, h = image.height;
+    scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_ConvertPixels(w, h, from, image.pixels.data(), w * 4, format, scratch.data(), w * 4) != 0) return nullptr;
     return scratch.data();
 }
 
@@ -77,12 +81,12 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
     const int w = texture->getWidth(), h = texture->getHeight();
     // A picture that cannot be decoded has been named in the log already; it draws nothing.
-    const std::uint8_t* rgba = texture->pixels();
-    SDL_Texture* t = rgba != nullptr ? SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
-    if (rgba != nullptr) {
-        // The converted copy lives only as long as the upload.
+    const bool decoded = texture->pixels() != nullptr;
+    SDL_Texture* t = decoded ? SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (decoded) {
+        // The converted copy, if one is needed, lives only as long as the upload.
         std::vector<Uint8> converted;
-        const void* pixels = t != nullptr ? inTextureFormat(rgba, w, h, format_, converted) : nullptr;
+        const void* pixels = t != nullptr ? inTextureFormat(texture->getImage(), format_, converted) : nullptr;
         if (pixels == nullptr) {
             log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
             if (t != nullptr) SDL_DestroyTexture(t);

@@ -206,7 +206,7 @@ void setIcon(SDL_Window* window, const std::string& file) {
     SDL_FreeSurface(icon);
 }
 
-void installServices(const WindowOptions& options) {
+void installServices(const WindowOptions& options, PixelOrder order) {
     FileUtils::instance().resetSearchPaths();
     if (!options.assetsDir.empty()) FileUtils::instance().addSearchPathFront(options.assetsDir);
     const std::string dir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
@@ -215,11 +215,13 @@ void installServices(const WindowOptions& options) {
     // The first frame draws every picture of the title: they decode side by side on worker threads while the
     // screen is built and the music starts.
     TextureCache::instance().setDecodeAhead(true);
+    TextureCache::instance().setPixelOrder(order);
     setAudioEngine(createMixerAudio());
 }
 
 void uninstallServices() {
     TextureCache::instance().setDecodeAhead(false);
+    TextureCache::instance().setPixelOrder(PixelOrder::Rgba);
     setAudioEngine(nullptr);
     setSettingsStore(nullptr);
     shutdownCodecs();
@@ -276,7 +278,8 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
     director.reset();
     clock().setFixedStep(0);
     clock().useRealWallClock();
-    installServices(options);
+    // Pictures decode straight into the order the renderer takes, with no converted copy at upload.
+    installServices(options, decodeOrderFor(preferredTextureFormat(sdlRenderer)));
     setIcon(window, options.iconFile);
     int status = 0;
     {

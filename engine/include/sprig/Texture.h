@@ -17,18 +17,25 @@ namespace detail {
 class PictureDecode;
 }
 
-// A decoded picture, rows top to bottom, 4 bytes per pixel (r, g, b, a; not premultiplied).
+// The order of a pixel's 4 bytes: r, g, b, a, or b, g, r, a (what a renderer drawing ARGB8888 words reads on a
+// little-endian machine, so that a picture decoded so is uploaded without a converted copy).
+enum class PixelOrder { Rgba, Bgra };
+
+// A decoded picture, rows top to bottom, 4 bytes per pixel (not premultiplied), in `order`.
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    PixelOrder order = PixelOrder::Rgba;
 };
 
-// Turns the bytes of a picture file into an Image; returns false (with `error` set) if it cannot.
-using ImageDecoder = std::function<bool(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error)>;
+// Turns the bytes of a picture file into an Image in the order asked for; returns false (with `error` set) if it
+// cannot.
+using ImageDecoder =
+    std::function<bool(const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error)>;
 void setImageDecoder(ImageDecoder decoder);
 bool hasImageDecoder();
-bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);
+bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);  // in r, g, b, a order
 
 class Texture : public Ref {
 public:
@@ -37,8 +44,8 @@ public:
     // A picture file whose header has been checked: its size is known at once, its pixels are decoded when first
     // asked for (or ahead on a worker thread, after decodeAhead). A file that then fails to decode is named in
     // one log line and gives no pixels.
-    static Texture* createFromFile(std::vector<std::uint8_t> file, const PictureHeader& header,
-                                   const std::string& path);
+    static Texture* createFromFile(std::vector<std::uint8_t> file, const PictureHeader& header, const std::string& path,
+                                   PixelOrder order = PixelOrder::Rgba);
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     const std::string& getPath() const { return path_; }
@@ -68,6 +75,7 @@ private:
     mutable Image image_;
     mutable bool decoded_ = true;
     mutable bool failed_ = false;
+    PixelOrder order_ = PixelOrder::Rgba;                     // the order a picture file decodes to
     std::shared_ptr<const std::vector<std::uint8_t>> file_;   // the picture file, for pictures that came from one
     mutable std::shared_ptr<detail::PictureDecode> pending_;  // a decoding under way or waiting for a worker
     std::string path_;
@@ -86,6 +94,8 @@ public:
     // Whether new pictures start decoding on worker threads as they are added (a window, which draws them all
     // in its first frame); off, a picture is decoded only when its pixels are first needed (a headless run).
     void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }
+    // The order new pictures decode to: the renderer's own, where it draws BGRA (a window); RGBA by default.
+    void setPixelOrder(PixelOrder order) { order_ = order; }
     // Puts a ready texture under `path` (tests, generated pictures).
     void addTexture(const std::string& path, Texture* texture);
     Texture* find(const std::string& path) const;
@@ -100,6 +110,7 @@ private:
     std::uint64_t decodedBytes_ = 0;  // the RGBA bytes of every texture held
     std::uint64_t decodedBudget_ = kMaxDecodedPictureBytes;
     bool decodeAhead_ = false;
+    PixelOrder order_ = PixelOrder::Rgba;
 };
 
 }  // namespace sprig
