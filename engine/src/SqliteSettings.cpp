@@ -368,15 +368,51 @@ void SqliteSettings::store(const std::string& key, const SettingValue& value) {
     commit(change);
 }
 
+namespace {
+
+// Whether a floor holds up one of the change's sums, counted on these values.
+bool floorHit(const SettingsChange& change, const std::map<std::string, SettingValue, std::less<>>& values) {
+    for (const SettingsEntry& entry : change.entries()) {
+        if (entry.op != SettingOp::Add || entry.floor == INT_MIN) continue;
+        const auto it = values.find(entry.key);
+        const int now = it == values.end() ? entry.absent : settingAsInt(it->second, entry.absent);
+        int sum = 0;
+        if (!__builtin_add_overflow(now, settingAsInt(entry.value, 0), &sum) && sum < entry.floor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void SqliteSettings::recompute() {
     values_ = file_;
-    for (const SettingsChange& change : pending_) {
+    floorHitWhenMade_.resize(pending_.size(), -1);
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        SettingsChange& change = pending_[i];
+        const bool hit = floorHit(change, values_);
+        if (floorHitWhenMade_[i] < 0) {
+            floorHitWhenMade_[i] = hit ? 1 : 0;
+        } else if (hit && floorHitWhenMade_[i] == 0) {
+            // Made while another process held the file, on values it has since spent: a purchase paid with coins
+            // that are gone gives nothing. Only the marker of a kept-changes file stays, so it is not applied twice.
+            ++dropped;
+            SettingsChange marker;
+            for (const SettingsEntry& entry : change.entries()) {
+                if (entry.key == kKeptIdKey) marker.set(entry.key, entry.value);
+            }
+            change = std::move(marker);
+        }
         for (const SettingsEntry& entry : change.entries()) {
             const auto it = values_.find(entry.key);
             values_.insert_or_assign(
                 entry.key,
                 resolveSetting(entry, it == values_.end() ? std::nullopt : std::optional<SettingValue>(it->second)));
         }
+    }
+    if (dropped > 0) {
+        log("settings: %zu changes kept while %s was busy no longer hold on what it has now; dropped", dropped,
+            path_.c_str());
     }
 }
 
@@ -404,7 +440,11 @@ bool SqliteSettings::update(const SettingsRule& rule) {
 bool SqliteSettings::flush() {
     if (pending_.empty()) return true;
     std::string why = "no file that takes writes";
-    if ((db_ != nullptr || reconnect()) && writePending(nullptr, why)) {
+    if (db_ == nullptr && !reconnect()) return false;
+    // A flush is asked for when the changes must go in now (a pause, the quit): it waits out another process's
+    // commit in flight, even when the changes of play stopped waiting after a refusal.
+    sqlite3_busy_timeout(db_, kPlayBusyMs);
+    if (writePending(nullptr, why)) {
         reportedWriteFailure_ = false;
         return true;
     }
@@ -486,6 +526,7 @@ bool SqliteSettings::writePending(const SettingsRule* rule, std::string& why) {
     // from another process after this commit must still make the next transaction read the file again.
     for (const std::string& key : keys) file_.insert_or_assign(key, values_.at(key));
     pending_.clear();
+    floorHitWhenMade_.clear();
     notifySettingsCommitted();
     return true;
 }
@@ -511,6 +552,7 @@ void SqliteSettings::applyKeptChanges() {
     if (!kept.changes.empty()) kept.changes.back().setString(kKeptIdKey, kept.id);
     pending_.insert(pending_.begin(), std::make_move_iterator(kept.changes.begin()),
                     std::make_move_iterator(kept.changes.end()));
+    floorHitWhenMade_.insert(floorHitWhenMade_.begin(), count, -1);
     keptId_ = kept.id;
     recompute();
     if (flush()) {
@@ -561,6 +603,7 @@ void SqliteSettings::keepForNextLaunch() {
     }
     for (SettingsChange& change : pending_) kept.changes.push_back(std::move(change));
     pending_.clear();
+    floorHitWhenMade_.clear();
     if (unsaved::write(side, kept, why)) {
         log("settings: cannot write %s; kept %s in %s, applied at the next launch", path_.c_str(), keys.c_str(),
             side.c_str());

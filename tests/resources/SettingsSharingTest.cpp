@@ -74,8 +74,15 @@ TEST(SettingsSharing, TwoProcessesBuyingOnOneFileLoseNothingAndGiveNothingAway) 
             auto store = SqliteSettings::open(dir.file());
             int bought = 0;
             for (int i = 0; i < 100; ++i) bought += buyOne(*store, "item" + std::to_string(c)) ? 1 : 0;
-            // What this process saw: its own purchases, and never more than the coins allowed.
-            const bool sane = store->getInt("item" + std::to_string(c), -1) == bought && store->flush();
+            // What this process saw: never more than its own purchases (one made while the other process held the
+            // file is undone when that process has spent the coins since), and never more than the coins allowed.
+            // A flush refused while the other process holds the file keeps its changes; a caller tries again.
+            bool flushed = store->flush();
+            for (int tries = 0; !flushed && tries < 100; ++tries) {
+                ::usleep(10000);
+                flushed = store->flush();
+            }
+            const bool sane = store->getInt("item" + std::to_string(c), -1) <= bought && flushed;
             store.reset();
             ::_exit(sane ? 0 : 1);
         }
@@ -89,6 +96,32 @@ TEST(SettingsSharing, TwoProcessesBuyingOnOneFileLoseNothingAndGiveNothingAway) 
     const int items = store->getInt("item0", 0) + store->getInt("item1", 0);
     EXPECT_EQ(items, 150);
     EXPECT_EQ(store->getInt("coins", -1), 0);
+}
+
+// A purchase made while another game held the file waits in memory; when that game has spent the coins in the
+// meantime, the kept purchase is dropped whole when the file is next written: no item for coins that are gone.
+TEST(SettingsSharing, APurchaseKeptWhileTheFileWasHeldGivesNothingOnceItsCoinsAreSpent) {
+    TempDir dir;
+    SqliteSettings::open(dir.file())->setInt("coins", 10);
+    auto first = SqliteSettings::open(dir.file());
+    auto second = SqliteSettings::open(dir.file());
+    sprig::setLogCapture(true);
+    sprig::takeLogLines();
+    {
+        WriteLock other(dir.file());
+        ASSERT_TRUE(other.locked());
+        EXPECT_TRUE(buyOne(*first, "item0"));  // the game shows it bought; the file could not take it
+        EXPECT_EQ(first->unsavedChanges(), 1u);
+    }
+    EXPECT_TRUE(buyOne(*second, "item1"));  // the other game spends the same coins and its commit goes in
+    EXPECT_TRUE(first->flush());
+    EXPECT_NE(capturedLog().find("1 changes kept while"), std::string::npos);
+    EXPECT_EQ(first->getInt("item0", 0), 0);
+    EXPECT_EQ(first->getInt("coins", -1), 0);
+    auto reader = SqliteSettings::open(dir.file());
+    EXPECT_EQ(reader->getInt("item0", 0) + reader->getInt("item1", 0), 1);
+    EXPECT_EQ(reader->getInt("coins", -1), 0);
+    sprig::setLogCapture(false);
 }
 
 // A file-size limit makes the COMMIT itself fail: the change is reported unsaved, no transaction stays open

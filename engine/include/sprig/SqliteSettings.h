@@ -86,8 +86,12 @@ private:
     Values file_;                          // the file's values as last read or written
     Values values_;                        // what the game sees: file_ with pending_ applied
     std::vector<SettingsChange> pending_;  // changes the file refused, in the order they were made
-    long long dataVersion_ = -1;           // the file's data_version when file_ was read
-    std::string keptId_;                   // the id of the kept-changes file pending_ began with, if any
+    // One a kept change: whether a floor held one of its sums up when it was first counted (-1: not counted yet).
+    // Counted again on a file another process has moved, a change held up only now was made on coins that are
+    // gone, and it is dropped whole rather than half applied.
+    std::vector<signed char> floorHitWhenMade_;
+    long long dataVersion_ = -1;  // the file's data_version when file_ was read
+    std::string keptId_;          // the id of the kept-changes file pending_ began with, if any
     bool reportedWriteFailure_ = false;
     bool closed_ = false;
     // False when a file that exists could be neither written nor read at launch: the values in memory started
