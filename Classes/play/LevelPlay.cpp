@@ -12,7 +12,7 @@ namespace kelvo {
 namespace {
 
 // Steps due within this much of the present run now (game time is a sum of equal frame steps).
-constexpr double kStepSlack = 1e-6;
+constexpr double kStepSlack = StepQueue::kSlack;
 constexpr double T = LevelPlay::kStepTime;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
@@ -82,39 +82,13 @@ void LevelPlay::record(LevelEvent e) {
     _events.push_back(e);
 }
 
-void LevelPlay::at(double due, StepKind kind, TilePostion cell, int value) {
-    _steps.push_back({due, _stepCount++, kind, cell, value});
-}
-
-void LevelPlay::cancel(StepKind kind) {
-    std::erase_if(_steps, [&](const Step& s) { return s.kind == kind; });
-}
-
-bool LevelPlay::pending(StepKind kind) const {
-    return std::any_of(_steps.begin(), _steps.end(), [&](const Step& s) { return s.kind == kind; });
-}
-
 double LevelPlay::base() const { return _runningDue.value_or(_now); }
 
 void LevelPlay::runDue(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    for (;;) {
-        auto next =
-            std::min_element(_steps.begin(), _steps.end(), [](const Step& x, const Step& y) { return x.due < y.due; });
-        if (next == _steps.end() || next->due > now + kStepSlack) {
-            break;
-        }
-        const double moment = next->due;
-        for (auto it = _steps.begin(); it != _steps.end(); ++it) {
-            if (it->due <= moment + kStepSlack && it->order < next->order) {
-                next = it;
-            }
-        }
-        const Step step = *next;
-        // The queue's order in memory plays no part in which step runs next, so the last one fills the gap.
-        *next = _steps.back();
-        _steps.pop_back();
+    while (!_steps.empty() && _steps.firstDue() <= now + kStepSlack) {
+        const Step step = _steps.take();
         _runningDue = step.due;
         run(step);
         _runningDue.reset();
@@ -161,8 +135,8 @@ void LevelPlay::run(const Step& step) {
 void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     const double t0 = base();
-    cancel(StepKind::MoveCheck);
-    cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck);
+    _steps.cancel(StepKind::Hint);
     at(t0 + 1.0, StepKind::MoveCheck);
     at(t0 + 10.0, StepKind::Hint);
 }
@@ -207,8 +181,8 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
 
-    cancel(StepKind::MoveCheck);
-    cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck);
+    _steps.cancel(StepKind::Hint);
     if (_hint) {
         _hint.reset();
         emit({.kind = LevelEventKind::HintCleared});
@@ -372,12 +346,12 @@ double LevelPlay::settle(double most) {
         if (!boardFree() || _notice || _reshuffleDue) {
             return false;
         }
-        return !pending(StepKind::MoveCheck) || hintMove().has_value();
+        return !_steps.pending(StepKind::MoveCheck) || hintMove().has_value();
     };
     while (!settled()) {
         double next = _reshuffleDue.value_or(until);
-        for (const Step& s : _steps) {
-            next = std::min(next, s.due);
+        if (!_steps.empty()) {
+            next = std::min(next, _steps.firstDue());
         }
         if (next > until) {
             break;

@@ -7,6 +7,7 @@
 #include "play/Items.h"
 #include "play/LevelEvent.h"
 #include "play/LevelRandom.h"
+#include "play/StepQueue.h"
 
 #include <array>
 #include <cstdint>
@@ -109,15 +110,6 @@ public:
     void reseedRandom(long seed) { _rng.reseed(seed); }
 
 private:
-    enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
-    struct Step {
-        double due;
-        std::uint64_t order;
-        StepKind kind;
-        TilePostion cell;
-        int value;
-    };
-
     long draw() { return _rng.next(); }
     int randomCandy();
     void begin(double now);
@@ -128,9 +120,7 @@ private:
         }
     }
     void record(LevelEvent e);
-    void at(double due, StepKind kind, TilePostion cell = {}, int value = 0);
-    void cancel(StepKind kind);
-    bool pending(StepKind kind) const;
+    void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
     double base() const;
     void runDue(double now);
     void run(const Step& step);
@@ -177,8 +167,7 @@ private:
     double _now = 0;
     std::optional<double> _runningDue;
     std::optional<double> _reshuffleDue;  // while the notice shows
-    std::vector<Step> _steps;
-    std::uint64_t _stepCount = 0;
+    StepQueue _steps;
     int _reshuffles = 0;
     int _hints = 0;
     std::vector<LevelEvent> _events;

@@ -200,7 +200,7 @@ void LevelPlay::examineAtRest() {
     // The 1 s check may have looked while a cascade still ran, and nothing arms it for a reshuffle or a
     // scissors cut: once it has fired, the board is examined again each time it comes to rest. While the check
     // is still due it looks itself.
-    if (_over || pending(StepKind::MoveCheck)) {
+    if (_over || _steps.pending(StepKind::MoveCheck)) {
         return;
     }
     moveCheck();
