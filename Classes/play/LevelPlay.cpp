@@ -39,13 +39,13 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
     // The board as the map left it, drawn row by row; the boosters then turn plain candies into specials.
     for (int y = 0; y < board::kSize; ++y) {
         for (int x = 0; x < board::kSize; ++x) {
-            if (_board.cell[ix(x)][ix(y)] != 0) {
+            if (_record && _board.cell[ix(x)][ix(y)] != 0) {
                 LevelEvent e;
                 e.kind = LevelEventKind::Placed;
                 e.cell = {x, y};
                 e.gid = _board.candy[ix(x)][ix(y)];
                 e.value = Placed_Build;
-                emit(e);
+                record(e);
             }
         }
     }
@@ -62,7 +62,7 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
     // Matches the new board holds are cleared before the first swap.
     beginChain();
     _busy = true;
-    emit({.kind = LevelEventKind::Busy});
+    if (_record) record({.kind = LevelEventKind::Busy});
     at(base() + T, StepKind::Loop);
     armMoveChecks();
 }
@@ -177,7 +177,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
     if (!board::isValidSwap(_board, a, b)) {
-        emit({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
+        if (_record) record({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
         return _events;
     }
 
@@ -185,16 +185,16 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     _steps.cancel(StepKind::Hint);
     if (_hint) {
         _hint.reset();
-        emit({.kind = LevelEventKind::HintCleared});
+        if (_record) record({.kind = LevelEventKind::HintCleared});
     }
     _busy = true;
-    emit({.kind = LevelEventKind::Busy});
+    if (_record) record({.kind = LevelEventKind::Busy});
     changeMoves(-1);
     _board.at(a) = gb;
     _board.at(b) = ga;
     ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
-    emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
+    if (_record) record({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
 
     if (ga == board::kColourBomb) {
         _colourBombCell = b;
@@ -219,13 +219,13 @@ const std::vector<LevelEvent>& LevelPlay::pressItem(double now, int id) {
     if (_busy || _over || (id != kItemExtraMoves && !isTool(id))) {
         return _events;
     }
-    emit({.kind = LevelEventKind::ItemPressed, .value = id});
+    if (_record) record({.kind = LevelEventKind::ItemPressed, .value = id});
     if (id == kItemExtraMoves) {
         if (_held.count(id) > 0) {
             changeMoves(kExtraMoves);
             spend(id);
         } else {
-            emit({.kind = LevelEventKind::ItemOffered, .value = id});
+            if (_record) record({.kind = LevelEventKind::ItemOffered, .value = id});
         }
         return _events;
     }
@@ -240,7 +240,7 @@ const std::vector<LevelEvent>& LevelPlay::pressItem(double now, int id) {
     if (_held.count(id) > 0) {
         chooseTool(id);
     } else {
-        emit({.kind = LevelEventKind::ItemOffered, .value = id});
+        if (_record) record({.kind = LevelEventKind::ItemOffered, .value = id});
     }
     return _events;
 }
@@ -277,25 +277,25 @@ const std::vector<LevelEvent>& LevelPlay::useTool(double now, TilePostion c) {
 const std::vector<LevelEvent>& LevelPlay::continueWithExtraMoves(double now) {
     begin(now);
     if (_held.count(kItemExtraMoves) <= 0) {
-        emit({.kind = LevelEventKind::ItemOffered, .value = kItemExtraMoves});
+        if (_record) record({.kind = LevelEventKind::ItemOffered, .value = kItemExtraMoves});
         return _events;
     }
     changeMoves(kExtraMoves);
     changeLevelOver(false);  // the end-of-level rule may fire again
     spend(kItemExtraMoves);
-    emit({.kind = LevelEventKind::Continued});
+    if (_record) record({.kind = LevelEventKind::Continued});
     return _events;
 }
 
 void LevelPlay::chooseTool(int id) {
     _selectedItem = id;
-    emit({.kind = LevelEventKind::ToolChosen, .value = id});
+    if (_record) record({.kind = LevelEventKind::ToolChosen, .value = id});
 }
 
 void LevelPlay::spend(int id) {
     const int left = _held.count(id) - 1;
     _held.set(id, left);
-    emit({.kind = LevelEventKind::ItemSpent, .value = id, .total = left, .count = 1});
+    if (_record) record({.kind = LevelEventKind::ItemSpent, .value = id, .total = left, .count = 1});
 }
 
 const std::vector<LevelEvent>& LevelPlay::addMoves(double now, int delta) {

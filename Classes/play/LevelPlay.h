@@ -113,12 +113,8 @@ private:
     long draw() { return _rng.next(); }
     int randomCandy();
     void begin(double now);
-    // Inline, so that with events off the event is never built.
-    void emit(const LevelEvent& e) {
-        if (_record) {
-            record(e);
-        }
-    }
+    // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
+    // off the event is then never built, where a helper taking the event would build it before it could look.
     void record(LevelEvent e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
     double base() const;

@@ -24,9 +24,10 @@ struct Step {
 };
 
 // Steps come out in order of due time and, among those due within kSlack of the earliest, of arrival. Held
-// sorted by due time, latest first, so the next step is nearly always the last one and taking it moves nothing;
-// a new step walks past the few due before it. A level holds a handful at once (the two move checks and a step
-// or five for each chain running): the room inside takes far more, and a queue that outgrows it moves to the heap.
+// sorted by due time, earliest first from a moving head, so the next step is nearly always the first and taking it
+// moves nothing, and a new step walks back only past the few due after it (the two move checks, mostly). A level
+// holds a handful at once (the two move checks and up to five steps for each chain running): the room inside
+// takes far more, and a queue that outgrows it moves to the heap.
 class StepQueue {
 public:
     // Steps due within this much of each other are due at the same moment (game time is a sum of equal frame steps).
@@ -43,70 +44,84 @@ public:
     ~StepQueue() = default;
 
     void push(double due, StepKind kind, TilePostion cell, int value) {
-        if (_size == _capacity) {
-            grow();
+        if (_end == _capacity) {
+            makeRoom();
         }
-        std::size_t i = _size;
-        while (i > 0 && _items[i - 1].due <= due) {
-            _items[i] = _items[i - 1];
-            --i;
+        Step* first = _items + _head;
+        Step* at = _items + _end;
+        while (at != first && at[-1].due > due) {
+            *at = at[-1];
+            --at;
         }
-        _items[i] = {due, _arrivals++, kind, cell, value};
-        ++_size;
+        *at = {due, _arrivals++, kind, cell, value};
+        ++_end;
     }
 
-    bool empty() const { return _size == 0; }
-    std::size_t size() const { return _size; }
+    bool empty() const { return _head == _end; }
+    std::size_t size() const { return _end - _head; }
     // The earliest due time; only on a queue that is not empty.
-    double firstDue() const { return _items[_size - 1].due; }
+    double firstDue() const { return _items[_head].due; }
 
     // Takes the step that runs next: of those due within kSlack of the earliest, the one that came first. Only on
     // a queue that is not empty.
     Step take() {
-        std::size_t best = _size - 1;
-        const double moment = _items[best].due + kSlack;
-        for (std::size_t i = best; i-- > 0 && _items[i].due <= moment;) {
-            if (_items[i].order < _items[best].order) {
-                best = i;
+        Step* first = _items + _head;
+        Step* best = first;
+        const double moment = first->due + kSlack;
+        for (Step* s = first + 1; s != _items + _end && s->due <= moment; ++s) {
+            if (s->order < best->order) {
+                best = s;
             }
         }
-        const Step step = _items[best];
-        std::copy(_items + best + 1, _items + _size, _items + best);
-        --_size;
+        const Step step = *best;
+        std::copy_backward(first, best, best + 1);
+        ++_head;
         return step;
     }
 
     // Drops every step of the kind.
     void cancel(StepKind kind) {
-        const auto end = std::remove_if(_items, _items + _size, [&](const Step& s) { return s.kind == kind; });
-        _size = static_cast<std::size_t>(end - _items);
+        Step* first = _items + _head;
+        const auto end = std::remove_if(first, _items + _end, [&](const Step& s) { return s.kind == kind; });
+        _end = static_cast<std::size_t>(end - _items);
     }
     bool pending(StepKind kind) const {
-        return std::any_of(_items, _items + _size, [&](const Step& s) { return s.kind == kind; });
+        return std::any_of(_items + _head, _items + _end, [&](const Step& s) { return s.kind == kind; });
     }
 
 private:
     static constexpr std::size_t kRoom = 32;
 
-    void grow() {
-        const std::size_t capacity = 2 * _capacity;
-        std::unique_ptr<Step[]> heap(new Step[capacity]);
-        std::copy(_items, _items + _size, heap.get());
-        _heap = std::move(heap);
-        _items = _heap.get();
-        _capacity = capacity;
+    // The steps move to the front of the room; a room at least half full doubles first.
+    void makeRoom() {
+        const std::size_t n = size();
+        Step* items = _items;
+        if (2 * n >= _capacity) {
+            const std::size_t capacity = 2 * _capacity;
+            std::unique_ptr<Step[]> heap(new Step[capacity]);
+            items = heap.get();
+            std::copy(_items + _head, _items + _end, items);
+            _heap = std::move(heap);
+            _capacity = capacity;
+        } else {
+            std::copy(_items + _head, _items + _end, items);
+        }
+        _items = items;
+        _head = 0;
+        _end = n;
     }
 
     void copyFrom(const StepQueue& other) {
-        _arrivals = other._arrivals;
-        _size = 0;
-        if (other._size > _capacity) {
+        const std::size_t n = other.size();
+        if (n > _capacity) {
             _heap.reset(new Step[other._capacity]);
             _items = _heap.get();
             _capacity = other._capacity;
         }
-        std::copy(other._items, other._items + other._size, _items);
-        _size = other._size;
+        std::copy(other._items + other._head, other._items + other._end, _items);
+        _head = 0;
+        _end = n;
+        _arrivals = other._arrivals;
     }
 
     // The room is left unwritten until a step is put there: a new or copied queue costs only what it holds.
@@ -119,7 +134,8 @@ private:
     Room _room;
     std::unique_ptr<Step[]> _heap;  // only once more than kRoom steps wait at once
     Step* _items = _room.items;
-    std::size_t _size = 0;
+    std::size_t _head = 0;  // the waiting steps are _items[_head, _end)
+    std::size_t _end = 0;
     std::size_t _capacity = kRoom;
     std::uint64_t _arrivals = 0;
 };
