@@ -66,6 +66,8 @@ inline int candySingleGid(int gid, int firstGid) {
     return kind == CandyTile_AllBomb ? gid : gid - kColours * kind;
 }
 int randomCandyGid(int firstGid, const RandomSource& rng);
+// The same for a value already drawn from the random source: no std::function a candy in a cascade's refills.
+inline int randomCandyGid(int firstGid, long drawn) { return firstGid + static_cast<int>(drawn % kColours); }
 // The GIDs a map may place: the colour bomb and the plain, line and bomb candies.
 bool isKnownCandyGid(int gid, int firstGid);
 // Inline: the searches ask these once a cell.

@@ -5,7 +5,6 @@
 #include "play/PlayRules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace kelvo {
@@ -70,13 +69,6 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 // ---------------------------------------------------------------------------------------------------------------
 // The step queue
 
-void LevelPlay::begin(double now) {
-    _events.clear();
-    if (std::isfinite(now)) {
-        _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
-    }
-}
-
 void LevelPlay::record(LevelEvent e) {
     e.time = base();
     _events.push_back(e);
@@ -87,12 +79,13 @@ double LevelPlay::base() const { return _runningDue.value_or(_now); }
 void LevelPlay::runDue(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    while (!_steps.empty() && _steps.firstDue() <= now + kStepSlack) {
+    const double limit = now + kStepSlack;
+    while (!_steps.empty() && _steps.firstDue() <= limit) {
         const Step step = _steps.take();
         _runningDue = step.due;
         run(step);
-        _runningDue.reset();
     }
+    _runningDue.reset();
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
     if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
         _reshuffleDue.reset();
@@ -143,12 +136,6 @@ void LevelPlay::armMoveChecks() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
-
-const std::vector<LevelEvent>& LevelPlay::advance(double now) {
-    begin(now);
-    runDue(_now);
-    return _events;
-}
 
 bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const {
     // Both cells lie in the grid once the board rules accept the swap; only neighbours swap.

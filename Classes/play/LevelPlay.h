@@ -9,7 +9,9 @@
 #include "play/LevelRandom.h"
 #include "play/StepQueue.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,7 +67,11 @@ public:
     // Adds delta to the moves left unless the result would be negative.
     const std::vector<LevelEvent>& addMoves(double now, int delta);
     // Runs every step due by now: chains, the 1 s no-move check and its reshuffle, the 10 s hint.
-    const std::vector<LevelEvent>& advance(double now);
+    const std::vector<LevelEvent>& advance(double now) {
+        begin(now);
+        runDue(_now);
+        return _events;
+    }
     // Points from outside the board's own rules (tests set scores that play cannot reach).
     const std::vector<LevelEvent>& addScore(double now, int delta);
     // The end-of-level rule, as run when the board comes to rest.
@@ -112,7 +118,12 @@ public:
 private:
     long draw() { return _rng.next(); }
     int randomCandy();
-    void begin(double now);
+    void begin(double now) {
+        _events.clear();
+        if (std::isfinite(now)) {
+            _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
+        }
+    }
     // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
     // off the event is then never built, where a helper taking the event would build it before it could look.
     void record(LevelEvent e);
@@ -139,7 +150,11 @@ private:
     void moveCheck();
     void showHint();
     void reshuffle();
-    void addToScore(int delta);
+    // Inline: every cleared candy scores.
+    void addToScore(int delta) {
+        _score += delta;
+        if (_record) record({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+    }
     void changeMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);

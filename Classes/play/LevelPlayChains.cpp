@@ -14,19 +14,12 @@ std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 // ---------------------------------------------------------------------------------------------------------------
 // Clearing, specials, falls and the loop
 
-int LevelPlay::randomCandy() {
-    return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
-}
+int LevelPlay::randomCandy() { return board::randomCandyGid(_board.firstGid, draw()); }
 
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.at(c) = gid;
     ++_boardVersion;
     if (_record) record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
-}
-
-void LevelPlay::addToScore(int delta) {
-    _score += delta;
-    if (_record) record({.kind = LevelEventKind::Score, .value = delta, .total = _score});
 }
 
 void LevelPlay::changeMoves(int delta) {
