@@ -128,8 +128,7 @@ void LevelPlay::run(const Step& step) {
 void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     const double t0 = base();
-    _steps.cancel(StepKind::MoveCheck);
-    _steps.cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
     at(t0 + 1.0, StepKind::MoveCheck);
     at(t0 + 10.0, StepKind::Hint);
 }
@@ -168,8 +167,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
 
-    _steps.cancel(StepKind::MoveCheck);
-    _steps.cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
     if (_hint) {
         _hint.reset();
         if (_record) record({.kind = LevelEventKind::HintCleared});

@@ -79,10 +79,11 @@ public:
         return step;
     }
 
-    // Drops every step of the kind.
-    void cancel(StepKind kind) {
+    // Drops every step of either kind (the two move checks go together), in one pass.
+    void cancel(StepKind kind, StepKind other) {
         Step* first = _items + _head;
-        const auto end = std::remove_if(first, _items + _end, [&](const Step& s) { return s.kind == kind; });
+        const auto end =
+            std::remove_if(first, _items + _end, [&](const Step& s) { return s.kind == kind || s.kind == other; });
         _end = static_cast<std::size_t>(end - _items);
     }
     bool pending(StepKind kind) const {

@@ -21,7 +21,8 @@ struct ModelQueue {
 
     void push(double due, StepKind kind, int value) { steps.push_back({due, arrivals++, kind, {}, value}); }
     Step take() {
-        auto next = std::min_element(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.due < b.due; });
+        auto next =
+            std::min_element(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.due < b.due; });
         const double moment = next->due + StepQueue::kSlack;
         for (auto it = steps.begin(); it != steps.end(); ++it) {
             if (it->due <= moment && it->order < next->order) next = it;
@@ -30,8 +31,8 @@ struct ModelQueue {
         steps.erase(next);
         return step;
     }
-    void cancel(StepKind kind) {
-        std::erase_if(steps, [&](const Step& s) { return s.kind == kind; });
+    void cancel(StepKind kind, StepKind other) {
+        std::erase_if(steps, [&](const Step& s) { return s.kind == kind || s.kind == other; });
     }
 };
 
@@ -58,7 +59,8 @@ void expectSame(const Step& got, const Step& want) {
 TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
     Lcg rng{20261225};
     constexpr double kOffsets[] = {0, 0, 0, 4e-7, -4e-7, 3e-6, -3e-6};
-    constexpr StepKind kKinds[] = {StepKind::Clean, StepKind::Fall, StepKind::Loop, StepKind::MoveCheck, StepKind::Hint};
+    constexpr StepKind kKinds[] = {StepKind::Clean, StepKind::Fall, StepKind::Loop, StepKind::MoveCheck,
+                                   StepKind::Hint};
     for (int round = 0; round < 40; ++round) {
         StepQueue queue;
         ModelQueue model;
@@ -83,12 +85,13 @@ TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
                     expectSame(queue.take(), model.take());
                 }
             } else if (r < 98) {
-                const StepKind kind = rng.below(2) == 0 ? StepKind::MoveCheck : StepKind::Hint;
+                const StepKind kind = kKinds[rng.below(5)];
+                const StepKind other = kKinds[rng.below(5)];
                 EXPECT_EQ(queue.pending(kind), std::any_of(model.steps.begin(), model.steps.end(),
                                                            [&](const Step& s) { return s.kind == kind; }));
-                queue.cancel(kind);
-                model.cancel(kind);
-                EXPECT_FALSE(queue.pending(kind));
+                queue.cancel(kind, other);
+                model.cancel(kind, other);
+                EXPECT_FALSE(queue.pending(kind) || queue.pending(other));
             } else {
                 // A copy (made, or assigned over a queue of another size) replaces the original, which is then
                 // changed: the copy must not see it.
