@@ -76,14 +76,15 @@ void LevelPlay::record(LevelEvent e) {
 
 double LevelPlay::base() const { return _runningDue.value_or(_now); }
 
-void LevelPlay::runDue(double now) {
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
     const double limit = now + kStepSlack;
     while (!_steps.empty() && _steps.firstDue() <= limit) {
         const Step step = _steps.take();
         _runningDue = step.due;
-        run(step);
+        run(step.kind, step.cell, step.value);
     }
     _runningDue.reset();
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
@@ -93,10 +94,12 @@ void LevelPlay::runDue(double now) {
     }
 }
 
-void LevelPlay::run(const Step& step) {
-    switch (step.kind) {
+void LevelPlay::runDue(double now) { runSteps(now); }
+
+void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+    switch (kind) {
     case StepKind::Clean:
-        cleanTile(step.cell);
+        cleanTile(cell);
         break;
     case StepKind::Fall:
         fallAndRefill();
@@ -108,13 +111,13 @@ void LevelPlay::run(const Step& step) {
         endChain();
         break;
     case StepKind::BombFirst:
-        blast(step.cell, 1);
+        blast(cell, 1);
         break;
     case StepKind::BombSecond:
-        blast(step.cell, 2);
+        blast(cell, 2);
         break;
     case StepKind::Sweep:
-        sweep(step.value);
+        sweep(value);
         break;
     case StepKind::MoveCheck:
         moveCheck();
@@ -341,7 +344,8 @@ double LevelPlay::settle(double most) {
         if (next > until) {
             break;
         }
-        advance(next);
+        begin(next);
+        runSteps(_now);
         // Nothing was due before the bound: time has reached it and the board is still not at rest.
         if (next >= until) {
             break;

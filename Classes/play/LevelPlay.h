@@ -130,7 +130,9 @@ private:
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
     double base() const;
     void runDue(double now);
-    void run(const Step& step);
+    void runSteps(double now);
+    // The step's fields by value: nothing of the running step is on the stack for the call.
+    void run(StepKind kind, TilePostion cell, int value);
     void armMoveChecks();
 
     void place(TilePostion c, int gid, PlacedBecause why);
