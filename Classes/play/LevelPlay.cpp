@@ -69,12 +69,11 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 // ---------------------------------------------------------------------------------------------------------------
 // The step queue
 
-void LevelPlay::record(LevelEvent e) {
-    e.time = base();
+// Out of line: inline, its vector work costs every caller with events off a heavier entry.
+void LevelPlay::record(const LevelEvent& e) {
     _events.push_back(e);
+    _events.back().time = base();
 }
-
-double LevelPlay::base() const { return _runningDue.value_or(_now); }
 
 // Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
 [[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {

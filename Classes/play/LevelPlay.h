@@ -126,9 +126,9 @@ private:
     }
     // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
     // off the event is then never built, where a helper taking the event would build it before it could look.
-    void record(LevelEvent e);
+    void record(const LevelEvent& e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
-    double base() const;
+    double base() const { return _runningDue.value_or(_now); }
     void runDue(double now);
     void runSteps(double now);
     // The step's fields by value: nothing of the running step is on the stack for the call.
