@@ -14,10 +14,12 @@ std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 // ---------------------------------------------------------------------------------------------------------------
 // Clearing, specials, falls and the loop
 
-int LevelPlay::randomCandy() { return board::randomCandyGid(_board.firstGid, draw()); }
+int LevelPlay::randomCandy() {
+    return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
+}
 
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
-    _board.at(c) = gid;
+    _board.set(c, gid);
     ++_boardVersion;
     if (_record) record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
@@ -41,7 +43,7 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     }
     addToScore(board::kCellScore);
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
-    _board.at(c) = board::kEmpty;
+    _board.set(c, board::kEmpty);
     ++_boardVersion;
     if (_record) record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
