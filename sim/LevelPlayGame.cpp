@@ -68,6 +68,12 @@ public:
     void reseed(std::uint32_t seed) override { play_.reseedRandom(static_cast<long>(seed)); }
     void advance(double t) override { play_.advance(t); }
     void settle(double most) override { play_.settle(most); }
+    // The trial's copy lives on the stack: a LevelPlay copies without the heap.
+    int trialScore(const Swap& s, std::optional<std::uint32_t> trialSeed, double most) const override {
+        LevelPlayGame copy(*this);
+        playTrial(copy, s, trialSeed, most);
+        return copy.score();
+    }
 
 private:
     static LevelSetup seeded(LevelSetup setup, std::uint32_t seed) {

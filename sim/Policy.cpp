@@ -50,7 +50,7 @@ std::vector<long long> trialScores(const SimGame& game, const std::vector<Swap>&
     const auto seed = foresight ? std::nullopt : std::optional(trialSeed(choice, 0));
     std::vector<long long> gains;
     gains.reserve(swaps.size());
-    for (const Swap& s : swaps) gains.push_back(tryOn(game, s, seed, work)->score());
+    for (const Swap& s : swaps) gains.push_back(trialScoreOf(game, s, seed, work));
     return gains;
 }
 
@@ -74,7 +74,7 @@ std::optional<Swap> lookahead(const SimGame& game, const std::vector<Swap>& swap
         if (!next.over() && next.free()) {
             const std::uint32_t seed = trialSeed(choice, i + 1);
             for (const Swap& s2 : next.legalSwaps())
-                best = std::max<long long>(best, tryOn(next, s2, seed, work)->score());
+                best = std::max<long long>(best, trialScoreOf(next, s2, seed, work));
         }
         value[i] = best;
     }
@@ -105,13 +105,28 @@ std::optional<Swap> skilled(const Skill& skill, const SimGame& game, const std::
 
 }  // namespace
 
+void playTrial(SimGame& copy, const Swap& s, std::optional<std::uint32_t> trialSeed, double most) {
+    if (trialSeed) copy.reseed(*trialSeed);
+    copy.swap(s);
+    runUntilFree(copy, copy.time() + most);
+}
+
+int SimGame::trialScore(const Swap& s, std::optional<std::uint32_t> trialSeed, double most) const {
+    const std::unique_ptr<SimGame> copy = clone();
+    playTrial(*copy, s, trialSeed, most);
+    return copy->score();
+}
+
 std::unique_ptr<SimGame> tryOn(const SimGame& game, const Swap& s, std::optional<std::uint32_t> trialSeed, Work& work) {
     std::unique_ptr<SimGame> copy = game.clone();
-    if (trialSeed) copy->reseed(*trialSeed);
-    copy->swap(s);
-    runUntilFree(*copy, copy->time() + kTrialLimit);
+    playTrial(*copy, s, trialSeed, kTrialLimit);
     ++work.turns;
     return copy;
+}
+
+int trialScoreOf(const SimGame& game, const Swap& s, std::optional<std::uint32_t> trialSeed, Work& work) {
+    ++work.turns;
+    return game.trialScore(s, trialSeed, kTrialLimit);
 }
 
 std::optional<Policy> parsePolicy(std::string_view name) {

@@ -51,6 +51,11 @@ std::optional<Swap> chooseSwap(Policy policy, const SimGame& game, BotRandom& ra
 // s played on a copy of the game until the board comes to rest. With a trial seed the copy's refills come from
 // it; without one (the oracle) they are the game's own.
 std::unique_ptr<SimGame> tryOn(const SimGame& game, const Swap& s, std::optional<std::uint32_t> trialSeed, Work& work);
+// The same for a trial whose score alone is read (SimGame::trialScore: no heap where the game allows).
+int trialScoreOf(const SimGame& game, const Swap& s, std::optional<std::uint32_t> trialSeed, Work& work);
+// One trial on a copy made for it: reseeded when a trial seed is given, s swapped, then the board run until it
+// is free or `most` seconds pass.
+void playTrial(SimGame& copy, const Swap& s, std::optional<std::uint32_t> trialSeed, double most);
 
 // The swap a hint's three cells stand for: the one candy out of line steps onto the cell that completes the
 // line of the other two. None when the cells make no such shape.

@@ -56,6 +56,11 @@ public:
     // Runs time on, for at most `most` seconds, until the board is free and either offers a swap or has no
     // reshuffle coming, or the level is over.
     virtual void settle(double most) = 0;
+
+    // What s scores on a copy of the game played until the board comes to rest or `most` seconds pass (as
+    // playTrial plays it, Policy.h), the copy's refills drawn from trialSeed when one is given. The copy is a
+    // clone; a game that copies cheaply makes it in place, without the heap.
+    virtual int trialScore(const Swap& s, std::optional<std::uint32_t> trialSeed, double most) const;
 };
 
 // Builds a level for play with the game's random source seeded with gameSeed (as the game seeds it from the

@@ -5,14 +5,13 @@
 #include "play/PlayRules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace kelvo {
 namespace {
 
 // Steps due within this much of the present run now (game time is a sum of equal frame steps).
-constexpr double kStepSlack = 1e-6;
+constexpr double kStepSlack = StepQueue::kSlack;
 constexpr double T = LevelPlay::kStepTime;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
@@ -39,13 +38,13 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
     // The board as the map left it, drawn row by row; the boosters then turn plain candies into specials.
     for (int y = 0; y < board::kSize; ++y) {
         for (int x = 0; x < board::kSize; ++x) {
-            if (_board.cell[ix(x)][ix(y)] != 0) {
+            if (_record && _board.cell[ix(x)][ix(y)] != 0) {
                 LevelEvent e;
                 e.kind = LevelEventKind::Placed;
                 e.cell = {x, y};
                 e.gid = _board.candy[ix(x)][ix(y)];
                 e.value = Placed_Build;
-                emit(e);
+                record(e);
             }
         }
     }
@@ -62,7 +61,7 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
     // Matches the new board holds are cleared before the first swap.
     beginChain();
     _busy = true;
-    emit({.kind = LevelEventKind::Busy});
+    if (_record) record({.kind = LevelEventKind::Busy});
     at(base() + T, StepKind::Loop);
     armMoveChecks();
 }
@@ -70,55 +69,23 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 // ---------------------------------------------------------------------------------------------------------------
 // The step queue
 
-void LevelPlay::begin(double now) {
-    _events.clear();
-    if (std::isfinite(now)) {
-        _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
-    }
-}
-
-void LevelPlay::record(LevelEvent e) {
-    e.time = base();
+// Out of line: inline, its vector work costs every caller with events off a heavier entry.
+void LevelPlay::record(const LevelEvent& e) {
     _events.push_back(e);
+    _events.back().time = base();
 }
 
-void LevelPlay::at(double due, StepKind kind, TilePostion cell, int value) {
-    _steps.push_back({due, _stepCount++, kind, cell, value});
-}
-
-void LevelPlay::cancel(StepKind kind) {
-    std::erase_if(_steps, [&](const Step& s) { return s.kind == kind; });
-}
-
-bool LevelPlay::pending(StepKind kind) const {
-    return std::any_of(_steps.begin(), _steps.end(), [&](const Step& s) { return s.kind == kind; });
-}
-
-double LevelPlay::base() const { return _runningDue.value_or(_now); }
-
-void LevelPlay::runDue(double now) {
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    for (;;) {
-        auto next =
-            std::min_element(_steps.begin(), _steps.end(), [](const Step& x, const Step& y) { return x.due < y.due; });
-        if (next == _steps.end() || next->due > now + kStepSlack) {
-            break;
-        }
-        const double moment = next->due;
-        for (auto it = _steps.begin(); it != _steps.end(); ++it) {
-            if (it->due <= moment + kStepSlack && it->order < next->order) {
-                next = it;
-            }
-        }
-        const Step step = *next;
-        // The queue's order in memory plays no part in which step runs next, so the last one fills the gap.
-        *next = _steps.back();
-        _steps.pop_back();
+    const double limit = now + kStepSlack;
+    while (!_steps.empty() && _steps.firstDue() <= limit) {
+        const Step step = _steps.take();
         _runningDue = step.due;
-        run(step);
-        _runningDue.reset();
+        run(step.kind, step.cell, step.value);
     }
+    _runningDue.reset();
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
     if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
         _reshuffleDue.reset();
@@ -126,10 +93,12 @@ void LevelPlay::runDue(double now) {
     }
 }
 
-void LevelPlay::run(const Step& step) {
-    switch (step.kind) {
+void LevelPlay::runDue(double now) { runSteps(now); }
+
+void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+    switch (kind) {
     case StepKind::Clean:
-        cleanTile(step.cell);
+        cleanTile(cell);
         break;
     case StepKind::Fall:
         fallAndRefill();
@@ -141,13 +110,13 @@ void LevelPlay::run(const Step& step) {
         endChain();
         break;
     case StepKind::BombFirst:
-        blast(step.cell, 1);
+        blast(cell, 1);
         break;
     case StepKind::BombSecond:
-        blast(step.cell, 2);
+        blast(cell, 2);
         break;
     case StepKind::Sweep:
-        sweep(step.value);
+        sweep(value);
         break;
     case StepKind::MoveCheck:
         moveCheck();
@@ -161,20 +130,13 @@ void LevelPlay::run(const Step& step) {
 void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     const double t0 = base();
-    cancel(StepKind::MoveCheck);
-    cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
     at(t0 + 1.0, StepKind::MoveCheck);
     at(t0 + 10.0, StepKind::Hint);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
-
-const std::vector<LevelEvent>& LevelPlay::advance(double now) {
-    begin(now);
-    runDue(_now);
-    return _events;
-}
 
 bool LevelPlay::isValidSwap(TilePostion a, TilePostion b) const {
     // Both cells lie in the grid once the board rules accept the swap; only neighbours swap.
@@ -203,24 +165,23 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
     if (!board::isValidSwap(_board, a, b)) {
-        emit({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
+        if (_record) record({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
         return _events;
     }
 
-    cancel(StepKind::MoveCheck);
-    cancel(StepKind::Hint);
+    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
     if (_hint) {
         _hint.reset();
-        emit({.kind = LevelEventKind::HintCleared});
+        if (_record) record({.kind = LevelEventKind::HintCleared});
     }
     _busy = true;
-    emit({.kind = LevelEventKind::Busy});
+    if (_record) record({.kind = LevelEventKind::Busy});
     changeMoves(-1);
     _board.set(a, gb);
     _board.set(b, ga);
     ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
-    emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
+    if (_record) record({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
 
     if (ga == board::kColourBomb) {
         _colourBombCell = b;
@@ -245,13 +206,13 @@ const std::vector<LevelEvent>& LevelPlay::pressItem(double now, int id) {
     if (_busy || _over || (id != kItemExtraMoves && !isTool(id))) {
         return _events;
     }
-    emit({.kind = LevelEventKind::ItemPressed, .value = id});
+    if (_record) record({.kind = LevelEventKind::ItemPressed, .value = id});
     if (id == kItemExtraMoves) {
         if (_held.count(id) > 0) {
             changeMoves(kExtraMoves);
             spend(id);
         } else {
-            emit({.kind = LevelEventKind::ItemOffered, .value = id});
+            if (_record) record({.kind = LevelEventKind::ItemOffered, .value = id});
         }
         return _events;
     }
@@ -266,7 +227,7 @@ const std::vector<LevelEvent>& LevelPlay::pressItem(double now, int id) {
     if (_held.count(id) > 0) {
         chooseTool(id);
     } else {
-        emit({.kind = LevelEventKind::ItemOffered, .value = id});
+        if (_record) record({.kind = LevelEventKind::ItemOffered, .value = id});
     }
     return _events;
 }
@@ -303,25 +264,25 @@ const std::vector<LevelEvent>& LevelPlay::useTool(double now, TilePostion c) {
 const std::vector<LevelEvent>& LevelPlay::continueWithExtraMoves(double now) {
     begin(now);
     if (_held.count(kItemExtraMoves) <= 0) {
-        emit({.kind = LevelEventKind::ItemOffered, .value = kItemExtraMoves});
+        if (_record) record({.kind = LevelEventKind::ItemOffered, .value = kItemExtraMoves});
         return _events;
     }
     changeMoves(kExtraMoves);
     changeLevelOver(false);  // the end-of-level rule may fire again
     spend(kItemExtraMoves);
-    emit({.kind = LevelEventKind::Continued});
+    if (_record) record({.kind = LevelEventKind::Continued});
     return _events;
 }
 
 void LevelPlay::chooseTool(int id) {
     _selectedItem = id;
-    emit({.kind = LevelEventKind::ToolChosen, .value = id});
+    if (_record) record({.kind = LevelEventKind::ToolChosen, .value = id});
 }
 
 void LevelPlay::spend(int id) {
     const int left = _held.count(id) - 1;
     _held.set(id, left);
-    emit({.kind = LevelEventKind::ItemSpent, .value = id, .total = left, .count = 1});
+    if (_record) record({.kind = LevelEventKind::ItemSpent, .value = id, .total = left, .count = 1});
 }
 
 const std::vector<LevelEvent>& LevelPlay::addMoves(double now, int delta) {
@@ -372,17 +333,18 @@ double LevelPlay::settle(double most) {
         if (!boardFree() || _notice || _reshuffleDue) {
             return false;
         }
-        return !pending(StepKind::MoveCheck) || hintMove().has_value();
+        return !_steps.pending(StepKind::MoveCheck) || hintMove().has_value();
     };
     while (!settled()) {
         double next = _reshuffleDue.value_or(until);
-        for (const Step& s : _steps) {
-            next = std::min(next, s.due);
+        if (!_steps.empty()) {
+            next = std::min(next, _steps.firstDue());
         }
         if (next > until) {
             break;
         }
-        advance(next);
+        begin(next);
+        runSteps(_now);
         // Nothing was due before the bound: time has reached it and the board is still not at rest.
         if (next >= until) {
             break;

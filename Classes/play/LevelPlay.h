@@ -7,8 +7,11 @@
 #include "play/Items.h"
 #include "play/LevelEvent.h"
 #include "play/LevelRandom.h"
+#include "play/StepQueue.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,7 +67,11 @@ public:
     // Adds delta to the moves left unless the result would be negative.
     const std::vector<LevelEvent>& addMoves(double now, int delta);
     // Runs every step due by now: chains, the 1 s no-move check and its reshuffle, the 10 s hint.
-    const std::vector<LevelEvent>& advance(double now);
+    const std::vector<LevelEvent>& advance(double now) {
+        begin(now);
+        runDue(_now);
+        return _events;
+    }
     // Points from outside the board's own rules (tests set scores that play cannot reach).
     const std::vector<LevelEvent>& addScore(double now, int delta);
     // The end-of-level rule, as run when the board comes to rest.
@@ -109,31 +116,23 @@ public:
     void reseedRandom(long seed) { _rng.reseed(seed); }
 
 private:
-    enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
-    struct Step {
-        double due;
-        std::uint64_t order;
-        StepKind kind;
-        TilePostion cell;
-        int value;
-    };
-
     long draw() { return _rng.next(); }
     int randomCandy();
-    void begin(double now);
-    // Inline, so that with events off the event is never built.
-    void emit(const LevelEvent& e) {
-        if (_record) {
-            record(e);
+    void begin(double now) {
+        _events.clear();
+        if (std::isfinite(now)) {
+            _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
         }
     }
-    void record(LevelEvent e);
-    void at(double due, StepKind kind, TilePostion cell = {}, int value = 0);
-    void cancel(StepKind kind);
-    bool pending(StepKind kind) const;
-    double base() const;
+    // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
+    // off the event is then never built, where a helper taking the event would build it before it could look.
+    void record(const LevelEvent& e);
+    void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
+    double base() const { return _runningDue.value_or(_now); }
     void runDue(double now);
-    void run(const Step& step);
+    void runSteps(double now);
+    // The step's fields by value: nothing of the running step is on the stack for the call.
+    void run(StepKind kind, TilePostion cell, int value);
     void armMoveChecks();
 
     void place(TilePostion c, int gid, PlacedBecause why);
@@ -153,7 +152,11 @@ private:
     void moveCheck();
     void showHint();
     void reshuffle();
-    void addToScore(int delta);
+    // Inline: every cleared candy scores.
+    void addToScore(int delta) {
+        _score += delta;
+        if (_record) record({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+    }
     void changeMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);
@@ -177,8 +180,7 @@ private:
     double _now = 0;
     std::optional<double> _runningDue;
     std::optional<double> _reshuffleDue;  // while the notice shows
-    std::vector<Step> _steps;
-    std::uint64_t _stepCount = 0;
+    StepQueue _steps;
     int _reshuffles = 0;
     int _hints = 0;
     std::vector<LevelEvent> _events;

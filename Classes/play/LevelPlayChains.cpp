@@ -21,12 +21,7 @@ int LevelPlay::randomCandy() {
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.set(c, gid);
     ++_boardVersion;
-    emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
-}
-
-void LevelPlay::addToScore(int delta) {
-    _score += delta;
-    emit({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+    if (_record) record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
 void LevelPlay::changeMoves(int delta) {
@@ -35,7 +30,7 @@ void LevelPlay::changeMoves(int delta) {
         return;  // never below 0
     }
     _moves = n;
-    emit({.kind = LevelEventKind::Moves, .value = delta, .total = n});
+    if (_record) record({.kind = LevelEventKind::Moves, .value = delta, .total = n});
 }
 
 void LevelPlay::clearOne(TilePostion c, int cause) {
@@ -50,7 +45,7 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
     _board.set(c, board::kEmpty);
     ++_boardVersion;
-    emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
+    if (_record) record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
 void LevelPlay::cleanTile(TilePostion p) {
@@ -79,7 +74,7 @@ void LevelPlay::setOff(TilePostion p, int kind) {
     // A line draws its look before it goes off; the other kinds draw nothing here.
     const bool line = kind == CandyTile_XLine || kind == CandyTile_YLine;
     const int variant = line ? static_cast<int>(draw() % 6) : 0;
-    emit({.kind = LevelEventKind::SpecialSetOff, .cell = p, .value = kind, .variant = variant});
+    if (_record) record({.kind = LevelEventKind::SpecialSetOff, .cell = p, .value = kind, .variant = variant});
     switch (kind) {
     case CandyTile_XLine:
     case CandyTile_YLine: {
@@ -114,7 +109,7 @@ void LevelPlay::setOff(TilePostion p, int kind) {
 }
 
 void LevelPlay::blast(TilePostion centre, int which) {
-    emit({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
+    if (_record) record({.kind = LevelEventKind::Blast, .cell = centre, .value = which});
     const board::BlastList cells =
         which == 1 ? board::singleBombFirstBlast(centre) : board::singleBombSecondBlast(centre);
     for (TilePostion c : cells) {
@@ -125,7 +120,7 @@ void LevelPlay::blast(TilePostion centre, int which) {
 }
 
 void LevelPlay::sweep(int target) {
-    emit({.kind = LevelEventKind::ColourSweep, .cell = _colourBombCell, .value = target});
+    if (_record) record({.kind = LevelEventKind::ColourSweep, .cell = _colourBombCell, .value = target});
     for (TilePostion c : board::colourBombSweep(_board, target, _colourBombCell)) {
         clearOne(c, CandyTile_AllBomb);
     }
@@ -151,7 +146,7 @@ void LevelPlay::fallAndRefill() {
     const board::FallList moves = board::fall(_board);
     if (_record) {
         for (const board::FallMove& m : moves) {
-            emit({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+            record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
         }
     }
     for (TilePostion c : board::refillOrder(_board)) {
@@ -162,7 +157,7 @@ void LevelPlay::fallAndRefill() {
 void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
-        emit({.kind = LevelEventKind::CascadeRun, .cell = *s});
+        if (_record) record({.kind = LevelEventKind::CascadeRun, .cell = *s});
         at(t0 + T, StepKind::Clean, *s);
         at(t0 + 3 * T, StepKind::Fall);
         at(t0 + 4 * T, StepKind::Loop);
@@ -179,7 +174,7 @@ void LevelPlay::endChain() {
     }
     if (_chains == 0) {
         _busy = false;
-        emit({.kind = LevelEventKind::BoardFree});
+        if (_record) record({.kind = LevelEventKind::BoardFree});
         endOfLevelRule();
         examineAtRest();
     }
@@ -190,7 +185,7 @@ void LevelPlay::endOfLevelRule() {
         return;  // a level never ends while moves are left
     }
     _over = true;
-    emit({.kind = LevelEventKind::Outcome, .value = *outcome(), .total = _score});
+    if (_record) record({.kind = LevelEventKind::Outcome, .value = *outcome(), .total = _score});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -200,7 +195,7 @@ void LevelPlay::examineAtRest() {
     // The 1 s check may have looked while a cascade still ran, and nothing arms it for a reshuffle or a
     // scissors cut: once it has fired, the board is examined again each time it comes to rest. While the check
     // is still due it looks itself.
-    if (_over || pending(StepKind::MoveCheck)) {
+    if (_over || _steps.pending(StepKind::MoveCheck)) {
         return;
     }
     moveCheck();
@@ -211,7 +206,7 @@ void LevelPlay::moveCheck() {
         return;
     }
     _notice = true;
-    emit({.kind = LevelEventKind::NoMoveNotice});
+    if (_record) record({.kind = LevelEventKind::NoMoveNotice});
     _reshuffleDue = _now + 10 * T;  // the notice shows 10T from the frame it comes in
 }
 
@@ -221,17 +216,17 @@ void LevelPlay::showHint() {
     }
     if (const std::optional<board::Triple> move = hintMove()) {
         if (_hint) {
-            emit({.kind = LevelEventKind::HintCleared});  // a second hint replaces the first
+            if (_record) record({.kind = LevelEventKind::HintCleared});  // a second hint replaces the first
         }
         _hint = move;
         ++_hints;
-        emit({.kind = LevelEventKind::Hint, .cells = *move});
+        if (_record) record({.kind = LevelEventKind::Hint, .cells = *move});
     }
 }
 
 void LevelPlay::reshuffle() {
     _notice = false;
-    emit({.kind = LevelEventKind::NoMoveNoticeGone});
+    if (_record) record({.kind = LevelEventKind::NoMoveNoticeGone});
     if (_over) {
         // The level ended while the notice showed: its score is stored, and a new board would clear and score
         // again behind the result. A level that goes on (more moves) checks its board afresh instead.
@@ -253,7 +248,7 @@ void LevelPlay::reshuffle() {
     }
     beginChain();
     _busy = true;
-    emit({.kind = LevelEventKind::Busy});
+    if (_record) record({.kind = LevelEventKind::Busy});
     at(base() + T, StepKind::Loop);
 }
 
