@@ -6,11 +6,23 @@
   // Tests only: a pinned wall clock and several fixed 1/60 s frames per animation frame.
   if (params.get('clock')) args.push('--clock', params.get('clock'));
   if (params.get('fast')) args.push('--fast', params.get('fast'));
+  // Benches only: files (path → text) set on the window before this script runs go into a folder searched before
+  // the game's own assets, so a bench can play a board of its own (the player's page never sets them).
+  const testAssets = window.kelvoTestAssets;
+  if (testAssets) args.push('--assets', '/test-assets');
 
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
   window.Module = {
     arguments: args,
+    preRun: [function () {
+      if (!testAssets) return;
+      for (const [name, text] of Object.entries(testAssets)) {
+        const file = '/test-assets/' + name;
+        Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+        Module.FS.writeFile(file, text);
+      }
+    }],
     canvas: document.getElementById('canvas'),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.log(text); },

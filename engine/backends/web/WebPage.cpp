@@ -285,6 +285,7 @@ int runPage(const PageOptions& options, const std::function<std::unique_ptr<Appl
         clock().setFixedStep(0);
     }
     FileUtils::instance().resetSearchPaths();
+    if (!options.assetsDir.empty()) FileUtils::instance().addSearchPathFront(options.assetsDir);
     setSettingsStore(SqliteSettings::open(SqliteSettings::filePathIn(options.dataDir)));
     watchSettingsCommits(options.dataDir);
     sdl::installCodecs();

@@ -17,6 +17,8 @@ struct PageOptions {
     // Frames of 1/60 s run per animation frame, on the fixed clock (0: real time). Tests run the game faster
     // this way and keep its timing exact.
     int framesPerTick = 0;
+    // A folder searched before the page's own assets (empty: none). Benches put their own maps there.
+    std::string assetsDir;
 };
 
 // Starts the game and hands the frame loop to the browser; returns once the first frame is scheduled (the page
