@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
         } else if (name == "--fast") {
             const int n = std::atoi(value.c_str());
             options.framesPerTick = n > 0 && n <= 64 ? n : 0;
+        } else if (name == "--draw") {
+            options.webgl = value == "webgl";
         } else if (name == "--assets") {
             options.assetsDir = value;
         } else {

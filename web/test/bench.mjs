@@ -39,6 +39,8 @@ async function framesFor(page, ms) {
 }
 // Board cell (x, y)'s centre in scene points, on a full 9 x 9 board (the frame bench's cellCentre).
 const cellCentre = (x, y) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
+// KELVO_WEB_DRAW=webgl measures the page drawing through WebGL instead of its 2D canvas.
+const drawing = process.env.KELVO_WEB_DRAW ? { draw: process.env.KELVO_WEB_DRAW } : {};
 const sweepMap = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
 
 // A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest on the world
@@ -46,7 +48,7 @@ const sweepMap = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.t
 async function openSweepPage(browser, url, scale) {
   const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
   await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
-  const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00' });
+  const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
   await g.waitGame(page, 3);
   await page.reload();
   await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
@@ -85,7 +87,7 @@ async function sweepFrames(page) {
   let worst = 0;
   for (let i = 1; i < within.length; ++i) worst = Math.max(worst, within[i].at - within[i - 1].at);
   return { fps, drawn: (last.drawn - first.drawn) / Math.max(1, last.frame - first.frame), seconds: last.t - first.t,
-    worst, score: g.board(await g.dump(page)).score };
+    worst, area: (last.screens - first.screens) / Math.max(1, last.drawn - first.drawn), score: g.board(await g.dump(page)).score };
 }
 const drawnShare = (r) => `${(r.drawn * 100).toFixed(0)}% of them drawn`;
 
@@ -106,7 +108,7 @@ try {
   }
   const s3 = sweeps[3], s1 = sweeps[1];
   allMet = goal('frames a second, a colour-bomb sweep', s3.fps, 'fps', 58, false) && allMet;
-  lines.push(`(${drawnShare(s3)}, the sweep ${s3.seconds.toFixed(2)} s of game time, longest gap ` +
+  lines.push(`(${drawnShare(s3)}, ${(s3.area * 100).toFixed(0)}% of the canvas redrawn a frame drawn, the sweep ${s3.seconds.toFixed(2)} s of game time, longest gap ` +
     `${s3.worst.toFixed(0)} ms, score ${s3.score}; at 1 pixel a point: ${s1.fps.toFixed(0)} fps, ` +
     `${drawnShare(s1)}, longest gap ${s1.worst.toFixed(0)} ms)`);
 } finally {
@@ -119,7 +121,7 @@ process.exit(allMet ? 0 : 1);
 // The load times, the first screen's download and level 1 at rest.
 async function loadAndRest() {
   const context = await browser.newContext(g.PHONES['390x844']);
-  const page = await g.openGame(context, server.url, { lang: 'en', sw: '0' });
+  const page = await g.openGame(context, server.url, { lang: 'en', sw: '0', ...drawing });
   const firstFrame = await page.evaluate(() => window.kelvoTimes.firstFrame);
   const firstBytes = server.stats.bytes;
   allMet = goal('navigation to the title\'s first frame (first visit)', firstFrame, 'ms', 1000) && allMet;
@@ -146,7 +148,7 @@ async function loadAndRest() {
   lines.push(`(${drawnShare(rest)}; level 1's opening: ${opening.fps.toFixed(0)} fps, ${drawnShare(opening)})`);
   await context.close();
   const plain = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: 1 });
-  const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0' });
+  const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0', ...drawing });
   await g.waitGame(plainPage, 3);
   await plainPage.reload();
   await plainPage.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
