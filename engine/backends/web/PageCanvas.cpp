@@ -105,7 +105,8 @@ EM_JS(void, pageCanvasFreePicture, (int id), {
 
 // A tinted draw uses a tinted copy of the picture: its pixels multiplied by the colour, cut to its own alpha (exact
 // where the picture is white, wholly opaque or clear, as the tinted particles are). Copies are kept by colour, each
-// channel to 5 bits (a step of 8 in 255 on a particle's colour, which changes every frame it lives).
+// channel to 4 bits (a step of 17 in 255 on a particle's colour, which changes every frame it lives: a copy for
+// each exact colour would be made anew for nearly every particle drawn).
 EM_JS(void, pageCanvasDraw,
       (int id, int tint, double sx, double sy, double sw, double sh, double a, double b, double c, double d, double e,
        double f, int alpha, int additive),
@@ -115,7 +116,7 @@ EM_JS(void, pageCanvasDraw,
           if (!p) return;
           let image = p.canvas;
           if (tint != 0xffffff) {
-              const key = ((tint >> 19) & 31) << 10 | ((tint >> 11) & 31) << 5 | ((tint >> 3) & 31);
+              const key = ((tint >> 20) & 15) << 8 | ((tint >> 12) & 15) << 4 | ((tint >> 4) & 15);
               if (!p.tints) p.tints = new Map();
               image = p.tints.get(key);
               if (!image) {
@@ -124,14 +125,14 @@ EM_JS(void, pageCanvasDraw,
                   image.width = w;
                   image.height = h;
                   const t = image.getContext('2d');
-                  const level = (q) => Math.round(q * 255 / 31);
-                  t.fillStyle = 'rgb(' + level(key >> 10) + ',' + level((key >> 5) & 31) + ',' + level(key & 31) + ')';
+                  const level = (q) => q * 17;
+                  t.fillStyle = 'rgb(' + level(key >> 8) + ',' + level((key >> 4) & 15) + ',' + level(key & 15) + ')';
                   t.fillRect(0, 0, w, h);
                   t.globalCompositeOperation = 'multiply';
                   t.drawImage(p.canvas, 0, 0);
                   t.globalCompositeOperation = 'destination-in';
                   t.drawImage(p.canvas, 0, 0);
-                  if (p.tints.size >= 512) p.tints.clear();
+                  if (p.tints.size >= 1024) p.tints.clear();
                   p.tints.set(key, image);
               }
           }
