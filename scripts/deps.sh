@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config time
   libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev valgrind
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev libpugixml-dev zlib1g-dev libzstd-dev libfontconfig-dev
+  libsqlite3-dev libpugixml-dev zlib1g-dev libzstd-dev libfontconfig-dev libpng-dev libjpeg-dev
   libplplot-dev plplot-driver-cairo
   openjdk-17-jdk-headless
   desktop-file-utils appstream lintian file clang-format python3 parallel

@@ -12,8 +12,8 @@ Board fullRandomBoard(int firstGid, const RandomSource& rng) {
     b.firstGid = firstGid;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            b.cell[ix(x)][ix(y)] = 1;
-            b.candy[ix(x)][ix(y)] = randomCandyGid(firstGid, rng);
+            b.setCell({x, y}, 1);
+            b.set({x, y}, randomCandyGid(firstGid, rng));
         }
     }
     return b;
@@ -23,7 +23,7 @@ Board withRandomCandies(Board b, const RandomSource& rng) {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             if (b.cell[ix(x)][ix(y)] != 0 && b.candy[ix(x)][ix(y)] == 0) {
-                b.candy[ix(x)][ix(y)] = randomCandyGid(b.firstGid, rng);
+                b.set({x, y}, randomCandyGid(b.firstGid, rng));
             }
         }
     }

@@ -2,7 +2,15 @@
 #include "board/BoardCells.h"
 
 namespace kelvo::board {
-int randomCandyGid(int firstGid, const RandomSource& rng) { return firstGid + static_cast<int>(rng() % kColours); }
+
+void Board::setGrids(const Grid& cells, const Grid& candies) {
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            setCell({x, y}, cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
+            set({x, y}, candies[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
+        }
+    }
+}
 
 bool isKnownCandyGid(int gid, int firstGid) {
     return gid == kColourBomb || (gid >= firstGid && gid < firstGid + 4 * kColours);

@@ -1,6 +1,7 @@
 // BoardCells: the board's cells: candy kinds, the GID scheme, the board and the cell lists, cell predicates.
 #pragma once
 
+#include "board/CellMasks.h"
 #include "board/FixedList.h"
 #include "board/TilePostion.h"
 
@@ -28,6 +29,8 @@ constexpr int kColourBomb = 28;
 constexpr int kColours = 6;
 constexpr int kCellPoints = 50;  // one cell in design points
 constexpr int kCellScore = 60;   // points per removed candy
+static_assert(kSize == kGridSize && slotByRule(kEmpty) == kEmptySlot && slotByRule(kHole) == kZeroSlot &&
+              slotByRule(kColourBomb) == kBombSlot && kColours == kBombSlot);
 
 // A 9 x 9 grid indexed [x][y].
 using Grid = std::array<std::array<int, kSize>, kSize>;
@@ -39,16 +42,82 @@ using RunList = FixedList<TilePostion, kSize>;            // one run, or one row
 using CleanList = FixedList<TilePostion, 2 * kSize - 1>;  // a row run and a column run through one cell
 using BoardList = FixedList<TilePostion, kSize * kSize>;  // any set of cells of the board
 
+// A grid that callers read as a Grid ([x][y], iteration, comparison, conversion) and only Board writes, so the
+// masks the board keeps always describe it.
+class BoardGrid {
+public:
+    using Column = std::array<int, kSize>;
+    using value_type = Column;
+    using const_iterator = Grid::const_iterator;
+    using iterator = const_iterator;
+
+    const Column& operator[](std::size_t x) const { return _grid[x]; }
+    const Grid& grid() const { return _grid; }
+    operator const Grid&() const { return _grid; }
+    const_iterator begin() const { return _grid.begin(); }
+    const_iterator end() const { return _grid.end(); }
+    static constexpr std::size_t size() { return kSize; }
+
+    friend bool operator==(const BoardGrid& a, const BoardGrid& b) { return a._grid == b._grid; }
+    friend bool operator==(const BoardGrid& a, const Grid& b) { return a._grid == b; }
+
+private:
+    friend struct Board;
+    Grid _grid{};
+};
+
+// The board's two grids, and one mask a slot (CellMasks.h) of the cells whose value lies in it, plus the mask of
+// the playable cells, kept true as cells are set: the searches read whole colours at once without reading the
+// cells. Every write goes through set, setCell or fallTo.
 struct Board {
-    Grid cell{};   // 1 playable, 0 hole
-    Grid candy{};  // GID per cell
+    BoardGrid cell;   // 1 playable, 0 hole
+    BoardGrid candy;  // GID per cell
     int firstGid = 29;
 
-    int& at(TilePostion p) { return candy[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)]; }
     int at(TilePostion p) const { return candy[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)]; }
     bool playable(TilePostion p) const {
         return cell[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)] != 0;
     }
+
+    // p's candy becomes gid (p inside the grid).
+    void set(TilePostion p, int gid) {
+        int& v = candy._grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)];
+        const CellMask bit = cellBit(p.x, p.y);
+        _slots[static_cast<std::size_t>(slotOf(v))] &= ~bit;
+        _slots[static_cast<std::size_t>(slotOf(gid))] |= bit;
+        v = gid;
+    }
+    // p's mark becomes mark (0 a hole, anything else playable).
+    void setCell(TilePostion p, int mark) {
+        cell._grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)] = mark;
+        const CellMask bit = cellBit(p.x, p.y);
+        _playable = mark != 0 ? _playable | bit : _playable & ~bit;
+    }
+    // The candy at from falls to the emptied cell to in the same column, leaving from emptied.
+    void fallTo(TilePostion from, TilePostion to) {
+        auto& column = candy._grid[static_cast<std::size_t>(from.x)];
+        int& source = column[static_cast<std::size_t>(from.y)];
+        const CellMask both = cellBit(from.x, from.y) | cellBit(to.x, to.y);
+        _slots[static_cast<std::size_t>(slotOf(source))] ^= both;
+        _slots[kEmptySlot] ^= both;
+        column[static_cast<std::size_t>(to.y)] = source;
+        source = kEmpty;
+    }
+    // Both grids at once.
+    void setGrids(const Grid& cells, const Grid& candies);
+
+    // The cells whose value lies in a slot, and the playable cells.
+    CellMask slot(int s) const { return _slots[static_cast<std::size_t>(s)]; }
+    CellMask playableCells() const { return _playable; }
+
+private:
+    // A new board holds 0 in every cell, and no cell is playable.
+    std::array<CellMask, kSlots> _slots = [] {
+        std::array<CellMask, kSlots> slots{};
+        slots[kZeroSlot] = kAllCells;
+        return slots;
+    }();
+    CellMask _playable = 0;
 };
 
 // --- GID scheme and predicates ---
@@ -65,7 +134,12 @@ inline int candySingleGid(int gid, int firstGid) {
     const int kind = candyTileType(gid, firstGid);
     return kind == CandyTile_AllBomb ? gid : gid - kColours * kind;
 }
-int randomCandyGid(int firstGid, const RandomSource& rng);
+// A random plain candy. Any callable that draws as RandomSource does: a refill takes one per cell, so a lambda is
+// called as it is rather than through a std::function.
+template <class Draw>
+int randomCandyGid(int firstGid, const Draw& rng) {
+    return firstGid + static_cast<int>(rng() % kColours);
+}
 // The GIDs a map may place: the colour bomb and the plain, line and bomb candies.
 bool isKnownCandyGid(int gid, int firstGid);
 // Inline: the searches ask these once a cell.

@@ -4,17 +4,48 @@
 #include "board/BoardRuns.h"
 #include "board/BoardRulesDetail.h"
 
+#include <optional>
+
 namespace kelvo::board {
 
 using namespace detail;
+
+namespace {
+
+// The run through p along (dx, dy) in the order findSameContinuousTileIn* give it, the cells that join it read
+// from one mask.
+RunList runIn(CellMask joins, TilePostion p, int dx, int dy) {
+    RunList run{p};
+    for (int x = p.x - dx, y = p.y - dy; x >= 0 && y >= 0 && (joins & cellBit(x, y)) != 0; x -= dx, y -= dy) {
+        run.emplace_back(x, y);
+    }
+    for (int x = p.x + dx, y = p.y + dy; x < kSize && y < kSize && (joins & cellBit(x, y)) != 0; x += dx, y += dy) {
+        run.emplace_back(x, y);
+    }
+    return run;
+}
+
+// The cells that join a run of the candy at p: those of its colour (the colour bomb's among them), read from the
+// kept masks; none when the cell holds no candy or the board holds values the masks leave out.
+std::optional<CellMask> runCells(const Board& b, int g) {
+    const int slot = slotOf(g);
+    if (slot > kBombSlot || b.slot(kOddSlot) != 0) {
+        return std::nullopt;
+    }
+    const int colour = slot == kBombSlot ? kColourBomb % kColours : slot;
+    return b.slot(colour) | (colour == kColourBomb % kColours ? b.slot(kBombSlot) : 0);
+}
+
+}  // namespace
 
 CleanPlan planCleanTile(const Board& b, TilePostion p) {
     CleanPlan plan;
     if (!isInMap(p)) {
         return plan;
     }
-    const RunList rx = findSameContinuousTileInX(p, b.candy);
-    const RunList ry = findSameContinuousTileInY(p, b.candy);
+    const std::optional<CellMask> joins = runCells(b, b.at(p));
+    const RunList rx = joins ? runIn(*joins, p, 1, 0) : findSameContinuousTileInX(p, b.candy);
+    const RunList ry = joins ? runIn(*joins, p, 0, 1) : findSameContinuousTileInY(p, b.candy);
     const std::size_t nx = rx.size();
     const std::size_t ny = ry.size();
     const int g0 = b.at(p);

@@ -3,51 +3,39 @@
 
 #include "board/BoardRulesDetail.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace kelvo::board {
 
 using namespace detail;
 
-namespace {
-
-// Whether a column holds an emptied cell. Most columns hold none after a clear: one pass without an early exit,
-// which the compiler vectorises, tells so before the cell-by-cell search.
-bool holdsEmpty(const std::array<int, kSize>& column) {
-    bool any = false;
-    for (const int v : column) {
-        any |= v == kEmpty;
-    }
-    return any;
-}
-
-}  // namespace
-
 FallList fall(Board& b) {
     FallList moves;
-    for (int x = 0; x < kSize; ++x) {
-        auto& column = b.candy[ix(x)];
-        if (!holdsEmpty(column)) {
+    // Only the columns holding an emptied cell change: the kept mask of emptied cells names them. A candy that
+    // can fall is on a playable cell and is neither a hole's 0 nor emptied.
+    CellMask emptied = b.slot(kEmptySlot);
+    CellMask candies = b.playableCells() & ~(emptied | b.slot(kZeroSlot));
+    // The masks move down one column a step (a shift by a constant costs less than one by x).
+    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride, candies >>= kMaskStride) {
+        std::uint32_t waiting = static_cast<std::uint32_t>(emptied) & 0x1ffU;
+        if (waiting == 0) {
             continue;
         }
-        // Each emptied cell, from the bottom up, takes the nearest candy above it. The rows between a cell and
-        // the candy it took hold none, so the next search starts above that candy: one pass per column.
-        int above = kSize - 2;
-        for (int y = kSize - 1; y >= 1; --y) {
-            if (column[ix(y)] != kEmpty) {
-                continue;
+        // Each emptied cell, from the bottom up, takes the nearest candy above it, whose cell is emptied in turn
+        // and waits for a candy from further up. Row y is bit y: the bottom is the highest bit.
+        std::uint32_t above = static_cast<std::uint32_t>(candies) & 0x1ffU;
+        while (waiting != 0) {
+            const int y = std::bit_width(waiting) - 1;
+            const std::uint32_t sources = above & ((1U << y) - 1);
+            if (sources == 0) {
+                break;  // no candy left above: every emptied cell higher up stays so too
             }
-            int yy = std::min(above, y - 1);
-            while (yy >= 0 && (b.cell[ix(x)][ix(yy)] == 0 || column[ix(yy)] == kHole || column[ix(yy)] == kEmpty)) {
-                --yy;
-            }
-            if (yy < 0) {
-                break;  // no candy left above: every later search would fail too
-            }
-            column[ix(y)] = column[ix(yy)];
-            column[ix(yy)] = kEmpty;
+            const int yy = std::bit_width(sources) - 1;
+            b.fallTo({x, yy}, {x, y});
             moves.push_back({{x, yy}, {x, y}});
-            above = yy - 1;
+            above &= ~(1U << yy);
+            waiting = (waiting & ~(1U << y)) | 1U << yy;
         }
     }
     return moves;
@@ -55,11 +43,12 @@ FallList fall(Board& b) {
 
 BoardList refillOrder(const Board& b) {
     BoardList cells;
-    for (int x = 0; x < kSize; ++x) {
-        for (int y = kSize - 1; y >= 0; --y) {
-            if (b.candy[ix(x)][ix(y)] == kEmpty) {
-                cells.emplace_back(x, y);
-            }
+    CellMask emptied = b.slot(kEmptySlot);
+    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride) {
+        for (std::uint32_t rows = static_cast<std::uint32_t>(emptied) & 0x1ffU; rows != 0;) {
+            const int y = std::bit_width(rows) - 1;  // from the bottom up
+            rows &= ~(1U << y);
+            cells.emplace_back(x, y);
         }
     }
     return cells;

@@ -1,64 +1,25 @@
-// BoardMasks: the board read as one bit mask per colour (not for callers), so a search tests every cell at once.
+// BoardMasks: the board's kept masks as the run and swap searches read them (not for callers).
 #pragma once
 
 #include "board/BoardRulesDetail.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace kelvo::board::detail {
 
-// One bit a cell, column x in bits 12x to 12x + 8 (row y at 12x + y), the three bits above each column clear: a
-// shift by up to two rows or any number of columns moves no cell into another cell's place.
-__extension__ using CellMask = unsigned __int128;
-constexpr int kMaskStride = 12;
-
-constexpr int maskBit(int x, int y) { return kMaskStride * x + y; }
-
-// The mask whose bit at each cell p is m's bit at p + (dx, dy) (clear past the grid); |dy| at most 2.
+// The mask whose bit at each cell p is m's bit at p + (dx, dy) (clear past the grid); |dy| at most 3.
 constexpr CellMask at(CellMask m, int dx, int dy) {
     const int offset = kMaskStride * dx + dy;
     return offset >= 0 ? m >> offset : m << -offset;
 }
 
-// Column x of a mask as nine bits.
-constexpr std::uint32_t columnOf(CellMask m, int x) {
-    return static_cast<std::uint32_t>(m >> (kMaskStride * x)) & 0x1ffU;
+// The lowest cell of a mask that is not empty, as a position.
+inline TilePostion firstCell(CellMask m) {
+    const auto low = static_cast<std::uint64_t>(m);
+    const int bit = low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(m >> 64));
+    return {bit / kMaskStride, bit % kMaskStride};
 }
-
-// What a cell holds, as the masks sort it: a colour (0-5, a plain, line or bomb candy), the colour bomb, the
-// emptied cell, a hole's 0, or another negative value. The values boards hold are looked up.
-constexpr int kBombSlot = kColours;
-constexpr int kEmptySlot = kColours + 1;
-constexpr int kZeroSlot = kColours + 2;
-constexpr int kOddSlot = kColours + 3;
-constexpr auto kSlotOf = [] {
-    std::array<std::uint8_t, kKeyedValues + 1> slots{};
-    for (int v = -1; v < kKeyedValues; ++v) {
-        const int slot = v == kEmpty        ? kEmptySlot
-                         : v == kHole       ? kZeroSlot
-                         : v == kColourBomb ? kBombSlot
-                                            : v % kColours;
-        slots[ix(v + 1)] = static_cast<std::uint8_t>(slot);
-    }
-    return slots;
-}();
-inline int slotOf(int v) {
-    if (static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues)) {
-        return kSlotOf[ix(v + 1)];
-    }
-    return v < 0 ? kOddSlot : v % kColours;
-}
-
-// Each cell's bit, cell (x, y) at x * kSize + y.
-constexpr auto kCellBit = [] {
-    std::array<CellMask, kSize * kSize> bits{};
-    for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) {
-            bits[ix(x * kSize + y)] = CellMask{1} << maskBit(x, y);
-        }
-    }
-    return bits;
-}();
 
 // The board's candies by the colour their run key gives (the colour bomb in its own colour too), the colour bombs
 // and every cell a run of a candy passes. `plain` is false when a cell holds a negative value other than the
@@ -69,24 +30,33 @@ struct RunMasks {
     CellMask candy = 0;
     bool plain = true;
 
-    explicit RunMasks(const Grid& values) {
-        // Each cell's bit is or-ed straight into its slot's mask: cheaper than gathering nine-bit columns and
-        // shifting every mask in a column at a time.
-        std::array<CellMask, kOddSlot + 1> bySlot{};
-        for (int x = 0; x < kSize; ++x) {
-            for (int y = 0; y < kSize; ++y) {
-                bySlot[ix(slotOf(valueAt(values, x, y)))] |= kCellBit[ix(x * kSize + y)];
-            }
-        }
+    explicit RunMasks(const Board& b) : bomb(b.slot(kBombSlot)), plain(b.slot(kOddSlot) == 0) {
         for (int k = 0; k < kColours; ++k) {
-            colour[ix(k)] = bySlot[ix(k)];
+            colour[ix(k)] = b.slot(k);
         }
-        bomb = bySlot[kBombSlot];
-        plain = bySlot[kOddSlot] == 0;
         colour[4] |= bomb;
         for (const CellMask m : colour) {
             candy |= m;
         }
+    }
+};
+
+// The colours of RunMasks as three bit planes (colour k has plane i where k has bit i), so that whether two cells
+// share a colour takes four masks, not six.
+struct ColourPlanes {
+    CellMask candy, bit0, bit1, bit2;
+
+    explicit ColourPlanes(const RunMasks& r)
+        : candy(r.candy), bit0(r.colour[1] | r.colour[3] | r.colour[5]), bit1(r.colour[2] | r.colour[3]),
+          bit2(r.colour[4] | r.colour[5]) {
+        static_assert(kColours == 6, "three planes hold six colours");
+    }
+
+    // The candies whose colour the candy (Dx, Dy) away shares.
+    template <int Dx, int Dy>
+    CellMask eq() const {
+        const CellMask differ = (bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy));
+        return candy & at(candy, Dx, Dy) & ~differ;
     }
 };
 

@@ -7,10 +7,24 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace kelvo::board {
 
 using namespace detail;
+
+namespace {
+
+// Whether the cells of a colour, m, hold a line of three through p (which m holds).
+bool lineThrough(CellMask m, TilePostion p) {
+    auto has = [m](int x, int y) { return isInMap({x, y}) && (m & cellBit(x, y)) != 0; };
+    auto reach = [&](int dx, int dy) {
+        return has(p.x + dx, p.y + dy) ? (has(p.x + 2 * dx, p.y + 2 * dy) ? 2 : 1) : 0;
+    };
+    return reach(-1, 0) + reach(1, 0) >= 2 || reach(0, -1) + reach(0, 1) >= 2;
+}
+
+}  // namespace
 
 bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
     if (!isInMap(a) || !isInMap(c)) {
@@ -23,6 +37,19 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
     }
     if (ga == kColourBomb || gc == kColourBomb) {
         return true;
+    }
+    if (b.slot(kOddSlot) == 0) {
+        // Each candy's colour as the swapped board holds it: the candy's run is a match when it is a line of three,
+        // since the candy itself is removable.
+        const int ka = slotOf(ga);
+        const int kc = slotOf(gc);
+        const CellMask bitA = cellBit(a.x, a.y);
+        const CellMask bitC = cellBit(c.x, c.y);
+        auto colourAfter = [&](int k) {
+            const CellMask cells = b.slot(k) | (k == 4 ? b.slot(kBombSlot) : 0);
+            return (cells & ~(bitA | bitC)) | (ka == k ? bitC : 0) | (kc == k ? bitA : 0);
+        };
+        return lineThrough(colourAfter(ka), c) || lineThrough(colourAfter(kc), a);
     }
     // The board as it would be after the swap, read without writing a copy.
     auto swapped = [&](int x, int y) {
@@ -57,50 +84,70 @@ SwapList legalSwapsOneByOne(const Board& b) {
 
 // The cells whose swap with the right neighbour and with the one below is valid. Two candies of one colour swap
 // into the board as it is: valid when either lies in a line. Two of different colours each make their lines where
-// they arrive: a run across the move (one on each side, or two on one side) or two more beyond, along it; the
-// cell a candy leaves then holds the other colour and adds to no run of its own.
+// they arrive: a line across the move (one on each side, or two on one side) or two more beyond, along it; the
+// cell a candy leaves then holds the other colour and adds to no line of its own.
+//
+// Every test compares two cells' colours, so the search reads the board as twelve masks of equal pairs: eq(dx, dy)
+// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes).
 struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
     explicit ValidSwaps(const RunMasks& r) {
-        CellMask sameH = 0, sameV = 0, lines = 0;
-        CellMask intoHere = 0, intoRight = 0, intoHereV = 0, intoBelow = 0;
-        for (const CellMask m : r.colour) {
-            const CellMask l1 = at(m, -1, 0), l2 = at(m, -2, 0), r1 = at(m, 1, 0), r2 = at(m, 2, 0);
-            const CellMask u1 = at(m, 0, -1), u2 = at(m, 0, -2), d1 = at(m, 0, 1), d2 = at(m, 0, 2);
-            const CellMask vertical = (u1 & (u2 | d1)) | (d1 & d2);  // a line down through the cell, itself aside
-            const CellMask horizontal = (l1 & (l2 | r1)) | (r1 & r2);
-            lines |= m & (vertical | horizontal);
-            sameH |= m & r1;
-            sameV |= m & d1;
-            intoHere |= (vertical | (l1 & l2)) & r1;     // the right neighbour's candy arrives here
-            intoRight |= (vertical | (r1 & r2)) & l1;    // read at the right neighbour: this cell's candy arrives
-            intoHereV |= (horizontal | (u1 & u2)) & d1;  // the same for the neighbour below
-            intoBelow |= (horizontal | (d1 & d2)) & u1;
+        const ColourPlanes q(r);
+        const CellMask e10 = q.eq<1, 0>(), e01 = q.eq<0, 1>();
+        const CellMask e20 = q.eq<2, 0>(), e30 = q.eq<3, 0>(), e02 = q.eq<0, 2>(), e03 = q.eq<0, 3>();
+        const CellMask e11 = q.eq<1, 1>(), e12 = q.eq<1, 2>(), e21 = q.eq<2, 1>();
+        const CellMask e1m1 = q.eq<1, -1>(), e1m2 = q.eq<1, -2>(), e2m1 = q.eq<2, -1>();
+
+        // The board's own lines, for swaps of one colour.
+        const CellMask across = e10 & at(e10, 1, 0);
+        const CellMask downwards = e01 & at(e01, 0, 1);
+        const CellMask lines =
+            across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) | at(downwards, 0, -2);
+
+        // Swap with the right neighbour q: q's candy arriving at p makes a line down through p, or one with the two
+        // cells to p's left; p's candy arriving at q one down through q, or one with the two to q's right. Each
+        // term says that a cell shares the arriving candy's colour.
+        {
+            const CellMask above = at(e11, 0, -1), above2 = at(e12, 0, -2);  // p's upper neighbours vs q
+            const CellMask below = at(e1m1, 0, 1), below2 = at(e1m2, 0, 2);  // p's lower neighbours vs q
+            const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
+            const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
+            const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
+            right = r.candy & at(r.candy, 1, 0) &
+                    (r.bomb | at(r.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
         }
-        const CellMask madeH = intoHere | at(intoRight, 1, 0);
-        const CellMask madeV = intoHereV | at(intoBelow, 0, 1);
-        right = r.candy & at(r.candy, 1, 0) &
-                (r.bomb | at(r.bomb, 1, 0) | (madeH & ~sameH) | (sameH & (lines | at(lines, 1, 0))));
-        down = r.candy & at(r.candy, 0, 1) &
-               (r.bomb | at(r.bomb, 0, 1) | (madeV & ~sameV) | (sameV & (lines | at(lines, 0, 1))));
+        // Swap with the neighbour below, the same across the diagonal.
+        {
+            const CellMask leftOf = at(e11, -1, 0), leftOf2 = at(e21, -2, 0);  // p's left neighbours vs q
+            const CellMask rightOf = at(e1m1, 0, 1), rightOf2 = at(e2m1, 0, 1);
+            const CellMask up = at(e02, 0, -1), up2 = at(e03, 0, -2);
+            const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
+            const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
+            const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
+            down = r.candy & at(r.candy, 0, 1) &
+                   (r.bomb | at(r.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
+        }
     }
 };
 
 }  // namespace
 
 SwapList legalSwaps(const Board& b) {
-    const RunMasks r(b.candy);
+    const RunMasks r(b);
     SwapList swaps;
     if (!r.plain) {
         swaps = legalSwapsOneByOne(b);
         return swaps;
     }
     const ValidSwaps valid(r);
-    for (int x = 0; x < kSize; ++x) {
-        const std::uint32_t h = columnOf(valid.right, x);
-        const std::uint32_t v = columnOf(valid.down, x);
+    // The masks move down one column a step: a shift by a constant costs less than one by x.
+    CellMask right = valid.right;
+    CellMask down = valid.down;
+    for (int x = 0; (right | down) != 0; ++x, right >>= kMaskStride, down >>= kMaskStride) {
+        const std::uint32_t h = static_cast<std::uint32_t>(right) & 0x1ffU;
+        const std::uint32_t v = static_cast<std::uint32_t>(down) & 0x1ffU;
         for (std::uint32_t rows = h | v; rows != 0; rows &= rows - 1) {
             const int y = std::countr_zero(rows);
             if ((h >> y & 1U) != 0) {
@@ -197,21 +244,19 @@ constexpr auto kKeyOfValue = [] {
     return keys;
 }();
 
-// AllOne: every cell is known to be playable, so no cell's mark is read.
-template <bool AllOne>
 void keysOfColumn(const Board& b, int x, Keys& keys) {
     for (int y = 0; y < kSize; ++y) {
         const int v = valueAt(b.candy, x, y);
         const int key =
             static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kKeyedValues) ? kKeyOfValue[ix(v + 1)] : v % kColours;
-        keys[ix(x)][ix(y)] = AllOne || b.cell[ix(x)][ix(y)] != 0 ? key : kNoCandy;
+        keys[ix(x)][ix(y)] = b.cell[ix(x)][ix(y)] != 0 ? key : kNoCandy;
     }
 }
 
 Keys keysOf(const Board& b) {
     Keys keys;
     for (int x = 0; x < kSize; ++x) {
-        keysOfColumn<false>(b, x, keys);
+        keysOfColumn(b, x, keys);
     }
     return keys;
 }
@@ -290,6 +335,132 @@ template <std::size_t N>
     return std::nullopt;
 }
 
+// --- The move search over the kept masks: each pattern tested at every anchor at once.
+
+// A pattern as bit offsets from its anchor (CellMasks.h), and the anchors whose window lies inside the grid.
+struct MaskPattern {
+    Offsets offsets;
+    std::array<int, 4> bits;  // the destination, then the three cells
+    CellMask anchors;
+};
+
+constexpr CellMask anchorsWithin(int maxX, int maxY) {
+    CellMask m = 0;
+    for (int x = 0; x <= maxX; ++x) {
+        for (int y = 0; y <= maxY; ++y) {
+            m |= CellMask{1} << maskBit(x, y);
+        }
+    }
+    return m;
+}
+
+// All sixteen patterns in the search's order: 3 x 2, 2 x 3, the row of four, the column of four.
+constexpr auto kMaskPatterns = [] {
+    std::array<MaskPattern, 16> out{};
+    std::size_t n = 0;
+    auto add = [&](const auto& set, CellMask anchors) {
+        for (const Offsets& o : set) {
+            out[n].offsets = o;
+            out[n].bits = {maskBit(o.dest[0], o.dest[1]), maskBit(o.cells[0], o.cells[1]),
+                           maskBit(o.cells[2], o.cells[3]), maskBit(o.cells[4], o.cells[5])};
+            out[n].anchors = anchors;
+            ++n;
+        }
+    };
+    add(kOffsetsA, anchorsWithin(6, 7));
+    add(kOffsetsB, anchorsWithin(7, 6));
+    add(kOffsetsC, anchorsWithin(5, 8));
+    add(kOffsetsD, anchorsWithin(8, 5));
+    return out;
+}();
+
+// Mask is CellMask, or its low 64 bits (columns 0 to 4 and part of 5) when only anchors in columns 0 and 1 are
+// asked about: their windows reach column 4 at most. The offsets are constants, so every shift is by a constant
+// and the shifted colour masks are shared between patterns.
+template <class Mask>
+struct PatternHits {
+    // The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
+    struct Planes {
+        Mask candy;
+        std::array<Mask, 3> bit;
+    };
+
+    std::array<Mask, kMaskPatterns.size()> hits{};
+    Mask any = 0;
+
+    template <std::size_t I>
+    void test(const Planes& q, Mask anchors) {
+        constexpr MaskPattern p = kMaskPatterns[I];
+        Mask differ = 0;
+        for (const Mask plane : q.bit) {
+            const Mask first = plane >> p.bits[1];
+            differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
+        }
+        const Mask candies =
+            (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
+        hits[I] = candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
+        any |= hits[I];
+    }
+
+    template <std::size_t... I>
+    PatternHits(const Planes& q, Mask anchors, std::index_sequence<I...>) {
+        (test<I>(q, anchors), ...);
+    }
+
+    // The first anchor in the cell order, and the first of its patterns.
+    std::optional<Triple> first() const {
+        if (any == 0) {
+            return std::nullopt;
+        }
+        const TilePostion a = firstCell(static_cast<CellMask>(any & (~any + 1)));
+        const Mask bit = any & (~any + 1);
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            if ((hits[i] & bit) != 0) {
+                const Offsets& o = kMaskPatterns[i].offsets;
+                return Triple{TilePostion{a.x + o.cells[0], a.y + o.cells[1]},
+                              TilePostion{a.x + o.cells[2], a.y + o.cells[3]},
+                              TilePostion{a.x + o.cells[4], a.y + o.cells[5]}};
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+template <class Mask>
+std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour, CellMask candy, CellMask anchors) {
+    static_assert(kColours == 6, "three planes hold six colours");
+    const typename PatternHits<Mask>::Planes q{static_cast<Mask>(candy),
+                                               {static_cast<Mask>(colour[1] | colour[3] | colour[5]),
+                                                static_cast<Mask>(colour[2] | colour[3]),
+                                                static_cast<Mask>(colour[4] | colour[5])}};
+    const PatternHits<Mask> hits(q, static_cast<Mask>(anchors), std::make_index_sequence<kMaskPatterns.size()>{});
+    return hits.first();
+}
+
+// Columns 0 and 1.
+constexpr CellMask kFirstTwoColumns = anchorsWithin(1, 8);
+
+// The keyed search, for boards holding negative values other than the emptied cell, whose keys no mask holds.
+std::optional<Triple> checkAllTileCanMoveByKeys(const Board& b) {
+    // The search mostly ends in the first columns, so each column's keys are read only when a window first
+    // reaches it: the windows anchored in column x reach column x + 3 at most.
+    Keys keys;
+    int read = 0;
+    for (int x = 0; x < kSize; ++x) {
+        for (; read < kSize && read <= x + 3; ++read) {
+            keysOfColumn(b, read, keys);
+        }
+        for (int y = 0; y < kSize; ++y) {
+            if (b.cell[ix(x)][ix(y)] != 0) {
+                if (auto t = searchAt(keys, x, y)) {
+                    return t;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
@@ -301,28 +472,27 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
-    // The search mostly ends in the first columns, so each column's keys are read only when a window first
-    // reaches it: the windows anchored in column x reach column x + 3 at most.
-    Keys keys;
-    int read = 0;
-    const bool allOne = allCellsOne(b);
-    for (int x = 0; x < kSize; ++x) {
-        for (; read < kSize && read <= x + 3; ++read) {
-            if (allOne) {
-                keysOfColumn<true>(b, read, keys);
-            } else {
-                keysOfColumn<false>(b, read, keys);
-            }
-        }
-        for (int y = 0; y < kSize; ++y) {
-            if (allOne || b.cell[ix(x)][ix(y)] != 0) {
-                if (auto t = searchAt(keys, x, y)) {
-                    return t;
-                }
-            }
-        }
+    if (b.slot(kOddSlot) != 0) {
+        return checkAllTileCanMoveByKeys(b);
     }
-    return std::nullopt;
+    // A playable cell's colour here is its value's remainder by six (a hole's 0 the first colour, the colour bomb
+    // the fifth); an emptied or unplayable cell has none. Anchors are playable cells.
+    const CellMask playable = b.playableCells();
+    std::array<CellMask, kColours> colour{};
+    CellMask candy = 0;
+    for (int k = 0; k < kColours; ++k) {
+        colour[ix(k)] = b.slot(k) & playable;
+    }
+    colour[0] |= b.slot(kZeroSlot) & playable;
+    colour[4] |= b.slot(kBombSlot) & playable;
+    for (const CellMask m : colour) {
+        candy |= m;
+    }
+    // Most boards have a move anchored in the first two columns: those are searched in 64 bits first.
+    if (auto t = firstPattern<std::uint64_t>(colour, candy, playable & kFirstTwoColumns)) {
+        return t;
+    }
+    return firstPattern<CellMask>(colour, candy, playable & ~kFirstTwoColumns);
 }
 
 }  // namespace kelvo::board

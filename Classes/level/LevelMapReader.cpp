@@ -145,7 +145,7 @@ LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool playable = title->gidAt(x, y) != 0;
-            r.board.cell[ix(x)][ix(y)] = playable ? 1 : 0;
+            r.board.setCell({x, y}, playable ? 1 : 0);
             playable ? ++r.playable : ++r.holes;
             const std::uint32_t raw = candy ? candy->gidAt(x, y) : 0;
             if (raw == 0) {
@@ -161,7 +161,7 @@ LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid) {
                 r.problems.push_back("candy GID " + std::to_string(*gid) + " on a hole" + at(x, y) + ": ignored");
                 continue;
             }
-            r.board.candy[ix(x)][ix(y)] = *gid;
+            r.board.set({x, y}, *gid);
             if (board::candyTileType(*gid, firstGid) == CandyTile_Normal) {
                 ++r.plainPlaced;
             } else {
@@ -172,7 +172,7 @@ LevelMapBoard readLevelMap(const sprig::TmxMap& map, int firstGid) {
     }
     // The geometry depends only on which cells will hold a candy: every playable one.
     board::Board shape = r.board;
-    shape.candy = shape.cell;
+    shape.setGrids(shape.cell, shape.cell);
     r.geometry = board::computeGeometry(shape);
     checkColourBombLines(r);
     checkTouchRectangle(r);

@@ -216,8 +216,8 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     _busy = true;
     emit({.kind = LevelEventKind::Busy});
     changeMoves(-1);
-    _board.at(a) = gb;
-    _board.at(b) = ga;
+    _board.set(a, gb);
+    _board.set(b, ga);
     ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
     emit({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});

@@ -19,7 +19,7 @@ int LevelPlay::randomCandy() {
 }
 
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
-    _board.at(c) = gid;
+    _board.set(c, gid);
     ++_boardVersion;
     emit({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
@@ -48,7 +48,7 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     }
     addToScore(board::kCellScore);
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
-    _board.at(c) = board::kEmpty;
+    _board.set(c, board::kEmpty);
     ++_boardVersion;
     emit({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }

@@ -70,9 +70,7 @@ public:
         const Uint32 format = sprig::sdl::preferredTextureFormat(renderer);
         std::vector<Uint8> converted;
         texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        SDL_UpdateTexture(texture_, nullptr,
-                          sprig::sdl::inTextureFormat(picture.pixels.data(), kSide, kSide, format, converted),
-                          kSide * 4);
+        SDL_UpdateTexture(texture_, nullptr, sprig::sdl::inTextureFormat(picture, format, converted), kSide * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
     ~RawSprites() { SDL_DestroyTexture(texture_); }

@@ -1,4 +1,6 @@
-// Font name to font file: resources by path, families through fontconfig's best match, cached.
+// Font name to font file: resources by path, families through fontconfig's best match, cached. Fontconfig is
+// opened when a family is first looked up, not linked: the title screen draws no text, and a start would
+// otherwise load and bind it and its XML reader first.
 #include "sprig/FontResolver.h"
 
 #include <fontconfig/fontconfig.h>
@@ -7,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "SharedLibrary.h"
 #include "sprig/FileUtils.h"
 #include "sprig/Log.h"
 
@@ -17,6 +20,46 @@ namespace {
 std::mutex gMutex;
 std::map<std::pair<std::string, bool>, std::optional<std::string>> gCache;
 bool gFontconfigOpen = false;
+
+// The fontconfig functions the lookup calls.
+struct Fontconfig {
+    decltype(&FcInit) init;
+    decltype(&FcFini) fini;
+    decltype(&FcPatternCreate) patternCreate;
+    decltype(&FcPatternDestroy) patternDestroy;
+    decltype(&FcPatternAddString) patternAddString;
+    decltype(&FcPatternAddInteger) patternAddInteger;
+    decltype(&FcPatternGetString) patternGetString;
+    decltype(&FcConfigSubstitute) configSubstitute;
+    decltype(&FcDefaultSubstitute) defaultSubstitute;
+    decltype(&FcFontMatch) fontMatch;
+};
+
+using detail::lookUp;
+
+// Opened on first use and kept for the life of the process; null (logged once) when it cannot be.
+const Fontconfig* fontconfig() {
+    static const std::optional<Fontconfig> loaded = []() -> std::optional<Fontconfig> {
+        void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        Fontconfig f{};
+        const bool ok = library != nullptr && lookUp(library, "FcInit", f.init) && lookUp(library, "FcFini", f.fini) &&
+                        lookUp(library, "FcPatternCreate", f.patternCreate) &&
+                        lookUp(library, "FcPatternDestroy", f.patternDestroy) &&
+                        lookUp(library, "FcPatternAddString", f.patternAddString) &&
+                        lookUp(library, "FcPatternAddInteger", f.patternAddInteger) &&
+                        lookUp(library, "FcPatternGetString", f.patternGetString) &&
+                        lookUp(library, "FcConfigSubstitute", f.configSubstitute) &&
+                        lookUp(library, "FcDefaultSubstitute", f.defaultSubstitute) &&
+                        lookUp(library, "FcFontMatch", f.fontMatch);
+        if (!ok) {
+            const char* why = dlerror();
+            log("font: fontconfig cannot be loaded (%s)", why != nullptr ? why : "unknown reason");
+            return std::nullopt;
+        }
+        return f;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 bool endsWith(const std::string& s, const char* suffix) {
     const std::string tail(suffix);
@@ -35,26 +78,27 @@ bool isReadableFile(const std::string& path) {
 }
 
 std::optional<std::string> matchFamily(const std::string& family, bool bold) {
-    if (FcInit() == FcFalse) return std::nullopt;
+    const Fontconfig* fc = fontconfig();
+    if (fc == nullptr || fc->init() == FcFalse) return std::nullopt;
     gFontconfigOpen = true;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc->patternCreate();
     if (pattern == nullptr) return std::nullopt;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc->patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc->patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc->patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    fc->configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc->fontMatch(nullptr, pattern, &result);
     std::optional<std::string> file;
     if (match != nullptr) {
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+        if (fc->patternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
             file = std::string(reinterpret_cast<const char*>(path));
         }
-        FcPatternDestroy(match);
+        fc->patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc->patternDestroy(pattern);
     if (file && !isReadableFile(*file)) file.reset();
     return file;
 }
@@ -81,7 +125,7 @@ std::optional<std::string> resolveFontFile(const std::string& fontName, bool bol
 void releaseFontResolver() {
     std::lock_guard<std::mutex> lock(gMutex);
     gCache.clear();
-    if (gFontconfigOpen) FcFini();
+    if (gFontconfigOpen) fontconfig()->fini();
     gFontconfigOpen = false;
 }
 

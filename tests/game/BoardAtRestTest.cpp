@@ -14,8 +14,9 @@ kelvo::board::Board boardFrom(const json& b) {
     kelvo::board::Board out;
     for (std::size_t x = 0; x < 9; ++x) {
         for (std::size_t y = 0; y < 9; ++y) {
-            out.cell[x][y] = b.at("cells").at(x).at(y).get<int>();
-            out.candy[x][y] = b.at("candies").at(x).at(y).get<int>();
+            const kelvo::TilePostion at{static_cast<int>(x), static_cast<int>(y)};
+            out.setCell(at, b.at("cells").at(x).at(y).get<int>());
+            out.set(at, b.at("candies").at(x).at(y).get<int>());
         }
     }
     return out;

@@ -30,8 +30,8 @@ RandomSource replay(std::deque<long> values) {
 Board withRow(Board b, int y, std::initializer_list<int> gids) {
     int x = 0;
     for (int g : gids) {
-        b.cell[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = g == 0 ? 0 : 1;
-        b.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = g;
+        b.setCell({x, y}, g == 0 ? 0 : 1);
+        b.set({x, y}, g);
         ++x;
     }
     return b;
@@ -116,13 +116,15 @@ TEST(RunSearch, StartCellOrderIsColumnMajor) {
     EXPECT_FALSE(findCleanTile(stillBoard()).has_value());
 
     Board b = stillBoard();
-    b.candy[5][2] = b.candy[6][2] = b.candy[7][2] = 30;  // row run at columns 5-7 of row 2
-    b.candy[0][6] = b.candy[0][7] = b.candy[0][8] = 32;  // column run at rows 6-8 of column 0
+    for (int i = 0; i < 3; ++i) {
+        b.set({5 + i, 2}, 30);  // row run at columns 5-7 of row 2
+        b.set({0, 6 + i}, 32);  // column run at rows 6-8 of column 0
+    }
     ASSERT_FALSE(checkIsCanMove({0, 5}, b.candy));
     EXPECT_EQ(findCleanTile(b), TilePostion(0, 6));
 
     Board trial = b;
-    trial.candy[0][6] = 29;  // a trial copy sees its own values only
+    trial.set({0, 6}, 29);  // a trial copy sees its own values only
     EXPECT_FALSE(checkIsCanMove({0, 6}, trial.candy));
     EXPECT_TRUE(checkIsCanMove({0, 6}, b.candy));
 }
@@ -267,8 +269,8 @@ TEST(MoveSearch, WindowsAndPatterns) {
     for (const Case& c : cases) {
         Board b;
         for (auto [p, g] : c.cells) {
-            b.cell[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)] = 1;
-            b.candy[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)] = g;
+            b.setCell({p.x, p.y}, 1);
+            b.set({p.x, p.y}, g);
         }
         EXPECT_EQ(checkAllTileCanMove(b), std::optional<Triple>(c.expected)) << c.name;
     }
@@ -282,8 +284,8 @@ TEST(MoveSearch, MoveBehindAHoleIsMissed) {
     // holds it is A anchored at the hole (0, 0).
     Board b = boardFromText({". 30 29", "29 29 31", "32 33 34"});
     EXPECT_FALSE(checkAllTileCanMove(b).has_value());
-    b.cell[0][0] = 1;
-    b.candy[0][0] = 32;
+    b.setCell({0, 0}, 1);
+    b.set({0, 0}, 32);
     EXPECT_EQ(checkAllTileCanMove(b), (Triple{TilePostion{0, 1}, {1, 1}, {2, 0}}));
 }
 

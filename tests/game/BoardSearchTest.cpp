@@ -1,9 +1,10 @@
-// The fast run, swap and move searches and the fall against plain re-statements of the rules, over many
-// random boards.
+// The fast run, swap and move searches, the fall and the refill order against plain re-statements of the rules,
+// over many random boards; and the masks a board keeps against those its cells give, after every kind of edit.
 #include "board/BoardRules.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <random>
 
@@ -42,8 +43,8 @@ void drawCell(Board& b, int x, int y, std::mt19937& rng, int colours) {
         const int odd[] = {0, -6, -7, -13};
         v = odd[percent(rng) % 4];
     }
-    b.cell[ix(x)][ix(y)] = roll < 8 ? 0 : 1;
-    b.candy[ix(x)][ix(y)] = v;
+    b.setCell({x, y}, roll < 8 ? 0 : 1);
+    b.set({x, y}, v);
 }
 
 // A board of random cells, or (changes >= 0) one without runs or moves, colour (x + 2y) mod 6, with that many
@@ -56,8 +57,8 @@ Board randomBoard(std::mt19937& rng, int colours, int changes) {
             if (changes < 0) {
                 drawCell(b, x, y, rng, colours);
             } else {
-                b.cell[ix(x)][ix(y)] = 1;
-                b.candy[ix(x)][ix(y)] = 29 + (x + 2 * y) % kColours;
+                b.setCell({x, y}, 1);
+                b.set({x, y}, 29 + (x + 2 * y) % kColours);
             }
         }
     }
@@ -122,8 +123,8 @@ FallList fallCellByCell(Board& b) {
             for (int yy = y - 1; yy >= 0 && b.candy[ix(x)][ix(y)] == kEmpty; --yy) {
                 const int v = b.candy[ix(x)][ix(yy)];
                 if (b.cell[ix(x)][ix(yy)] != 0 && v != kHole && v != kEmpty) {
-                    b.candy[ix(x)][ix(y)] = v;
-                    b.candy[ix(x)][ix(yy)] = kEmpty;
+                    b.set({x, y}, v);
+                    b.set({x, yy}, kEmpty);
                     moves.push_back({{x, yy}, {x, y}});
                 }
             }
@@ -132,7 +133,75 @@ FallList fallCellByCell(Board& b) {
     return moves;
 }
 
+// The emptied cells as the refill rule lists them: column by column, from the bottom up.
+BoardList refillCellByCell(const Board& b) {
+    BoardList cells;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = kSize - 1; y >= 0; --y) {
+            if (b.candy[ix(x)][ix(y)] == kEmpty) {
+                cells.emplace_back(x, y);
+            }
+        }
+    }
+    return cells;
+}
+
+// Whether the masks the board keeps are those its cells give, each value sorted by the plain rule.
+::testing::AssertionResult masksDescribeCells(const Board& b) {
+    std::array<CellMask, kSlots> slots{};
+    CellMask playable = 0;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            const CellMask bit = CellMask{1} << maskBit(x, y);
+            slots[ix(slotByRule(b.candy[ix(x)][ix(y)]))] |= bit;
+            playable |= b.cell[ix(x)][ix(y)] != 0 ? bit : 0;
+        }
+    }
+    for (int s = 0; s < kSlots; ++s) {
+        if (b.slot(s) != slots[ix(s)]) {
+            return ::testing::AssertionFailure() << "slot " << s << " differs";
+        }
+    }
+    if (b.playableCells() != playable) {
+        return ::testing::AssertionFailure() << "the playable cells differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
+
+TEST(BoardSearch, KeptMasksFollowEveryEdit) {
+    std::mt19937 rng(20261225);
+    std::uniform_int_distribution<int> anyCell(0, kSize * kSize - 1);
+    EXPECT_TRUE(masksDescribeCells(Board{}));
+    for (int round = 0; round < 200; ++round) {
+        Board b = randomBoard(rng, 2 + round % 5, round % 2 == 0 ? -1 : round % 7);
+        ASSERT_TRUE(masksDescribeCells(b)) << round;
+        for (int edit = 0; edit < 30; ++edit) {
+            const int at = anyCell(rng);
+            const Board before = b;
+            switch (rng() % 5) {
+            case 0:
+            case 1:
+                drawCell(b, at / kSize, at % kSize, rng, 6);  // a new value and mark
+                break;
+            case 2:
+                b.set({at / kSize, at % kSize}, kEmpty);
+                break;
+            case 3:
+                fall(b);
+                break;
+            default: {
+                const Board other = randomBoard(rng, 6, -1);
+                b.setGrids(other.cell, other.candy);
+                break;
+            }
+            }
+            ASSERT_TRUE(masksDescribeCells(b)) << round << " edit " << edit;
+            ASSERT_TRUE(masksDescribeCells(before)) << round << " edit " << edit << ": a copy is its own";
+        }
+    }
+}
 
 TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
     std::mt19937 rng(20260305);
@@ -177,6 +246,8 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         Board expectedFall = b;
         ASSERT_EQ(fall(fallen), fallCellByCell(expectedFall)) << round;
         ASSERT_EQ(fallen.candy, expectedFall.candy) << round;
+        ASSERT_EQ(refillOrder(b), refillCellByCell(b)) << round;
+        ASSERT_EQ(refillOrder(fallen), refillCellByCell(fallen)) << round;
         cleanFound += firstClean ? 1 : 0;
         movesFound += firstMove ? 1 : 0;
     }

@@ -19,8 +19,9 @@ inline board::Board boardFromText(const std::vector<std::string>& rows) {
             if (tok == ".") {
                 continue;
             }
-            b.cell[x][y] = 1;
-            b.candy[x][y] = tok == "e" ? board::kEmpty : std::stoi(tok);
+            const TilePostion at{static_cast<int>(x), static_cast<int>(y)};
+            b.setCell(at, 1);
+            b.set(at, tok == "e" ? board::kEmpty : std::stoi(tok));
         }
     }
     return b;
@@ -32,8 +33,8 @@ inline board::Board stillBoard() {
     board::Board b;
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {
-            b.cell[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = 1;
-            b.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = 29 + (x + 2 * y) % 6;
+            b.setCell({x, y}, 1);
+            b.set({x, y}, 29 + (x + 2 * y) % 6);
         }
     }
     return b;

@@ -20,9 +20,9 @@ constexpr double T = LevelPlay::kStepTime;
 // A still board (no run, no move) with row 4, columns 3 to 5, made red: the build's first chain clears that run.
 LevelPlay playWithRedRun(int left, int middle, int right) {
     board::Board b = kelvo::testing::stillBoard();
-    b.candy[3][4] = left;
-    b.candy[4][4] = middle;
-    b.candy[5][4] = right;
+    b.set({3, 4}, left);
+    b.set({4, 4}, middle);
+    b.set({5, 4}, right);
     LevelSetup setup;
     setup.moves = 10;
     setup.targets = {1000000, 2000000, 3000000};

@@ -19,16 +19,16 @@ LevelSetup kindsBoard(HeldItems held) {
     board::Board b;
     for (int x = 0; x < board::kSize; ++x) {
         for (int y = 0; y < board::kSize; ++y) {
-            b.cell[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = 1;
-            b.candy[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = kFirst + (x + 2 * y) % board::kColours;
+            b.setCell({x, y}, 1);
+            b.set({x, y}, kFirst + (x + 2 * y) % board::kColours);
         }
     }
-    b.cell[0][0] = 0;
-    b.candy[0][0] = board::kHole;
-    b.candy[2][0] += board::kColours * CandyTile_XLine;
-    b.candy[3][0] += board::kColours * CandyTile_YLine;
-    b.candy[4][0] += board::kColours * CandyTile_SingleBomb;
-    b.candy[5][0] = board::kColourBomb;
+    b.setCell({0, 0}, 0);
+    b.set({0, 0}, board::kHole);
+    b.set({2, 0}, b.candy[2][0] + board::kColours * CandyTile_XLine);
+    b.set({3, 0}, b.candy[3][0] + board::kColours * CandyTile_YLine);
+    b.set({4, 0}, b.candy[4][0] + board::kColours * CandyTile_SingleBomb);
+    b.set({5, 0}, board::kColourBomb);
     LevelSetup setup;
     setup.moves = 20;
     setup.targets = {1000, 2000, 3000};

@@ -82,8 +82,9 @@ board::Board gridsOf(const Json& b) {
     board::Board out;
     for (std::size_t x = 0; x < board::kSize; ++x) {
         for (std::size_t y = 0; y < board::kSize; ++y) {
-            out.cell[x][y] = b.at("cells").at(x).at(y).get<int>();
-            out.candy[x][y] = b.at("candies").at(x).at(y).get<int>();
+            const TilePostion at{static_cast<int>(x), static_cast<int>(y)};
+            out.setCell(at, b.at("cells").at(x).at(y).get<int>());
+            out.set(at, b.at("candies").at(x).at(y).get<int>());
         }
     }
     return out;

@@ -14,8 +14,9 @@ Turn turnWith(std::string played, std::array<int, 3> row, int score, std::vector
     Turn t;
     t.played = std::move(played);
     for (std::size_t x = 0; x < 3; ++x) {
-        t.board.cell[x][0] = 1;
-        t.board.candy[x][0] = row[x];
+        const TilePostion at{static_cast<int>(x), 0};
+        t.board.setCell(at, 1);
+        t.board.set(at, row[x]);
     }
     t.score = score;
     t.moves = 10;
@@ -81,8 +82,8 @@ TEST(TurnRecord, BoardLettersTellEveryKindOfCellApart) {
                           {1, 52, "x"}, {1, 0, "(1:0)"}, {1, 53, "(1:53)"}, {0, 30, "(0:30)"}};
     for (const Case& c : cases) {
         board::Board b;
-        b.cell[0][0] = c.cell;
-        b.candy[0][0] = c.gid;
+        b.setCell({0, 0}, c.cell);
+        b.set({0, 0}, c.gid);
         EXPECT_EQ(boardText(b).substr(0, boardText(b).find('/')), std::string(c.text) + "........")
             << "cell " << c.cell << ", gid " << c.gid;
     }

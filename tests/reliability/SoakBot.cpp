@@ -52,8 +52,9 @@ std::optional<BoardView> boardOf(const Json& dump) {
     const Json& candies = test::field(b, "candies");
     for (std::size_t x = 0; x < board::kSize; ++x) {
         for (std::size_t y = 0; y < board::kSize; ++y) {
-            v.board.cell[x][y] = test::integer(test::item(test::item(cells, x), y));
-            v.board.candy[x][y] = test::integer(test::item(test::item(candies, x), y));
+            const TilePostion at{static_cast<int>(x), static_cast<int>(y)};
+            v.board.setCell(at, test::integer(test::item(test::item(cells, x), y)));
+            v.board.set(at, test::integer(test::item(test::item(candies, x), y)));
         }
     }
     return v;

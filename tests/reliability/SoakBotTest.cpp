@@ -24,7 +24,7 @@ TEST(SoakBot, SeesTheSwapsTheGameWouldCarryOut) {
     EXPECT_TRUE(validSwaps(v.board).empty());
     EXPECT_FALSE(board::checkAllTileCanMove(v.board));
     // Column 2 starts 32 32 34; a 32 beside the 34 makes swapping the two complete a run of three.
-    v.board.candy[3][2] = 32;
+    v.board.set({3, 2}, 32);
     const std::vector<Swap> swaps = validSwaps(v.board);
     ASSERT_FALSE(swaps.empty());
     bool completesColumn = false;
@@ -33,7 +33,7 @@ TEST(SoakBot, SeesTheSwapsTheGameWouldCarryOut) {
     EXPECT_TRUE(board::checkAllTileCanMove(v.board));
     // A colour bomb next to any candy is a valid swap by itself.
     BoardView bomb = stuckLevel57();
-    bomb.board.candy[3][3] = board::kColourBomb;
+    bomb.board.set({3, 3}, board::kColourBomb);
     int withBomb = 0;
     for (const Swap& s : validSwaps(bomb.board)) withBomb += s.a == TilePostion(3, 3) || s.b == TilePostion(3, 3);
     EXPECT_EQ(withBomb, 4);

@@ -1,6 +1,7 @@
 // Pictures, labels, progress bars and particle effects as nodes in a headless run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,100 @@ TEST_F(Pictures, DecodeToTheirRealSizeAndAreCachedByPath) {
     Sprite* missing = Sprite::create("images/nothing.png");
     EXPECT_EQ(missing->getTexture(), nullptr);
     EXPECT_TRUE(logged("images/nothing.png"));
+}
+
+// A picture file is decoded when its pixels are first needed, by whichever thread gets there first: the pixels are
+// those of a direct decode whether drawn cold, decoded ahead on the workers or decoded again after being let go,
+// and a file whose header reads but whose data does not is named once and draws nothing.
+TEST_F(Pictures, DecodeWhenFirstNeededAheadOrAgainToTheSamePixels) {
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        Image direct;
+    };
+    std::vector<Case> cases;
+    for (const char* file : {"bar.png", "green.jpg", "marker.png"}) {
+        Case c{file, fixtureBytes(file), {}};
+        std::string error;
+        ASSERT_TRUE(decodeImage(c.bytes, c.direct, error)) << file << ": " << error;
+        cases.push_back(std::move(c));
+    }
+    auto fromFile = [](const std::vector<std::uint8_t>& bytes, const std::string& path) {
+        PictureHeader header;
+        std::string error;
+        EXPECT_TRUE(readPictureHeader(bytes.data(), bytes.size(), header, error)) << error;
+        return Texture::createFromFile(bytes, header, path);
+    };
+    for (const Case& c : cases) {
+        RefPtr<Texture> t(fromFile(c.bytes, c.file));
+        EXPECT_FALSE(t->holdsPixels()) << c.file;
+        EXPECT_EQ(t->getWidth(), c.direct.width);
+        EXPECT_EQ(t->getHeight(), c.direct.height);
+        EXPECT_EQ(t->getImage().pixels, c.direct.pixels) << c.file;
+        t->releasePixels();
+        EXPECT_FALSE(t->holdsPixels());
+        EXPECT_EQ(t->getImage().pixels, c.direct.pixels) << c.file << " decoded again";
+    }
+    // Many pictures decoded ahead, some let go before a worker reaches them, some taken while being decoded.
+    std::vector<std::pair<RefPtr<Texture>, const Case*>> kept;
+    for (std::size_t round = 0; round < 40; ++round) {
+        const Case& c = cases[round % cases.size()];
+        Texture* t = fromFile(c.bytes, c.file);
+        t->decodeAhead();
+        if (round % 4 != 0) kept.emplace_back(t, &c);
+    }
+    AutoreleasePool::instance().drain();
+    for (const auto& [t, c] : kept) EXPECT_EQ(t->getImage().pixels, c->direct.pixels) << c->file << " decoded ahead";
+
+    // The image data damaged behind an intact header: named once when first drawn, and nothing drawn.
+    std::vector<std::uint8_t> damaged = cases[0].bytes;
+    const auto idat = std::search(damaged.begin(), damaged.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, damaged.end());
+    for (auto at = idat + 4; at < idat + 12; ++at) *at ^= 0x5A;
+    kelvo::test::InProcess::takeLog();
+    Texture* broken = fromFile(damaged, "images/damaged.png");
+    Sprite* sprite = Sprite::createWithTexture(broken);
+    scene_->addChild(sprite);
+    EXPECT_EQ(sprite->getContentSize().width, 40);  // the size its header states
+    Image frame;
+    std::string error;
+    ASSERT_TRUE(headless::renderFrame(frame, error)) << error;
+    ASSERT_TRUE(headless::renderFrame(frame, error)) << error;
+    EXPECT_EQ(broken->pixels(), nullptr);
+    int lines = 0;
+    for (const std::string& line : kelvo::test::InProcess::takeLog()) {
+        lines += line.find("cannot read picture \"images/damaged.png\"") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+// A renderer that takes BGRA gets pictures decoded so and uploads them as they are: the frame is the one drawn from
+// pictures decoded as RGBA and converted.
+TEST_F(Pictures, PicturesDecodedInTheRenderersOrderDrawTheSameFrame) {
+    auto frameWith = [&](PixelOrder order) {
+        TextureCache& cache = TextureCache::instance();
+        cache.removeAll();
+        cache.setPixelOrder(order);
+        scene_->removeAllChildren();
+        for (const char* file : {"images/green.jpg", "images/bar.png"}) {
+            Sprite* s = Sprite::create(file);
+            EXPECT_EQ(s->getTexture()->getImage().order, order);
+            s->setPosition(60, 40);
+            s->setScale(3);
+            scene_->addChild(s);
+        }
+        Image frame;
+        std::string error;
+        EXPECT_TRUE(headless::renderFrame(frame, error)) << error;
+        cache.setPixelOrder(PixelOrder::Rgba);
+        return frame.pixels;
+    };
+    const std::vector<std::uint8_t> fromRgba = frameWith(PixelOrder::Rgba);
+    std::size_t lit = 0;  // pixels other than the black the frame is cleared to
+    for (std::size_t i = 0; i + 3 < fromRgba.size(); i += 4)
+        lit += (fromRgba[i] | fromRgba[i + 1] | fromRgba[i + 2]) != 0;
+    ASSERT_GT(lit, 1000u) << "the pictures were not drawn";
+    EXPECT_TRUE(frameWith(PixelOrder::Bgra) == fromRgba);
 }
 
 using Labels = HeadlessTest;

@@ -1,6 +1,6 @@
-// SDL2_image decoding into RGBA8, PNG writing, and SDL2_ttf text rendering (fill over outline) with a font cache.
+// The picture decoder (header checks, then PictureFiles.h), PNG writing, and SDL2_ttf text rendering (fill over
+// outline) with a font cache.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,7 +10,10 @@
 #include <map>
 #include <mutex>
 
+#include "PictureDecodeQueue.h"
+#include "PictureFiles.h"
 #include "SdlServices.h"
+#include "SdlTtfLibrary.h"
 #include "sprig/FontResolver.h"
 #include "sprig/PictureHeader.h"
 #include "sprig/TextRasterizer.h"
@@ -20,37 +23,23 @@ namespace sprig::sdl {
 namespace {
 
 std::mutex gMutex;
-bool gImageReady = false;
-bool gTtfReady = false;
+const TtfLibrary* gTtf = nullptr;  // set once SDL2_ttf is loaded and started, by the first text drawn
 
-bool copySurface(SDL_Surface* surface, Image& out, std::string& error) {
-    // A picture decoded as RGBA already (most PNGs) is copied as it is, without a converted copy between.
-    const bool asIs = surface->format->format == SDL_PIXELFORMAT_RGBA32;
-    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) {
-        error = SDL_GetError();
+// Loads and starts SDL2_ttf on first use (under gMutex).
+bool ttfReady(std::string& error) {
+    if (gTtf != nullptr) return true;
+    const char* why = nullptr;
+    const TtfLibrary* ttf = ttfLibrary(why);
+    if (ttf == nullptr) {
+        error = std::string("SDL2_ttf cannot be loaded (") + (why != nullptr ? why : "unknown reason") + ")";
         return false;
     }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-    if (locked) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-        const auto rows = static_cast<std::size_t>(rgba->h);
-        if (static_cast<std::size_t>(rgba->pitch) == row) {
-            out.pixels.assign(src, src + row * rows);  // no zero fill before the copy
-        } else {
-            out.pixels.resize(row * rows);
-            for (std::size_t y = 0; y < rows; ++y) {
-                std::memcpy(out.pixels.data() + y * row, src + y * static_cast<std::size_t>(rgba->pitch), row);
-            }
-        }
-        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    if (ttf->init() != 0) {
+        error = std::string("SDL_ttf does not start (") + SDL_GetError() + ")";
+        return false;
     }
-    if (!asIs) SDL_FreeSurface(rgba);
-    if (!locked) error = "cannot read the decoded pixels";
-    return locked;
+    gTtf = ttf;
+    return true;
 }
 
 // One open font per file, size and drawing style: SDL_ttf keeps the outline and style on the font and drops its
@@ -66,24 +55,23 @@ std::map<FontKey, TTF_Font*> gFonts;
 
 TTF_Font* fontFor(const FontKey& key, std::string& error) {
     if (const auto it = gFonts.find(key); it != gFonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(key.file.c_str(), key.points);
+    TTF_Font* font = gTtf->openFont(key.file.c_str(), key.points);
     if (font == nullptr) {
-        error = TTF_GetError();
+        error = SDL_GetError();
         return nullptr;
     }
-    if (key.emboldened) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (key.outline > 0) TTF_SetFontOutline(font, key.outline);
+    if (key.emboldened) gTtf->setFontStyle(font, TTF_STYLE_BOLD);
+    if (key.outline > 0) gTtf->setFontOutline(font, key.outline);
     gFonts.emplace(key, font);
     return font;
 }
 
 bool renderPass(TTF_Font* font, const std::string& text, Color3B colour, Image& out, std::string& error) {
     const SDL_Color c{colour.r, colour.g, colour.b, 255};
-    SDL_Surface* surface = text.find('\n') != std::string::npos
-                               ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, 0)
-                               : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    SDL_Surface* surface = text.find('\n') != std::string::npos ? gTtf->renderBlendedWrapped(font, text.c_str(), c, 0)
+                                                                : gTtf->renderBlended(font, text.c_str(), c);
     if (surface == nullptr) {
-        error = TTF_GetError();
+        error = SDL_GetError();
         return false;
     }
     const bool ok = copySurface(surface, out, error);
@@ -119,10 +107,7 @@ void compositeCentred(const Image& top, Image& bottom) {
 bool renderText(const std::string& fontFile, float size, const std::string& text, const TextStyle& style, Image& out,
                 std::string& error) {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (!gTtfReady) {
-        error = "SDL_ttf is not started";
-        return false;
-    }
+    if (!ttfReady(error)) return false;
     // Label sizes are tens of points; a wild size must not ask for a picture of gigabytes, nor a wild outline.
     constexpr float kMaxPoints = 512;
     constexpr int kMaxOutline = 64;
@@ -135,7 +120,7 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
     if (text.empty()) {
         // Nothing to draw, but a label keeps the height of a line so that it lines up when text arrives.
         out.width = 0;
-        out.height = TTF_FontHeight(ring != nullptr ? ring : fill);
+        out.height = gTtf->fontHeight(ring != nullptr ? ring : fill);
         out.pixels.clear();
         return true;
     }
@@ -150,7 +135,39 @@ bool renderText(const std::string& fontFile, float size, const std::string& text
 
 }  // namespace
 
-bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
+bool copySurface(SDL_Surface* surface, Image& out, std::string& error, PixelOrder order) {
+    // A surface in the order asked for already (text, most PNGs) is copied as it is, without a converted copy.
+    const Uint32 wanted = order == PixelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    const bool asIs = surface->format->format == wanted;
+    SDL_Surface* rgba = asIs ? surface : SDL_ConvertSurfaceFormat(surface, wanted, 0);
+    if (rgba == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.order = order;
+    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
+    if (locked) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+        const auto rows = static_cast<std::size_t>(rgba->h);
+        if (static_cast<std::size_t>(rgba->pitch) == row) {
+            out.pixels.assign(src, src + row * rows);  // no zero fill before the copy
+        } else {
+            out.pixels.resize(row * rows);
+            for (std::size_t y = 0; y < rows; ++y) {
+                std::memcpy(out.pixels.data() + y * row, src + y * static_cast<std::size_t>(rgba->pitch), row);
+            }
+        }
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    }
+    if (!asIs) SDL_FreeSurface(rgba);
+    if (!locked) error = "cannot read the decoded pixels";
+    return locked;
+}
+
+bool decodeImage(const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error) {
     if (bytes.empty()) {
         error = "empty file";
         return false;
@@ -163,27 +180,15 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string
     // ask for gigabytes of pixels; and only the two formats the game ships reach a decoder at all.
     PictureHeader header;
     if (!readPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_Surface* surface = header.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
-    SDL_RWclose(rw);
-    if (surface == nullptr) {
-        error = IMG_GetError();
-        return false;
-    }
+    if (!decodePicture(bytes.data(), bytes.size(), header.format, order, out, error)) return false;
     // The decoder read the same header; a picture of another size means the two disagree about the file.
-    if (static_cast<std::uint32_t>(surface->w) != header.width ||
-        static_cast<std::uint32_t>(surface->h) != header.height) {
-        SDL_FreeSurface(surface);
+    if (static_cast<std::uint32_t>(out.width) != header.width ||
+        static_cast<std::uint32_t>(out.height) != header.height) {
+        out = Image{};
         error = "picture decodes to another size than its header states";
         return false;
     }
-    const bool ok = copySurface(surface, out, error);
-    SDL_FreeSurface(surface);
-    return ok;
+    return true;
 }
 
 bool writePng(const Image& image, const std::string& file, std::string& error) {
@@ -192,42 +197,30 @@ bool writePng(const Image& image, const std::string& file, std::string& error) {
         error = "no picture to write";
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    return writeRgbaPng(image.pixels.data(), image.width, image.height, image.width * 4, file, error);
 }
 
 void installCodecs() {
     {
         std::lock_guard<std::mutex> lock(gMutex);
-        if (!gImageReady) {
-            const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-            gImageReady = (IMG_Init(wanted) & wanted) != 0;
-        }
-        if (!gTtfReady) gTtfReady = TTF_Init() == 0;
+        startPictureFiles();
     }
-    setImageDecoder(decodeImage);
+    setImageDecoder([](const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error) {
+        return decodeImage(bytes, order, out, error);
+    });
     setTextRasterizer(renderText);
 }
 
 void shutdownCodecs() {
+    detail::finishDecodingAhead();  // no worker may be inside the decoder once it is shut down
     setTextRasterizer(nullptr);
     releaseFontResolver();
     std::lock_guard<std::mutex> lock(gMutex);
-    for (auto& [key, font] : gFonts) TTF_CloseFont(font);
+    for (auto& [key, font] : gFonts) gTtf->closeFont(font);
     gFonts.clear();
-    if (gTtfReady) TTF_Quit();
-    gTtfReady = false;
-    if (gImageReady) IMG_Quit();
-    gImageReady = false;
+    if (gTtf != nullptr) gTtf->quit();
+    gTtf = nullptr;
+    stopPictureFiles();
 }
 
 }  // namespace sprig::sdl

@@ -1,5 +1,6 @@
 // SDL2_mixer audio engine: looping music, effects on mixer channels, and SDL's dummy driver without a device.
-// The mixer library itself is loaded when the engine is made (see SdlMixerLibrary.h).
+// The mixer library itself is loaded on a thread of its own as the window opens, or when the engine is made (see
+// SdlMixerLibrary.h).
 #include <SDL.h>
 #include <SDL_mixer.h>
 

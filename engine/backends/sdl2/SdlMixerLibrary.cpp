@@ -1,20 +1,16 @@
 // Loads SDL2_mixer by its shared-library name and looks up the functions the audio engine calls.
 #include "SdlMixerLibrary.h"
 
-#include <dlfcn.h>
+#include "SharedLibrary.h"
 
 namespace sprig::sdl {
 
 namespace {
 
+using detail::lookUp;
+
 // SDL2_mixer's ABI name on Linux for every 2.x release.
 constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
-
-template <class F>
-bool lookUp(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
 
 struct Loaded {
     MixerLibrary functions{};

@@ -57,12 +57,16 @@ Uint32 preferredTextureFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_RGBA32;
 }
 
-const void* inTextureFormat(const void* rgba, int width, int height, Uint32 format, std::vector<Uint8>& scratch) {
-    if (format == SDL_PIXELFORMAT_RGBA32) return rgba;
-    scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, scratch.data(), width * 4) !=
-        0)
-        return nullptr;
+PixelOrder decodeOrderFor(Uint32 format) {
+    return format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::Bgra : PixelOrder::Rgba;
+}
+
+const void* inTextureFormat(const Image& image, Uint32 format, std::vector<Uint8>& scratch) {
+    const Uint32 from = image.order == PixelOrder::Bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    if (format == from) return image.pixels.data();
+    const int w = image.width, h = image.height;
+    scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_ConvertPixels(w, h, from, image.pixels.data(), w * 4, format, scratch.data(), w * 4) != 0) return nullptr;
     return scratch.data();
 }
 
@@ -76,19 +80,28 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     auto* gpu = static_cast<GpuTexture*>(texture->getBackendData());
     if (gpu != nullptr && gpu->rendererAlive == alive_) return gpu->texture;
     const int w = texture->getWidth(), h = texture->getHeight();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
-    const void* pixels = t != nullptr ? inTextureFormat(texture->pixels(), w, h, format_, converted_) : nullptr;
-    if (pixels == nullptr) {
-        log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
-        if (t != nullptr) SDL_DestroyTexture(t);
-        t = nullptr;
-    } else {
-        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A picture that cannot be decoded has been named in the log already; it draws nothing.
+    const bool decoded = texture->pixels() != nullptr;
+    SDL_Texture* t = decoded ? SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (decoded) {
+        // The converted copy, if one is needed, lives only as long as the upload.
+        std::vector<Uint8> converted;
+        const void* pixels = t != nullptr ? inTextureFormat(texture->getImage(), format_, converted) : nullptr;
+        if (pixels == nullptr) {
+            log("window: cannot upload the picture %s (%s)", texture->getPath().c_str(), SDL_GetError());
+            if (t != nullptr) SDL_DestroyTexture(t);
+            t = nullptr;
+        } else {
+            SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
     }
-    // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
-    const_cast<Texture*>(texture)->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    // The backend slot is the engine's cache for device copies; it is not part of the picture's value, and
+    // neither are the decoded pixels, which the device copy now holds (a picture file decodes again if asked).
+    auto* mutableTexture = const_cast<Texture*>(texture);
+    mutableTexture->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    if (t != nullptr) mutableTexture->releasePixels();
     return t;
 }
 

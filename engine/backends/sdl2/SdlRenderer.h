@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "sprig/Renderer.h"
+#include "sprig/Texture.h"
 
 namespace sprig::sdl {
 
 // The pixel format the renderer draws from fastest: the first format with an alpha channel that it lists, the
 // one SDL itself picks for a picture with alpha (RGBA32 when it lists none).
 Uint32 preferredTextureFormat(SDL_Renderer* renderer);
-// RGBA32 pixels (width x height, rows packed) in that format, for SDL_UpdateTexture with a pitch of width x 4;
-// the same bytes when the format is RGBA32. `scratch` holds the converted copy.
-const void* inTextureFormat(const void* rgba, int width, int height, Uint32 format, std::vector<Uint8>& scratch);
+// The order a picture decodes to for the renderer to take it as it is (BGRA where it draws BGRA32, the
+// ARGB8888 words of the software renderer on a little-endian machine), RGBA otherwise.
+PixelOrder decodeOrderFor(Uint32 format);
+// A picture's pixels (width x height, rows packed) in that format, for SDL_UpdateTexture with a pitch of width x
+// 4; the same bytes when the picture is in it already. `scratch` holds the converted copy.
+const void* inTextureFormat(const Image& image, Uint32 format, std::vector<Uint8>& scratch);
 
 class SdlRenderer : public Renderer {
 public:
@@ -39,7 +43,6 @@ private:
 
     SDL_Renderer* renderer_;
     Uint32 format_;  // every texture's pixel format
-    std::vector<Uint8> converted_;
     Size screen_;
     float scaleX_ = 1, scaleY_ = 1;
     // Shared with every texture's backend data: false once this renderer (and with it its textures) is gone.

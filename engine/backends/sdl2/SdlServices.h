@@ -14,8 +14,11 @@ void installCodecs();
 // Closes the fonts and libraries installCodecs opened.
 void shutdownCodecs();
 
-// Decodes PNG or JPEG (or anything SDL2_image reads) into RGBA8.
-bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error);
+// Decodes a PNG or JPEG file, once its header passes the size check, into 8-bit pixels in the order asked for.
+bool decodeImage(const std::vector<std::uint8_t>& bytes, PixelOrder order, Image& out, std::string& error);
+inline bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out, std::string& error) {
+    return decodeImage(bytes, PixelOrder::Rgba, out, error);
+}
 // Writes RGBA8 pixels as a PNG file.
 bool writePng(const Image& image, const std::string& file, std::string& error);
 

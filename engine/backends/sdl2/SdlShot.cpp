@@ -1,10 +1,10 @@
 // Pictures of the frame without a window: the window's renderer drawing on SDL's software renderer over a surface.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <memory>
 
+#include "PictureFiles.h"
 #include "SdlRenderer.h"
 #include "SdlServices.h"
 #include "sprig/Director.h"
@@ -81,11 +81,8 @@ bool renderFrame(Image& out, std::string& error) {
 bool writeFramePng(const std::string& file, std::string& error) {
     SDL_Surface* surface = drawFrame(error);
     if (surface == nullptr) return false;
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        error = IMG_GetError();
-        return false;
-    }
-    return true;
+    return writeRgbaPng(static_cast<const std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch, file,
+                        error);
 }
 
 void releaseShotTarget() { targetSlot().reset(); }

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
+#include "SdlMixerLibrary.h"
 #include "SdlRenderer.h"
 #include "SdlServices.h"
 #include "sprig/Audio.h"
@@ -204,16 +206,22 @@ void setIcon(SDL_Window* window, const std::string& file) {
     SDL_FreeSurface(icon);
 }
 
-void installServices(const WindowOptions& options) {
+void installServices(const WindowOptions& options, PixelOrder order) {
     FileUtils::instance().resetSearchPaths();
     if (!options.assetsDir.empty()) FileUtils::instance().addSearchPathFront(options.assetsDir);
     const std::string dir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
     setSettingsStore(SqliteSettings::open(SqliteSettings::filePathIn(dir)));
     installCodecs();
+    // The first frame draws every picture of the title: they decode side by side on worker threads while the
+    // screen is built and the music starts.
+    TextureCache::instance().setDecodeAhead(true);
+    TextureCache::instance().setPixelOrder(order);
     setAudioEngine(createMixerAudio());
 }
 
 void uninstallServices() {
+    TextureCache::instance().setDecodeAhead(false);
+    TextureCache::instance().setPixelOrder(PixelOrder::Rgba);
     setAudioEngine(nullptr);
     setSettingsStore(nullptr);
     shutdownCodecs();
@@ -231,6 +239,12 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
         log("kelvo play: no display found (set DISPLAY or WAYLAND_DISPLAY)");
         return 3;
     }
+    // The mixer and its forty libraries load on a thread of their own while the display is reached and the window
+    // and its renderer are made; the audio engine, made after them, waits only for what is left of the loading.
+    const std::jthread mixerLoading([] {
+        const char* why = nullptr;
+        mixerLibrary(why);
+    });
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("kelvo play: no display available (%s)", SDL_GetError());
         return 3;
@@ -264,7 +278,8 @@ int runWindow(const WindowOptions& options, const std::function<std::unique_ptr<
     director.reset();
     clock().setFixedStep(0);
     clock().useRealWallClock();
-    installServices(options);
+    // Pictures decode straight into the order the renderer takes, with no converted copy at upload.
+    installServices(options, decodeOrderFor(preferredTextureFormat(sdlRenderer)));
     setIcon(window, options.iconFile);
     int status = 0;
     {

@@ -1,0 +1,75 @@
+// CellMasks: one bit a cell of the 9 x 9 grid, and the slots the board sorts its cells' values into.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvo::board {
+
+// One bit a cell, column x in bits 12x to 12x + 8 (row y at 12x + y), the three bits above each column clear: a
+// shift by up to three rows or any number of columns moves no cell into another cell's place. Ascending bits run
+// in the rules' cell order, column by column and top to bottom within each.
+__extension__ using CellMask = unsigned __int128;
+constexpr int kMaskStride = 12;
+constexpr int kGridSize = 9;
+
+constexpr int maskBit(int x, int y) { return kMaskStride * x + y; }
+
+// Each cell's bit, cell (x, y) at x * 9 + y: a look-up costs less than a shift of 128 bits.
+constexpr auto kCellBit = [] {
+    std::array<CellMask, kGridSize * kGridSize> bits{};
+    for (int x = 0; x < kGridSize; ++x) {
+        for (int y = 0; y < kGridSize; ++y) {
+            bits[static_cast<std::size_t>(x * kGridSize + y)] = CellMask{1} << maskBit(x, y);
+        }
+    }
+    return bits;
+}();
+inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>(x * kGridSize + y)]; }
+
+// Every cell of the grid.
+constexpr CellMask kAllCells = [] {
+    CellMask m = 0;
+    for (int x = 0; x < kGridSize; ++x) {
+        m |= CellMask{0x1ff} << (kMaskStride * x);
+    }
+    return m;
+}();
+
+// What a cell's value is to the searches: a colour (0-5, the value's remainder by six: a plain, line or bomb
+// candy), the colour bomb, the emptied cell (-1), a hole's 0, or another negative value (which no map holds).
+constexpr int kBombSlot = 6;
+constexpr int kEmptySlot = 7;
+constexpr int kZeroSlot = 8;
+constexpr int kOddSlot = 9;
+constexpr int kSlots = 10;
+constexpr int kSlottedValues = 64;  // the values boards hold (-1 to 63) are looked up
+
+constexpr int slotByRule(int v) {
+    if (v == -1) {
+        return kEmptySlot;
+    }
+    if (v == 0) {
+        return kZeroSlot;
+    }
+    if (v == 28) {
+        return kBombSlot;
+    }
+    return v < 0 ? kOddSlot : v % 6;
+}
+constexpr auto kSlotOf = [] {
+    std::array<std::uint8_t, kSlottedValues + 1> slots{};
+    for (int v = -1; v < kSlottedValues; ++v) {
+        slots[static_cast<std::size_t>(v + 1)] = static_cast<std::uint8_t>(slotByRule(v));
+    }
+    return slots;
+}();
+inline int slotOf(int v) {
+    if (static_cast<unsigned>(v + 1) <= static_cast<unsigned>(kSlottedValues)) {
+        return kSlotOf[static_cast<std::size_t>(v + 1)];
+    }
+    return slotByRule(v);
+}
+
+}  // namespace kelvo::board
