@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "sprig/Texture.h"
 
 namespace sprig::web {
@@ -84,13 +86,21 @@ EM_JS(void, pageCanvasClear, (const int* rects, int n, int r, int gr, int b), {
     }
 });
 
-EM_JS(int, pageCanvasPicture, (const unsigned char* rgba, int w, int h), {
+// A picture's pixels (r, g, b, a, or b, g, r, a when `bgra`) as a canvas of its own.
+EM_JS(int, pageCanvasPicture, (const unsigned char* pixels, int w, int h, int bgra), {
     const k = Module.kelvoCanvas;
     const c = document.createElement('canvas');
     c.width = w;
     c.height = h;
-    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + w * h * 4)), w, h),
-                                    0, 0);
+    const rgba = new Uint8ClampedArray(HEAPU8.subarray(pixels, pixels + w * h * 4));
+    if (bgra) {
+        for (let i = 0; i < rgba.length; i += 4) {
+            const blue = rgba[i];
+            rgba[i] = rgba[i + 2];
+            rgba[i + 2] = blue;
+        }
+    }
+    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
     const id = k.free.length ? k.free.pop() : k.pictures.length;
     k.pictures[id] = {canvas : c};
     return id;
@@ -205,16 +215,24 @@ int gGeneration = 1;
 
 void freePagePicture(void* data) {
     auto* p = static_cast<PagePicture*>(data);
-    if (p->generation == gGeneration) pageCanvasFreePicture(p->id);
+    if (p->generation == gGeneration && p->id != 0) pageCanvasFreePicture(p->id);
     delete p;
 }
 
+// The picture's number on the page, sent there first if need be; 0 for a picture without pixels (one that cannot be
+// decoded has been named in the log already), which draws nothing.
 int pictureOf(const Texture* texture) {
     auto* p = static_cast<PagePicture*>(texture->getBackendData());
     if (p != nullptr && p->generation == gGeneration) return p->id;
-    const int id = pageCanvasPicture(texture->pixels(), texture->getWidth(), texture->getHeight());
-    // The backend slot is the engine's cache for device copies; it is not part of the picture's value.
-    const_cast<Texture*>(texture)->setBackendData(new PagePicture{id, gGeneration}, freePagePicture);
+    const std::uint8_t* pixels = texture->pixels();
+    const int id = pixels == nullptr ? 0
+                                     : pageCanvasPicture(pixels, texture->getWidth(), texture->getHeight(),
+                                                         texture->getImage().order == PixelOrder::Bgra ? 1 : 0);
+    // The backend slot is the engine's cache for device copies; it is not part of the picture's value, and neither
+    // are the decoded pixels, which the page's copy now holds (a picture file decodes again if asked).
+    auto* mutableTexture = const_cast<Texture*>(texture);
+    mutableTexture->setBackendData(new PagePicture{id, gGeneration}, freePagePicture);
+    if (id != 0) mutableTexture->releasePixels();
     return id;
 }
 
@@ -236,6 +254,7 @@ void PageCanvas::clear(const std::vector<PixelRect>& rects, Color4B color) {
 
 void PageCanvas::draw(const TexturedQuad& q) {
     const int id = pictureOf(q.texture);
+    if (id == 0) return;
     const Quad& c = q.corners;  // canvas pixels: the picture's top left corner maps to tl
     const int tint = (q.color.r << 16) | (q.color.g << 8) | q.color.b;
     pageCanvasDraw(id, tint, q.source.x, q.source.y, q.source.width, q.source.height, c.tr.x - c.tl.x, c.tr.y - c.tl.y,
