@@ -123,7 +123,10 @@ struct Scene {
         reference.setScreenSize({100, 80});
         for (int i = 0; i < 6; ++i) pictures.push_back(newPicture(i + 1));
     }
-    ~Scene() { sprig::AutoreleasePool::instance().drain(); }
+    ~Scene() {
+        for (sprig::Texture* t : pictures) t->release();
+        sprig::AutoreleasePool::instance().drain();
+    }
     // Each new picture's pixels differ from every earlier one's.
     static sprig::Texture* newPicture(int width) {
         static std::uint8_t serial = 0;
@@ -190,7 +193,6 @@ TEST(DamageRenderer, AfterEveryFrameTheCanvasShowsTheWholeFrame) {
             scene.frame(sprites, clear);
             ASSERT_EQ(scene.kept.pixels(), scene.whole.pixels()) << "seed " << seed << ", frame " << f;
         }
-        for (sprig::Texture* t : scene.pictures) t->release();
     }
 }
 
