@@ -6,11 +6,25 @@
   // Tests only: a pinned wall clock and several fixed 1/60 s frames per animation frame.
   if (params.get('clock')) args.push('--clock', params.get('clock'));
   if (params.get('fast')) args.push('--fast', params.get('fast'));
+  // Drawing through WebGL instead of the 2D canvas (`?draw=webgl`), to compare the two.
+  if (params.get('draw')) args.push('--draw', params.get('draw'));
+  // Benches only: files (path → text) set on the window before this script runs go into a folder searched before
+  // the game's own assets, so a bench can play a board of its own (the player's page never sets them).
+  const testAssets = window.kelvoTestAssets;
+  if (testAssets) args.push('--assets', '/test-assets');
 
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
   window.Module = {
     arguments: args,
+    preRun: [function () {
+      if (!testAssets) return;
+      for (const [name, text] of Object.entries(testAssets)) {
+        const file = '/test-assets/' + name;
+        Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+        Module.FS.writeFile(file, text);
+      }
+    }],
     canvas: document.getElementById('canvas'),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.log(text); },
@@ -35,7 +49,7 @@
   };
   window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
   window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames(),
-    drawn: Module._kelvo_web_frames_drawn() }; };
+    drawn: Module._kelvo_web_frames_drawn(), screens: Module._kelvo_web_screens_drawn() }; };
 
   // The canvas must not lose its context to a page zoom or scroll; a lost one is given back when the browser can.
   document.getElementById('canvas').addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
