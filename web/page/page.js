@@ -1,13 +1,31 @@
 // Sets up the page for the game: its arguments from the address (the device language from the browser), the
 // canvas, the service worker that keeps the game for offline play, and the hooks the browser tests read.
 (function () {
+  // Where a GPU composites the page, WebGL draws each changed frame whole, exactly (tints multiplied as the desktop
+  // does). Where the browser composites in software, presenting a WebGL canvas reads the whole canvas back every
+  // frame (about 24 ms at 3 pixels a point, whatever was drawn), so the page draws on the 2D canvas instead and
+  // redraws only what changed. `?draw=webgl` or `?draw=2d` chooses for a test or a bench.
+  function drawingForThisBrowser() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return '2d';
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();  // the probe's context is let go at once
+      return /swiftshader|llvmpipe|softpipe|software/i.test(renderer) ? '2d' : 'webgl';
+    } catch (e) {
+      return '2d';
+    }
+  }
+
   const params = new URLSearchParams(location.search);
   const args = ['--lang', params.get('lang') || navigator.language || 'en'];
   // Tests only: a pinned wall clock and several fixed 1/60 s frames per animation frame.
   if (params.get('clock')) args.push('--clock', params.get('clock'));
   if (params.get('fast')) args.push('--fast', params.get('fast'));
-  // Drawing through WebGL instead of the 2D canvas (`?draw=webgl`), to compare the two.
-  if (params.get('draw')) args.push('--draw', params.get('draw'));
+  window.kelvoDrawing = params.get('draw') || drawingForThisBrowser();
+  args.push('--draw', window.kelvoDrawing);
   // Benches only: files (path → text) set on the window before this script runs go into a folder searched before
   // the game's own assets, so a bench can play a board of its own (the player's page never sets them).
   const testAssets = window.kelvoTestAssets;

@@ -95,6 +95,8 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr));
       assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr));
       assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
+      // Headless chromium here composites in software: the page chose the 2D canvas by itself.
+      assert.equal(await page.evaluate(() => window.kelvoDrawing), '2d');
 
       assert.ok(g.findClass(await g.dump(page), 'FengMianLayer'), 'the title first');
       // The first launch of the day: the daily reward pays and closes by itself.
@@ -202,7 +204,7 @@ describe('drawing only what changed', () => {
     try {
       const map = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
       await context.addInitScript((m) => { window.kelvoTestAssets = { 'map/1.tmx': m }; }, map);
-      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '2', sw: '0' });
+      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '2', sw: '0', draw: '2d' });
       await g.waitGame(page, 3);
       await g.tap(page, 240, 60);
       await g.waitGame(page, 1.5);
