@@ -57,8 +57,6 @@ void Node::settleContent() const {
     const_cast<Node*>(this)->buildContent();
 }
 
-void Node::setPosition(float x, float y) { position_ = {x, y}; }
-
 void Node::setOpacity(int opacity) { opacity_ = std::clamp(opacity, 0, 255); }
 
 void Node::setZOrder(int z) {
