@@ -103,6 +103,13 @@ void ActionManager::update(double dtIn) {
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         // Entries are only swept once the outer update is over, so index i names this entry all through its step,
         // even if the list grows meanwhile (an action started from a call-back) and moves.
+        // The action and node a few entries on are asked for from memory now: with thousands running, each is
+        // seldom in the cache, and stepping these few hides the wait.
+        constexpr std::size_t kAhead = 4;
+        if (i + kAhead < entries_.size()) {
+            __builtin_prefetch(entries_[i + kAhead].action);
+            __builtin_prefetch(entries_[i + kAhead].target);
+        }
         Entry& e = entries_[i];
         if (e.dead || e.paused) continue;
         double dt = dtIn;

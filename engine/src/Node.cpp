@@ -278,16 +278,30 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     auto stillHere = [&](const Node* kid) {
         return detached == gDetached || std::find(children_.begin(), children_.end(), kid) != children_.end();
     };
+    // A child's node is asked for from memory one child ahead: among thousands of sprites it is seldom in the
+    // cache any more, and the drawing of the one before hides the wait.
+    auto fetchAfter = [&](std::size_t k) {
+        if (k + 1 < kids.size() && detached == gDetached) {
+            const char* next = reinterpret_cast<const char*>(kids[k + 1]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
+    };
     ++visitDepth;
     std::size_t i = 0;
     for (; i < kids.size(); ++i) {
         if (!stillHere(kids[i])) continue;
+        fetchAfter(i);
         if (kids[i]->zOrder_ >= 0) break;
         kids[i]->visit(renderer, toWorld, displayedOpacity_);
     }
     draw(renderer, toWorld);
-    for (; i < kids.size(); ++i)
-        if (stillHere(kids[i])) kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    for (; i < kids.size(); ++i) {
+        if (!stillHere(kids[i])) continue;
+        fetchAfter(i);
+        kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    }
     --visitDepth;
     kids.clear();
 }
