@@ -67,15 +67,15 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
 namespace {
 
 // Every valid swap, one candidate at a time: for boards holding values the masks leave out.
-SwapList legalSwapsOneByOne(const Board& b) {
-    SwapList swaps;
+SwapSet legalSwapsOneByOne(const Board& b) {
+    SwapSet swaps;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
             if (isValidSwap(b, {x, y}, {x + 1, y})) {
-                swaps.push_back({{x, y}, {x + 1, y}});
+                swaps.right |= cellBit(x, y);
             }
             if (isValidSwap(b, {x, y}, {x, y + 1})) {
-                swaps.push_back({{x, y}, {x, y + 1}});
+                swaps.down |= cellBit(x, y);
             }
         }
     }
@@ -134,14 +134,69 @@ struct ValidSwaps {
 
 }  // namespace
 
-SwapList legalSwaps(const Board& b) {
+SwapSet legalSwapSet(const Board& b) {
     const RunMasks r(b);
-    SwapList swaps;
     if (!r.plain) {
-        swaps = legalSwapsOneByOne(b);
-        return swaps;
+        return legalSwapsOneByOne(b);
     }
     const ValidSwaps valid(r);
+    return {valid.right, valid.down};
+}
+
+namespace {
+
+// Set bits, counted without the popcount instruction (the baseline x86-64 build lacks it, and the library's
+// fallback is a call).
+int bitCount(std::uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ULL;
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+int bitCount(CellMask m) {
+    return bitCount(static_cast<std::uint64_t>(m)) + bitCount(static_cast<std::uint64_t>(m >> 64));
+}
+
+// The set bits of each nine-bit column.
+constexpr auto kRowCount = [] {
+    std::array<std::uint8_t, 512> counts{};
+    for (std::size_t rows = 0; rows < counts.size(); ++rows) {
+        counts[rows] = static_cast<std::uint8_t>(std::popcount(rows));
+    }
+    return counts;
+}();
+
+}  // namespace
+
+int SwapSet::size() const { return bitCount(right) + bitCount(down); }
+
+Swap SwapSet::nth(int i) const {
+    // Whole columns are skipped by their count; within the column the swaps run row by row, right before down.
+    CellMask h = right;
+    CellMask v = down;
+    for (int x = 0;; ++x, h >>= kMaskStride, v >>= kMaskStride) {
+        const std::uint32_t hx = static_cast<std::uint32_t>(h) & 0x1ffU;
+        const std::uint32_t vx = static_cast<std::uint32_t>(v) & 0x1ffU;
+        const int n = kRowCount[hx] + kRowCount[vx];
+        if (i >= n) {
+            i -= n;
+            continue;
+        }
+        for (std::uint32_t rows = hx | vx;; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            if ((hx >> y & 1U) != 0 && i-- == 0) {
+                return {{x, y}, {x + 1, y}};
+            }
+            if ((vx >> y & 1U) != 0 && i-- == 0) {
+                return {{x, y}, {x, y + 1}};
+            }
+        }
+    }
+}
+
+SwapList legalSwaps(const Board& b) {
+    const SwapSet valid = legalSwapSet(b);
+    SwapList swaps;
     // The masks move down one column a step: a shift by a constant costs less than one by x.
     CellMask right = valid.right;
     CellMask down = valid.down;

@@ -143,15 +143,14 @@ void LevelPlay::randomSpecial(int kind) {
 
 void LevelPlay::fallAndRefill() {
     ++_boardVersion;
-    const board::FallList moves = board::fall(_board);
     if (_record) {
-        for (const board::FallMove& m : moves) {
+        for (const board::FallMove& m : board::fall(_board)) {
             record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
         }
+    } else {
+        board::fallInPlace(_board);
     }
-    for (TilePostion c : board::refillOrder(_board)) {
-        place(c, randomCandy(), Placed_Refill);
-    }
+    board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
 }
 
 void LevelPlay::loop() {
