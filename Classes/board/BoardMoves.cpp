@@ -492,6 +492,25 @@ std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour,
     return hits.first();
 }
 
+// Whether pattern I matches at any of the anchors; the planes as PatternHits reads them.
+template <std::size_t I>
+bool patternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors) {
+    constexpr MaskPattern p = kMaskPatterns[I];
+    CellMask differ = 0;
+    for (const CellMask plane : q.bit) {
+        const CellMask first = plane >> p.bits[1];
+        differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
+    }
+    const CellMask candies =
+        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
+    return (candies & ~differ & p.anchors & anchors) != 0;
+}
+
+template <std::size_t... I>
+bool anyPatternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors, std::index_sequence<I...>) {
+    return (patternMatches<I>(q, anchors) || ...);
+}
+
 // Columns 0 and 1.
 constexpr CellMask kFirstTwoColumns = anchorsWithin(1, 8);
 
@@ -526,6 +545,38 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
     return searchAt(keysOf(b), p.x, p.y);
 }
 
+namespace {
+
+// The search's colours (see checkAllTileCanMove) and the cells holding one.
+struct SearchColours {
+    std::array<CellMask, kColours> colour{};
+    CellMask candy = 0;
+
+    SearchColours(const Board& b, CellMask playable) {
+        for (int k = 0; k < kColours; ++k) {
+            colour[ix(k)] = b.slot(k) & playable;
+        }
+        colour[0] |= b.slot(kZeroSlot) & playable;
+        colour[4] |= b.slot(kBombSlot) & playable;
+        for (const CellMask m : colour) {
+            candy |= m;
+        }
+    }
+};
+
+}  // namespace
+
+bool anyTileCanMove(const Board& b) {
+    if (b.slot(kOddSlot) != 0) {
+        return checkAllTileCanMoveByKeys(b).has_value();
+    }
+    const CellMask playable = b.playableCells();
+    const SearchColours c(b, playable);
+    const PatternHits<CellMask>::Planes q{
+        c.candy, {c.colour[1] | c.colour[3] | c.colour[5], c.colour[2] | c.colour[3], c.colour[4] | c.colour[5]}};
+    return anyPatternMatches(q, playable, std::make_index_sequence<kMaskPatterns.size()>{});
+}
+
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
     if (b.slot(kOddSlot) != 0) {
         return checkAllTileCanMoveByKeys(b);
@@ -533,16 +584,9 @@ std::optional<Triple> checkAllTileCanMove(const Board& b) {
     // A playable cell's colour here is its value's remainder by six (a hole's 0 the first colour, the colour bomb
     // the fifth); an emptied or unplayable cell has none. Anchors are playable cells.
     const CellMask playable = b.playableCells();
-    std::array<CellMask, kColours> colour{};
-    CellMask candy = 0;
-    for (int k = 0; k < kColours; ++k) {
-        colour[ix(k)] = b.slot(k) & playable;
-    }
-    colour[0] |= b.slot(kZeroSlot) & playable;
-    colour[4] |= b.slot(kBombSlot) & playable;
-    for (const CellMask m : colour) {
-        candy |= m;
-    }
+    const SearchColours c(b, playable);
+    const auto& colour = c.colour;
+    const CellMask candy = c.candy;
     // Most boards have a move anchored in the first two columns: those are searched in 64 bits first.
     if (auto t = firstPattern<std::uint64_t>(colour, candy, playable & kFirstTwoColumns)) {
         return t;

@@ -36,5 +36,8 @@ using Window = std::array<std::array<TilePostion, 4>, 4>;
 std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win);
 std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p);
 std::optional<Triple> checkAllTileCanMove(const Board& b);
+// Whether checkAllTileCanMove finds a move, without finding the first: most boards have one, and the search then
+// ends at the first pattern that matches anywhere.
+bool anyTileCanMove(const Board& b);
 
 }  // namespace kelvo::board

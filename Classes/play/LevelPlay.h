@@ -106,6 +106,8 @@ public:
     // The move the hint would show now.
     // The search runs once per board: the answer is kept until a candy is placed, cleared, swapped or falls.
     std::optional<board::Triple> hintMove() const;
+    // Whether hintMove finds one (found without looking for the first when that is not yet known).
+    bool hasMove() const;
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
     double now() const { return _now; }
@@ -189,6 +191,9 @@ private:
     std::uint64_t _boardVersion = 0;
     mutable std::uint64_t _hintVersion = ~std::uint64_t{0};
     mutable std::optional<board::Triple> _hintCache;
+    // Whether the board has a move at all, kept the same way for the checks that need no more.
+    mutable std::uint64_t _hasMoveVersion = ~std::uint64_t{0};
+    mutable bool _hasMoveCache = false;
 };
 
 }  // namespace kelvo

@@ -201,7 +201,7 @@ void LevelPlay::examineAtRest() {
 }
 
 void LevelPlay::moveCheck() {
-    if (_over || hintMove() || _notice) {
+    if (_over || hasMove() || _notice) {
         return;
     }
     _notice = true;

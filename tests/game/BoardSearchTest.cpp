@@ -236,6 +236,7 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         }
         ASSERT_EQ(findCleanTile(b), firstClean) << round;
         ASSERT_EQ(checkAllTileCanMove(b), firstMove) << round;
+        ASSERT_EQ(anyTileCanMove(b), firstMove.has_value()) << round;
         ASSERT_EQ(legalSwaps(b), expectedSwaps) << round;
         const SwapSet set = legalSwapSet(b);
         ASSERT_EQ(set.size(), static_cast<int>(expectedSwaps.size())) << round;
