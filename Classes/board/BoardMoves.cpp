@@ -15,13 +15,16 @@ using namespace detail;
 
 namespace {
 
-// Whether the cells of a colour, m, hold a line of three through p (which m holds).
+// Whether the cells of a colour, m, hold a line of three through p (which m holds). The lines of three start
+// where m and its neighbours one and two along are set; p lies on one that starts at p or one or two before it.
+// The clear bits above each column keep a column's line from running into the next, and a shift past the first
+// column or row drops the bit.
 bool lineThrough(CellMask m, TilePostion p) {
-    auto has = [m](int x, int y) { return isInMap({x, y}) && (m & cellBit(x, y)) != 0; };
-    auto reach = [&](int dx, int dy) {
-        return has(p.x + dx, p.y + dy) ? (has(p.x + 2 * dx, p.y + 2 * dy) ? 2 : 1) : 0;
-    };
-    return reach(-1, 0) + reach(1, 0) >= 2 || reach(0, -1) + reach(0, 1) >= 2;
+    const CellMask bit = cellBit(p.x, p.y);
+    const CellMask across = m & (m >> kMaskStride) & (m >> (2 * kMaskStride));
+    const CellMask downwards = m & (m >> 1) & (m >> 2);
+    return ((across & (bit | bit >> kMaskStride | bit >> (2 * kMaskStride))) |
+            (downwards & (bit | bit >> 1 | bit >> 2))) != 0;
 }
 
 }  // namespace
