@@ -139,6 +139,10 @@ private:
 
     void place(TilePostion c, int gid, PlacedBecause why);
     void clearOne(TilePostion c, int cause);
+    // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
+    // off too.
+    [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
+    [[gnu::noinline]] void recordCleared(TilePostion c, int gid, int cause, int picture);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
     void blast(TilePostion centre, int which);

@@ -21,7 +21,11 @@ int LevelPlay::randomCandy() {
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.set(c, gid);
     ++_boardVersion;
-    if (_record) record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
+    if (_record) recordPlaced(c, gid, why);
+}
+
+void LevelPlay::recordPlaced(TilePostion c, int gid, PlacedBecause why) {
+    record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
 void LevelPlay::changeMoves(int delta) {
@@ -45,7 +49,11 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
     _board.set(c, board::kEmpty);
     ++_boardVersion;
-    if (_record) record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
+    if (_record) recordCleared(c, gid, cause, picture);
+}
+
+void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
+    record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
 void LevelPlay::cleanTile(TilePostion p) {
