@@ -161,8 +161,9 @@ private:
     // Inline: every cleared candy scores.
     void addToScore(int delta) {
         _score += delta;
-        if (_record) record({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+        if (_record) recordScore(delta);
     }
+    [[gnu::noinline]] void recordScore(int delta);
     void changeMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);

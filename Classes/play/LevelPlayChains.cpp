@@ -52,6 +52,8 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     if (_record) recordCleared(c, gid, cause, picture);
 }
 
+void LevelPlay::recordScore(int delta) { record({.kind = LevelEventKind::Score, .value = delta, .total = _score}); }
+
 void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
     record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
