@@ -143,6 +143,9 @@ private:
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
     [[gnu::noinline]] void recordCleared(TilePostion c, int gid, int cause, int picture);
+    // The same for the cascade's own steps: the fall with its moves, and the events of kinds with no fields.
+    [[gnu::noinline]] void fallRecorded();
+    [[gnu::noinline]] void recordAt(LevelEventKind kind, TilePostion cell);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
     void blast(TilePostion centre, int which);

@@ -154,19 +154,25 @@ void LevelPlay::randomSpecial(int kind) {
 void LevelPlay::fallAndRefill() {
     ++_boardVersion;
     if (_record) {
-        for (const board::FallMove& m : board::fall(_board)) {
-            record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
-        }
+        fallRecorded();
     } else {
         board::fallInPlace(_board);
     }
     board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
 }
 
+void LevelPlay::fallRecorded() {
+    for (const board::FallMove& m : board::fall(_board)) {
+        record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
+    }
+}
+
+void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
+
 void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
-        if (_record) record({.kind = LevelEventKind::CascadeRun, .cell = *s});
+        if (_record) recordAt(LevelEventKind::CascadeRun, *s);
         at(t0 + T, StepKind::Clean, *s);
         at(t0 + 3 * T, StepKind::Fall);
         at(t0 + 4 * T, StepKind::Loop);
@@ -183,7 +189,7 @@ void LevelPlay::endChain() {
     }
     if (_chains == 0) {
         _busy = false;
-        if (_record) record({.kind = LevelEventKind::BoardFree});
+        if (_record) recordAt(LevelEventKind::BoardFree, {});
         endOfLevelRule();
         examineAtRest();
     }
@@ -215,7 +221,7 @@ void LevelPlay::moveCheck() {
         return;
     }
     _notice = true;
-    if (_record) record({.kind = LevelEventKind::NoMoveNotice});
+    if (_record) recordAt(LevelEventKind::NoMoveNotice, {});
     _reshuffleDue = _now + 10 * T;  // the notice shows 10T from the frame it comes in
 }
 
