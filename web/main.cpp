@@ -1,5 +1,5 @@
 // The game's entry point in the browser: the page's script passes the device language and, for tests, a pinned
-// wall clock and fast fixed frames as arguments; then the page runs the game frame by frame.
+// wall clock, fast fixed frames and a folder of their own assets as arguments; then the page runs the game frame by frame.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         } else if (name == "--fast") {
             const int n = std::atoi(value.c_str());
             options.framesPerTick = n > 0 && n <= 64 ? n : 0;
+        } else if (name == "--draw") {
+            options.webgl = value == "webgl";
+        } else if (name == "--assets") {
+            options.assetsDir = value;
         } else {
             sprig::log("page: unknown argument %s ignored", name.c_str());
         }

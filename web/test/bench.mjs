@@ -1,7 +1,11 @@
 // The page against its goals, over loopback in headless chromium on a 390 x 844 phone (3 pixels a point):
 // navigation to the title's first frame (first visit), the download before that frame (gzip), navigation to an
-// interactive world map (a return visit, tapping Play as soon as the title shows), and frames a second in level 1
-// at rest. Prints each figure beside its goal, met or MISSED. `node bench.mjs` (scripts/web.sh --bench).
+// interactive world map (a return visit, tapping Play as soon as the title shows), frames a second in level 1
+// at rest, and frames a second over a colour-bomb sweep (the frame bench's own board, bench/frame/fixtures/map/1.tmx,
+// given to this page alone as level 1's map). Prints each figure beside its goal, met or MISSED.
+// `node bench.mjs` (scripts/web.sh --bench).
+import fs from 'node:fs';
+import path from 'node:path';
 import * as g from './game.mjs';
 import { startServer } from './serve.mjs';
 
@@ -33,14 +37,91 @@ async function framesFor(page, ms) {
   const fps = ((b.frame - a.frame) * 1000) / (Date.now() - t0);
   return { fps, drawn: (b.drawn - a.drawn) / Math.max(1, b.frame - a.frame) };
 }
+// Board cell (x, y)'s centre in scene points, on a full 9 x 9 board (the frame bench's cellCentre).
+const cellCentre = (x, y) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
+// KELVO_WEB_DRAW=webgl measures the page drawing through WebGL instead of its 2D canvas.
+const drawing = process.env.KELVO_WEB_DRAW ? { draw: process.env.KELVO_WEB_DRAW } : {};
+const sweepMap = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
+
+// A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest on the world
+// map (the first visit's reward taken).
+async function openSweepPage(browser, url, scale) {
+  const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
+  await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
+  const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
+  await g.waitGame(page, 3);
+  await page.reload();
+  await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
+  await g.tap(page, 240, 60);
+  await g.waitGame(page, 1.5);
+  return { context, page };
+}
+
+// The colour bomb at (4,4) swapped with (5,4), in real time: frames a second from the swipe's end until the board is
+// still again, from a record of every animation frame the page keeps itself (the board is asked whether it is busy
+// only a few times a second, so asking costs the frame rate nothing).
+async function sweepFrames(page) {
+  await openLevel1(page);
+  await page.evaluate(() => {
+    window.kelvoFrames = [];
+    const record = () => {
+      window.kelvoFrames.push({ at: performance.now(), ...window.kelvoClock() });
+      window.kelvoFramesId = requestAnimationFrame(record);
+    };
+    window.kelvoFramesId = requestAnimationFrame(record);
+  });
+  await g.drag(page, cellCentre(4, 4), cellCentre(5, 4), 1);
+  const start = await g.clock(page);
+  let end = null;
+  for (let i = 0; i < 100 && !end; ++i) {
+    await page.waitForTimeout(100);
+    const b = g.board(await g.dump(page));
+    if (!b.busy && b.chains === 0) end = await g.clock(page);
+  }
+  const frames = await page.evaluate(() => { cancelAnimationFrame(window.kelvoFramesId); return window.kelvoFrames; });
+  if (!end) throw new Error('the sweep did not end within 10 s');
+  const within = frames.filter((f) => f.frame >= start.frame && f.frame <= end.frame);
+  const first = within[0], last = within[within.length - 1];
+  const fps = ((last.frame - first.frame) * 1000) / (last.at - first.at);
+  // The longest gap between two animation frames, which a player sees as a stutter.
+  let worst = 0;
+  for (let i = 1; i < within.length; ++i) worst = Math.max(worst, within[i].at - within[i - 1].at);
+  return { fps, drawn: (last.drawn - first.drawn) / Math.max(1, last.frame - first.frame), seconds: last.t - first.t,
+    worst, area: (last.screens - first.screens) / Math.max(1, last.drawn - first.drawn), score: g.board(await g.dump(page)).score };
+}
 const drawnShare = (r) => `${(r.drawn * 100).toFixed(0)}% of them drawn`;
 
 const server = await startServer(g.pageDir);
 const browser = await g.launchBrowser();
 let allMet = true;
+// KELVO_WEB_BENCH=sweep measures the sweep alone.
+const sweepOnly = process.env.KELVO_WEB_BENCH === 'sweep';
 try {
+  if (!sweepOnly) await loadAndRest();
+  // The colour-bomb sweep on the phone, and at 1 pixel a point beside it.
+  const sweeps = {};
+  for (const scale of [3, 1]) {
+    const { context: c, page: p } = await openSweepPage(browser, server.url, scale);
+    sweeps[scale] = await sweepFrames(p);
+    if (p.kelvoErrors.length) throw new Error(`page errors: ${p.kelvoErrors.join('; ')}`);
+    await c.close();
+  }
+  const s3 = sweeps[3], s1 = sweeps[1];
+  allMet = goal('frames a second, a colour-bomb sweep', s3.fps, 'fps', 58, false) && allMet;
+  lines.push(`(${drawnShare(s3)}, ${(s3.area * 100).toFixed(0)}% of the canvas redrawn a frame drawn, the sweep ${s3.seconds.toFixed(2)} s of game time, longest gap ` +
+    `${s3.worst.toFixed(0)} ms, score ${s3.score}; at 1 pixel a point: ${s1.fps.toFixed(0)} fps, ` +
+    `${drawnShare(s1)}, longest gap ${s1.worst.toFixed(0)} ms)`);
+} finally {
+  await browser.close();
+  await server.close();
+}
+for (const line of lines) console.log(line);
+process.exit(allMet ? 0 : 1);
+
+// The load times, the first screen's download and level 1 at rest.
+async function loadAndRest() {
   const context = await browser.newContext(g.PHONES['390x844']);
-  const page = await g.openGame(context, server.url, { lang: 'en', sw: '0' });
+  const page = await g.openGame(context, server.url, { lang: 'en', sw: '0', ...drawing });
   const firstFrame = await page.evaluate(() => window.kelvoTimes.firstFrame);
   const firstBytes = server.stats.bytes;
   allMet = goal('navigation to the title\'s first frame (first visit)', firstFrame, 'ms', 1000) && allMet;
@@ -67,7 +148,7 @@ try {
   lines.push(`(${drawnShare(rest)}; level 1's opening: ${opening.fps.toFixed(0)} fps, ${drawnShare(opening)})`);
   await context.close();
   const plain = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: 1 });
-  const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0' });
+  const plainPage = await g.openGame(plain, server.url, { lang: 'en', sw: '0', ...drawing });
   await g.waitGame(plainPage, 3);
   await plainPage.reload();
   await plainPage.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
@@ -78,10 +159,4 @@ try {
   lines.push(`(the same at 1 pixel a point: ${plainRest.fps.toFixed(0)} fps, ${drawnShare(plainRest)}; ` +
     `the opening: ${plainOpening.fps.toFixed(0)} fps, ${drawnShare(plainOpening)})`);
   await plain.close();
-  lines.push('(not measured here: the colour-bomb sweep, whose board needs a map the page does not ship)');
-} finally {
-  await browser.close();
-  await server.close();
 }
-for (const line of lines) console.log(line);
-process.exit(allMet ? 0 : 1);

@@ -1,8 +1,11 @@
 // The game's page in Debian's chromium on two phone viewports with touch: the walk title → map → level 1 → a swap
 // → a purchase → reload with the progress kept, the page loaded again with the server gone (the service worker's
-// copy), drawing at the device pixel ratio, a lost WebGL context recovered, sound started by the first touch,
+// copy), drawing at the device pixel ratio, a lost drawing context recovered (WebGL's and the 2D canvas's), the
+// canvas redrawn piece by piece showing what a whole redraw shows, sound started by the first touch,
 // the Chinese walk's label texts inside the shipped glyphs, and the crash test.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import * as g from './game.mjs';
 import { killTest } from './kill.mjs';
@@ -92,6 +95,8 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr));
       assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr));
       assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
+      // Headless chromium here composites in software: the page chose the 2D canvas by itself.
+      assert.equal(await page.evaluate(() => window.kelvoDrawing), '2d');
 
       assert.ok(g.findClass(await g.dump(page), 'FengMianLayer'), 'the title first');
       // The first launch of the day: the daily reward pays and closes by itself.
@@ -147,27 +152,103 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       await page.close();
     });
 
-    test('a lost WebGL context comes back and the game draws on', async () => {
-      const page = await g.openGame(context, server.url, { lang: 'en', fast: '4' });
-      await page.evaluate(() => {
-        window.kelvoLoseContext = document.getElementById('canvas').getContext('webgl2')?.getExtension('WEBGL_lose_context') ||
-          document.getElementById('canvas').getContext('webgl')?.getExtension('WEBGL_lose_context');
-        window.kelvoLoseContext.loseContext();
+    // The 2D canvas cannot be made to lose its context from a page: its loss is played by blanking the canvas and
+    // sending the event the browser sends when it gives the context back.
+    const losses = {
+      webgl: async (page) => {
+        await page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          window.kelvoLoseContext = (c.getContext('webgl2') || c.getContext('webgl')).getExtension('WEBGL_lose_context');
+          window.kelvoLoseContext.loseContext();
+        });
+        await page.waitForTimeout(200);
+        const lost = await g.clock(page);
+        await page.evaluate(() => window.kelvoLoseContext.restoreContext());
+        return lost;
+      },
+      '2d': async (page) => {
+        const lost = await g.clock(page);
+        await page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          c.getContext('2d').reset();
+          c.dispatchEvent(new Event('contextrestored'));
+        });
+        return lost;
+      },
+    };
+    for (const [drawing, lose] of Object.entries(losses)) {
+      test(`a lost ${drawing} context comes back and the game draws on`, async () => {
+        const page = await g.openGame(context, server.url, { lang: 'en', fast: '4', draw: drawing });
+        await g.waitGame(page, 1);
+        const lost = await lose(page);
+        await g.waitFrames(page, 10);
+        const d = await g.dump(page);
+        assert.ok(d.frame > lost.frame);
+        assert.ok(d.log.some((l) => /drawing context is back/.test(l)), d.log.join('\n'));
+        // Pixels again: the canvas is not blank, though the title at rest changes nothing.
+        const shot = await page.locator('#canvas').screenshot();
+        assert.ok(shot.length > 20000, `a drawn frame (${shot.length} bytes of PNG)`);
+        await page.close();
       });
-      await page.waitForTimeout(200);
-      const lost = await g.clock(page);
-      await page.evaluate(() => window.kelvoLoseContext.restoreContext());
-      await g.waitFrames(page, 10);
-      const d = await g.dump(page);
-      assert.ok(d.frame > lost.frame);
-      assert.ok(d.log.some((l) => /drawing context is back/.test(l)), d.log.join('\n'));
-      // Pixels again: the middle of the canvas is not blank.
-      const shot = await page.locator('#canvas').screenshot();
-      assert.ok(shot.length > 20000, `a drawn frame (${shot.length} bytes of PNG)`);
-      await page.close();
-    });
+    }
   });
 }
+
+describe('drawing only what changed', () => {
+  // The frame bench's colour-bomb board as level 1: the sweep changes most of the board for seconds, with effects
+  // and labels above it; once the board is still, the canvas redrawn piece by piece must show what drawing the
+  // whole frame again shows.
+  test('after a colour-bomb sweep the canvas shows what a whole redraw shows', async () => {
+    const server = await startServer(g.pageDir);
+    const context = await browser.newContext(g.PHONES['390x844']);
+    try {
+      const map = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
+      await context.addInitScript((m) => { window.kelvoTestAssets = { 'map/1.tmx': m }; }, map);
+      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '2', sw: '0', draw: '2d' });
+      await g.waitGame(page, 3);
+      await g.tap(page, 240, 60);
+      await g.waitGame(page, 1.5);
+      await g.tap(page, 135, 207);
+      await g.waitGame(page, 0.5);
+      await g.tap(page, 240, 210);
+      await restingBoard(page);
+      await g.drag(page, { x: 240, y: 400 }, { x: 290, y: 400 }, 1);
+      await g.waitGame(page, 0.5);
+      const b = await restingBoard(page);
+      assert.ok(!b.busy && b.score > 0, `the sweep scored and ended (${JSON.stringify(b.score)})`);
+      // The board's pixels on the canvas (the moves counter beside it animates all the time), kept and then drawn
+      // whole; filtering may round a pixel's edge differently when a draw is cut to the changed cells.
+      const a = await g.toPage(page, 15, 625);
+      const z = await g.toPage(page, 465, 125);
+      const result = await page.evaluate(async (q) => {
+        const d = devicePixelRatio;
+        const canvas = document.getElementById('canvas');
+        const grab = () => canvas.getContext('2d')
+          .getImageData(q.a.x * d, q.a.y * d, (q.z.x - q.a.x) * d, (q.z.y - q.a.y) * d);
+        const kept = grab();
+        canvas.dispatchEvent(new Event('contextrestored'));
+        const frame = window.kelvoClock().frame;
+        while (window.kelvoClock().frame < frame + 2) await new Promise((r) => requestAnimationFrame(r));
+        const whole = grab();
+        let off = 0;
+        const where = [];
+        for (let i = 0; i < kept.data.length; ++i) {
+          if (Math.abs(kept.data[i] - whole.data[i]) > 12) {
+            ++off;
+            if (where.length < 20) where.push([(i / 4) % kept.width, Math.floor(i / 4 / kept.width)]);
+          }
+        }
+        return { off, pixels: kept.width * kept.height, where };
+      }, { a, z });
+      assert.ok(result.off < result.pixels / 1000,
+        `${result.off} of ${result.pixels} pixels of the board differ, at ${JSON.stringify(result.where)}`);
+      assert.deepEqual(page.kelvoErrors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
 
 describe('offline and in Chinese', () => {
   test('after one visit the page loads and plays with the server gone', async () => {

@@ -1,7 +1,9 @@
 // The browser page backend. Does: the canvas as an SDL2 window filling the page, the scene fitted into it by the
-// director's view (the margins drawn by the scene) and drawn at the device pixel ratio, one frame per animation frame (emscripten's main loop) drawn only when it differs from the last, touches and the mouse as the finger, the
-// page hidden / shown as the background / foreground hooks, a lost WebGL context recovered with a new renderer,
-// and every settings commit carried to IndexedDB before the next frame runs.
+// director's view (the margins drawn by the scene) and drawn at the device pixel ratio, one frame per animation
+// frame (emscripten's main loop) on the canvas's 2D context redrawing only what changed (or through WebGL, every
+// changed frame whole), touches and the mouse as the finger, the page hidden / shown as the background /
+// foreground hooks, a lost context recovered, and every settings commit carried to IndexedDB before the next frame
+// runs.
 #include "sprig/WebPage.h"
 
 #include <SDL.h>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DamageRenderer.h"
+#include "PageCanvas.h"
 #include "UnchangedFrameSkipper.h"
 #include "WebStorage.h"
 #include "sdl2/SdlRenderer.h"
@@ -64,6 +68,10 @@ public:
             restorePending_ = false;
             makeRenderer();
         }
+        if (canvas_ && canvas_->takeRestored()) {
+            log("page: the drawing context is back; pictures upload again");
+            damage_->redraw();
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) handle(e);
         fit();
@@ -83,14 +91,19 @@ public:
         // Fast, fixed-clock frames: draw only the last; stop early when a commit must reach storage first.
         for (int i = 0; i < options_.framesPerTick; ++i) {
             const bool last = i + 1 == options_.framesPerTick;
-            director.setRenderer(last ? skipper_.get() : nullptr);
+            director.setRenderer(last ? drawing() : nullptr);
             director.mainLoop(kFixedStep);
             if (storageBusy()) break;
         }
-        director.setRenderer(skipper_.get());
+        director.setRenderer(drawing());
     }
 
-    long long framesDrawn() const { return skipper_ ? drawnBefore_ + skipper_->drawn() : drawnBefore_; }
+    long long framesDrawn() const {
+        if (damage_) return damage_->drawn();
+        return skipper_ ? drawnBefore_ + skipper_->drawn() : drawnBefore_;
+    }
+    // The changed part of the canvas summed over the frames drawn, in canvases (the WebGL path draws them whole).
+    double screensDrawn() const { return damage_ ? damage_->changedScreens() : static_cast<double>(framesDrawn()); }
 
     void contextLost() {
         contextLost_ = true;
@@ -103,9 +116,19 @@ public:
     }
 
 private:
-    // A new SDL renderer (and with it fresh device copies of every picture, uploaded when next drawn).
+    Renderer* drawing() const { return damage_ ? static_cast<Renderer*>(damage_.get()) : skipper_.get(); }
+
+    // A new SDL renderer (and with it fresh device copies of every picture, uploaded when next drawn), or the 2D
+    // canvas's renderer.
     bool makeRenderer() {
         Director& director = Director::getInstance();
+        if (!options_.webgl && (canvas_ || PageCanvas::available())) {
+            if (!canvas_) canvas_ = std::make_unique<PageCanvas>();
+            damage_ = std::make_unique<DamageRenderer>(*canvas_);
+            damage_->setScreenSize({static_cast<float>(std::max(width_, 1)), static_cast<float>(std::max(height_, 1))});
+            director.setRenderer(damage_.get());
+            return true;
+        }
         director.setRenderer(nullptr);
         if (skipper_) drawnBefore_ += skipper_->drawn();
         skipper_.reset();
@@ -139,6 +162,10 @@ private:
         Director::getInstance().setScreen(screen, FitPolicy::Fit);
         if (renderer_) renderer_->setScreenSize(screen);
         if (skipper_) skipper_->redraw();
+        if (damage_) {
+            damage_->setScreenSize(screen);
+            damage_->redraw();
+        }
     }
 
     // Canvas points (origin top left) to scene points, through the director's view.
@@ -230,7 +257,9 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
     std::unique_ptr<UnchangedFrameSkipper> skipper_;  // in front of renderer_: a scene at rest is not drawn again
-    long long drawnBefore_ = 0;                       // frames drawn by the skippers of earlier renderers
+    std::unique_ptr<PageCanvas> canvas_;              // the 2D canvas, when the page draws on it
+    std::unique_ptr<DamageRenderer> damage_;
+    long long drawnBefore_ = 0;  // frames drawn by the skippers of earlier renderers
     int width_ = 0, height_ = 0;
     double last_ = 0;
     bool fingerDown_ = false;
@@ -260,6 +289,8 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_frames_drawn() {
     return gRun != nullptr ? static_cast<double>(gRun->framesDrawn()) : 0;
 }
+// The share of the canvas drawn, summed over the frames drawn, for the page's bench.
+extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_screens_drawn() { return gRun != nullptr ? gRun->screensDrawn() : 0; }
 
 int runPage(const PageOptions& options, const std::function<std::unique_ptr<Application>()>& makeApp) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
@@ -285,6 +316,7 @@ int runPage(const PageOptions& options, const std::function<std::unique_ptr<Appl
         clock().setFixedStep(0);
     }
     FileUtils::instance().resetSearchPaths();
+    if (!options.assetsDir.empty()) FileUtils::instance().addSearchPathFront(options.assetsDir);
     setSettingsStore(SqliteSettings::open(SqliteSettings::filePathIn(options.dataDir)));
     watchSettingsCommits(options.dataDir);
     sdl::installCodecs();

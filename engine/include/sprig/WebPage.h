@@ -17,6 +17,10 @@ struct PageOptions {
     // Frames of 1/60 s run per animation frame, on the fixed clock (0: real time). Tests run the game faster
     // this way and keep its timing exact.
     int framesPerTick = 0;
+    // Draw through WebGL, every changed frame whole, instead of redrawing only what changed on the 2D canvas.
+    bool webgl = false;
+    // A folder searched before the page's own assets (empty: none). Benches put their own maps there.
+    std::string assetsDir;
 };
 
 // Starts the game and hands the frame loop to the browser; returns once the first frame is scheduled (the page

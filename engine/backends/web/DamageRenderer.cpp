@@ -1,0 +1,221 @@
+// The renderer that redraws only what changed on a kept canvas.
+#include "DamageRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sprig/Texture.h"
+
+namespace sprig::web {
+
+namespace {
+
+bool same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+bool same(const Quad& a, const Quad& b) {
+    return same(a.bl, b.bl) && same(a.br, b.br) && same(a.tl, b.tl) && same(a.tr, b.tr);
+}
+bool same(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+bool DamageRenderer::Draw::operator==(const Draw& o) const {
+    return !fresh && !o.fresh && fill == o.fill && quad.texture == o.quad.texture && quad.blend == o.quad.blend &&
+           quad.color == o.quad.color && same(quad.source, o.quad.source) && same(quad.corners, o.quad.corners);
+}
+
+void DamageRenderer::beginFrame(Color4B clearColor) {
+    clear_ = clearColor;
+    frame_.clear();
+    int w = 0, h = 0;
+    canvas_.size(w, h);
+    if (w != width_ || h != height_) {
+        // A resized canvas has lost its picture, and the layer with it.
+        width_ = w;
+        height_ = h;
+        columns_ = (w + kCell - 1) / kCell;
+        rows_ = (h + kCell - 1) / kCell;
+        changed_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+        layer_.clear();
+        redraw_ = true;
+    }
+    scaleX_ = screen_.width > 0 ? static_cast<float>(w) / screen_.width : 1;
+    scaleY_ = screen_.height > 0 ? static_cast<float>(h) / screen_.height : 1;
+}
+
+void DamageRenderer::add(Draw d) {
+    Quad& c = d.quad.corners;
+    for (Vec2* p : {&c.bl, &c.br, &c.tl, &c.tr}) *p = {p->x * scaleX_, (screen_.height - p->y) * scaleY_};
+    const float left = std::min({c.bl.x, c.br.x, c.tl.x, c.tr.x});
+    const float right = std::max({c.bl.x, c.br.x, c.tl.x, c.tr.x});
+    const float top = std::min({c.bl.y, c.br.y, c.tl.y, c.tr.y});
+    const float bottom = std::max({c.bl.y, c.br.y, c.tl.y, c.tr.y});
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return;
+    // One pixel more on each side: filtering reaches the pixels next to a picture's edge.
+    const float x0 = std::max(0.0f, std::floor(left) - 1), y0 = std::max(0.0f, std::floor(top) - 1);
+    const float x1 = std::min(static_cast<float>(width_), std::ceil(right) + 1);
+    const float y1 = std::min(static_cast<float>(height_), std::ceil(bottom) + 1);
+    if (x1 <= x0 || y1 <= y0) return;  // off the canvas
+    d.bounds = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    frame_.push_back(d);
+}
+
+void DamageRenderer::drawTexturedQuad(const TexturedQuad& quad) {
+    if (quad.texture == nullptr || quad.texture->getWidth() <= 0 || quad.texture->getHeight() <= 0) return;
+    add({false, quad.texture->getBackendData() == nullptr, quad, {}});
+}
+
+void DamageRenderer::fillQuad(const Quad& corners, Color4B color) {
+    TexturedQuad q;
+    q.corners = corners;
+    q.color = color;
+    add({true, false, q, {}});
+}
+
+void DamageRenderer::markChanged(const PixelRect& r) {
+    const int c1 = (r.x + r.width - 1) / kCell, r1 = (r.y + r.height - 1) / kCell;
+    for (int row = r.y / kCell; row <= r1; ++row) {
+        for (int col = r.x / kCell; col <= c1; ++col) changed_[static_cast<std::size_t>(row * columns_ + col)] = 1;
+    }
+}
+
+bool DamageRenderer::touchesChanged(const PixelRect& r) const {
+    const int c1 = (r.x + r.width - 1) / kCell, r1 = (r.y + r.height - 1) / kCell;
+    for (int row = r.y / kCell; row <= r1; ++row) {
+        for (int col = r.x / kCell; col <= c1; ++col) {
+            if (changed_[static_cast<std::size_t>(row * columns_ + col)] != 0) return true;
+        }
+    }
+    return false;
+}
+
+// The changed cells as few rectangles: runs along each row, a run joined to the one above when it spans the same
+// columns.
+std::vector<PixelRect> DamageRenderer::changedRects() const {
+    std::vector<PixelRect> rects;
+    std::vector<std::size_t> above, here;  // rects that end on the row above / on this row
+    for (int row = 0; row < rows_; ++row) {
+        here.clear();
+        for (int col = 0; col < columns_;) {
+            if (changed_[static_cast<std::size_t>(row * columns_ + col)] == 0) {
+                ++col;
+                continue;
+            }
+            const int start = col;
+            while (col < columns_ && changed_[static_cast<std::size_t>(row * columns_ + col)] != 0) ++col;
+            const int x = start * kCell, w = std::min(col * kCell, width_) - x;
+            const int y = row * kCell, h = std::min((row + 1) * kCell, height_) - y;
+            const auto joined = std::find_if(above.begin(), above.end(),
+                                             [&](std::size_t i) { return rects[i].x == x && rects[i].width == w; });
+            if (joined != above.end()) {
+                rects[*joined].height += h;
+                here.push_back(*joined);
+            } else {
+                here.push_back(rects.size());
+                rects.push_back({x, y, w, h});
+            }
+        }
+        above.swap(here);
+    }
+    return rects;
+}
+
+std::size_t DamageRenderer::commonPrefix(const std::vector<Draw>& a, const std::vector<Draw>& b) const {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+void DamageRenderer::drawOne(const Draw& d) {
+    if (d.fill) {
+        canvas_.fill(d.quad.corners, d.quad.color);
+    } else {
+        canvas_.draw(d.quad);
+    }
+}
+
+void DamageRenderer::endFrame() {
+    std::fill(changed_.begin(), changed_.end(), 0);
+    if (width_ <= 0 || height_ <= 0) return;
+    const bool whole = redraw_ || !(clear_ == lastClear_);
+    if (!layer_.empty() && (whole || !(layerClear_ == clear_) || commonPrefix(layer_, frame_) < layer_.size())) {
+        layer_.clear();  // the bottom draws changed
+        stableFrames_ = 0;
+    }
+    bool any = whole;
+    if (whole) {
+        std::fill(changed_.begin(), changed_.end(), 1);
+    } else {
+        // This frame's draws matched in order against the last frame's: a draw of either without its match changed.
+        std::size_t j = 0;
+        for (const Draw& d : frame_) {
+            const std::size_t end = std::min(last_.size(), j + kLookAhead);
+            std::size_t k = j;
+            while (k < end && !(last_[k] == d)) ++k;
+            if (k == end) {
+                markChanged(d.bounds);
+                any = true;
+                continue;
+            }
+            any = any || k > j;
+            for (; j < k; ++j) markChanged(last_[j].bounds);
+            j = k + 1;
+        }
+        for (; j < last_.size(); ++j) {
+            markChanged(last_[j].bounds);
+            any = true;
+        }
+    }
+    if (!any) {
+        ++skipped_;
+        last_.swap(frame_);
+        return;
+    }
+    redraw_ = false;
+    ++drawn_;
+    const std::vector<PixelRect> rects = changedRects();
+    long long area = 0;
+    for (const PixelRect& r : rects) area += static_cast<long long>(r.width) * r.height;
+    changedScreens_ += static_cast<double>(area) / (static_cast<double>(width_) * height_);
+
+    canvas_.clipTo(rects);
+    std::size_t first = 0;
+    if (!layer_.empty()) {
+        canvas_.copyLayer(rects);
+        first = layer_.size();
+    } else {
+        canvas_.clear(rects, clear_);
+    }
+    for (std::size_t i = first; i < frame_.size(); ++i) {
+        if (touchesChanged(frame_[i].bounds)) drawOne(frame_[i]);
+    }
+    for (Draw& d : frame_) d.fresh = false;  // uploaded by now: every fresh draw was a change, and drawn
+    updateLayer(commonPrefix(frame_, last_));
+    canvas_.present();
+    lastClear_ = clear_;
+    last_.swap(frame_);
+}
+
+// While there is no layer: once the bottom draws have stayed the same over several drawn frames, those draws go in
+// the layer (drawn there whole, once).
+void DamageRenderer::updateLayer(std::size_t prefix) {
+    if (!layer_.empty()) return;
+    if (prefix == 0) {
+        stableFrames_ = 0;  // nothing at the bottom stayed
+        return;
+    }
+    stablePrefix_ = stableFrames_ == 0 ? prefix : std::min(stablePrefix_, prefix);
+    if (++stableFrames_ < kStableFrames) return;
+    stableFrames_ = 0;
+    const std::vector<PixelRect> all{{0, 0, width_, height_}};
+    canvas_.clipTo(all);
+    canvas_.drawToLayer(true);
+    canvas_.clear(all, clear_);
+    for (std::size_t i = 0; i < stablePrefix_; ++i) drawOne(frame_[i]);
+    canvas_.drawToLayer(false);
+    layer_.assign(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(stablePrefix_));
+    layerClear_ = clear_;
+}
+
+}  // namespace sprig::web

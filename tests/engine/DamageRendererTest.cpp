@@ -1,0 +1,232 @@
+// The browser page's damage renderer: after every frame, the kept canvas shows what drawing the whole frame shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "DamageRenderer.h"
+#include "sprig/Ref.h"
+#include "sprig/Texture.h"
+
+namespace {
+
+using sprig::Color4B;
+using sprig::Quad;
+using sprig::TexturedQuad;
+using sprig::web::DamageRenderer;
+using sprig::web::KeptCanvas;
+using sprig::web::PixelRect;
+
+// A picture of numbers: a draw fills its quad's pixels with old * 31 + its own value, so the order of draws shows
+// as well as which draws touched a pixel. Pictures get their "device copy" when first drawn.
+class NumberCanvas : public KeptCanvas {
+public:
+    NumberCanvas(int w, int h) : w_(w), h_(h), canvas_(size_t(w * h), 0), layer_(size_t(w * h), 0) {}
+
+    void size(int& w, int& h) override {
+        w = w_;
+        h = h_;
+    }
+    void clipTo(const std::vector<PixelRect>& rects) override { clip_ = rects; }
+    void clear(const std::vector<PixelRect>& rects, Color4B c) override {
+        for (const PixelRect& r : rects) paint(r.x, r.y, r.x + r.width, r.y + r.height, c.r, false);
+    }
+    void draw(const TexturedQuad& q) override {
+        static int uploaded = 0;
+        if (q.texture->getBackendData() == nullptr) {
+            const_cast<sprig::Texture*>(q.texture)->setBackendData(&uploaded, [](void*) {});
+        }
+        paintQuad(q.corners, static_cast<std::uint32_t>(q.texture->pixels()[0]) * 7 + q.color.a);
+    }
+    void fill(const Quad& c, Color4B color) override { paintQuad(c, 1000u + color.g); }
+    void drawToLayer(bool on) override { toLayer_ = on; }
+    void copyLayer(const std::vector<PixelRect>& rects) override {
+        for (const PixelRect& r : rects) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                for (int x = r.x; x < r.x + r.width; ++x) at(canvas_, x, y) = at(layer_, x, y);
+            }
+        }
+    }
+    void present() override { ++presents; }
+
+    const std::vector<std::uint32_t>& pixels() const { return canvas_; }
+    int presents = 0;
+
+private:
+    std::uint32_t& at(std::vector<std::uint32_t>& p, int x, int y) { return p[size_t(y * w_ + x)]; }
+    bool inClip(int x, int y) const {
+        for (const PixelRect& r : clip_) {
+            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+        }
+        return false;
+    }
+    void paint(int x0, int y0, int x1, int y1, std::uint32_t value, bool blend) {
+        auto& target = toLayer_ ? layer_ : canvas_;
+        for (int y = std::max(0, y0); y < std::min(h_, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(w_, x1); ++x) {
+                if (!inClip(x, y)) continue;
+                std::uint32_t& p = at(target, x, y);
+                p = blend ? p * 31 + value : value;
+            }
+        }
+    }
+    // The quad's pixels: those whose centres lie within its upright bounds.
+    void paintQuad(const Quad& c, std::uint32_t value) {
+        const float l = std::min({c.bl.x, c.br.x, c.tl.x, c.tr.x}), r = std::max({c.bl.x, c.br.x, c.tl.x, c.tr.x});
+        const float t = std::min({c.bl.y, c.br.y, c.tl.y, c.tr.y}), b = std::max({c.bl.y, c.br.y, c.tl.y, c.tr.y});
+        paint(int(std::lround(l)), int(std::lround(t)), int(std::lround(r)), int(std::lround(b)), value, true);
+    }
+
+    int w_, h_;
+    std::vector<std::uint32_t> canvas_, layer_;
+    std::vector<PixelRect> clip_;
+    bool toLayer_ = false;
+};
+
+struct Sprite {
+    int picture = 0;
+    float x = 0, y = 0, w = 10, h = 10;
+    std::uint8_t alpha = 255;
+    bool fill = false;
+};
+
+// Draws the sprites as one frame, in order: one renderer that redraws what changed, one that draws every frame
+// whole on a canvas of its own.
+void drawFrame(sprig::Renderer& r, const std::vector<Sprite>& sprites, std::vector<sprig::Texture*>& pictures,
+               Color4B clear) {
+    r.beginFrame(clear);
+    for (const Sprite& s : sprites) {
+        const Quad corners{{s.x, s.y}, {s.x + s.w, s.y}, {s.x, s.y + s.h}, {s.x + s.w, s.y + s.h}};
+        if (s.fill) {
+            r.fillQuad(corners, {0, s.alpha, 0, 255});
+            continue;
+        }
+        TexturedQuad q;
+        q.texture = pictures[size_t(s.picture)];
+        q.source = {0, 0, 1, 1};
+        q.corners = corners;
+        q.color = {255, 255, 255, s.alpha};
+        r.drawTexturedQuad(q);
+    }
+    r.endFrame();
+}
+
+struct Scene {
+    // 100 x 80 points on a canvas of 2 pixels a point.
+    NumberCanvas kept{200, 160}, whole{200, 160};
+    DamageRenderer damage{kept}, reference{whole};
+    std::vector<sprig::Texture*> pictures;
+    Scene() {
+        damage.setScreenSize({100, 80});
+        reference.setScreenSize({100, 80});
+        for (int i = 0; i < 6; ++i) pictures.push_back(newPicture(i + 1));
+    }
+    ~Scene() {
+        for (sprig::Texture* t : pictures) t->release();
+        sprig::AutoreleasePool::instance().drain();
+    }
+    // Each new picture's pixels differ from every earlier one's.
+    static sprig::Texture* newPicture(int width) {
+        static std::uint8_t serial = 0;
+        sprig::Texture* t =
+            sprig::Texture::create({width, 1, std::vector<std::uint8_t>(size_t(width) * 4, ++serial)}, "p");
+        t->retain();
+        return t;
+    }
+    void frame(const std::vector<Sprite>& sprites, Color4B clear = {3, 0, 0, 255}) {
+        reference.redraw();
+        drawFrame(damage, sprites, pictures, clear);
+        drawFrame(reference, sprites, pictures, clear);
+    }
+};
+
+}  // namespace
+
+TEST(DamageRenderer, AfterEveryFrameTheCanvasShowsTheWholeFrame) {
+    // A background, a board of cells, pieces on it and effects above: random frames move, add, remove and fade them,
+    // change the clear colour and swap in new pictures.
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Scene scene;
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        std::vector<Sprite> sprites{{0, 0, 0, 100, 80}};
+        for (int i = 0; i < 16; ++i) sprites.push_back({1, float(10 + (i % 4) * 20), float(5 + (i / 4) * 18), 20, 18});
+        for (int i = 0; i < 16; ++i) sprites.push_back({2 + i % 3, float(12 + (i % 4) * 20), float(7 + (i / 4) * 18)});
+        Color4B clear{3, 0, 0, 255};
+        for (int f = 0; f < 60; ++f) {
+            const int changes = pick(4);
+            for (int c = 0; c < changes; ++c) {
+                const std::size_t i = 1 + size_t(pick(int(sprites.size()) - 1));
+                switch (pick(7)) {
+                case 0:
+                    sprites[i].x += float(pick(9) - 4) * 0.75f;
+                    break;
+                case 1:
+                    sprites[i].y -= float(pick(5));
+                    break;
+                case 2:
+                    sprites[i].alpha = std::uint8_t(pick(256));
+                    break;
+                case 3:
+                    sprites.erase(sprites.begin() + std::ptrdiff_t(i));
+                    break;
+                case 4:
+                    sprites.insert(sprites.begin() + std::ptrdiff_t(i),
+                                   {pick(6), float(pick(100)), float(pick(80)), 8, 8, 255, pick(3) == 0});
+                    break;
+                case 5: {
+                    // A picture freed and a new one made: it may sit at the same address.
+                    const int p = 2 + pick(4);
+                    scene.pictures[size_t(p)]->release();
+                    sprig::AutoreleasePool::instance().drain();
+                    scene.pictures[size_t(p)] = Scene::newPicture(p + 1);
+                    break;
+                }
+                default:
+                    if (pick(10) == 0) clear.r = std::uint8_t(pick(256));
+                    break;
+                }
+            }
+            if (sprites.size() < 2) sprites.push_back({2, 40, 40});
+            scene.frame(sprites, clear);
+            ASSERT_EQ(scene.kept.pixels(), scene.whole.pixels()) << "seed " << seed << ", frame " << f;
+        }
+    }
+}
+
+TEST(DamageRenderer, DrawsNothingForAnUnchangedFrameAndOnlyTheChangedCellsOtherwise) {
+    Scene scene;
+    std::vector<Sprite> sprites{{0, 0, 0, 100, 80}, {1, 10, 10}, {2, 60, 50}};
+    scene.frame(sprites);
+    EXPECT_EQ(scene.kept.presents, 1);
+    scene.frame(sprites);
+    EXPECT_EQ(scene.kept.presents, 1) << "the same draws again draw nothing";
+    EXPECT_EQ(scene.damage.skipped(), 1);
+
+    sprites[1].x += 1;
+    scene.frame(sprites);
+    EXPECT_EQ(scene.kept.presents, 2);
+    // The moved sprite (22 x 20 pixels and a pixel round) lies within a cell or two each way, not the screen.
+    EXPECT_LT(scene.damage.changedScreens() - 1, 0.15);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+}
+
+TEST(DamageRenderer, KeepsTheBottomDrawsThatStaySameInTheLayerAndDropsThemWhenTheyChange) {
+    Scene scene;
+    std::vector<Sprite> sprites{{0, 0, 0, 100, 80}, {1, 10, 10, 30, 30}, {2, 60, 50}};
+    for (int f = 0; f < DamageRenderer::kStableFrames + 1; ++f) {
+        sprites[2].x = float(f);  // only the top sprite moves
+        scene.frame(sprites);
+    }
+    EXPECT_EQ(scene.damage.layerDraws(), 2u);
+    sprites[2].x += 3;
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.layerDraws(), 2u);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+    sprites[1].alpha = 100;  // a bottom draw changed
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.layerDraws(), 0u);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+}
