@@ -179,11 +179,13 @@ void DamageRenderer::endFrame() {
     for (const PixelRect& r : rects) area += static_cast<long long>(r.width) * r.height;
     changedScreens_ += static_cast<double>(area) / (static_cast<double>(width_) * height_);
 
+    const std::size_t first = layer_.empty() ? 0 : layer_.size();
+    for (std::size_t i = first; i < frame_.size(); ++i) {
+        if (!frame_[i].fill && touchesChanged(frame_[i].bounds)) canvas_.prepare(frame_[i].quad);
+    }
     canvas_.clipTo(rects);
-    std::size_t first = 0;
     if (!layer_.empty()) {
         canvas_.copyLayer(rects);
-        first = layer_.size();
     } else {
         canvas_.clear(rects, clear_);
     }
@@ -208,6 +210,9 @@ void DamageRenderer::updateLayer(std::size_t prefix) {
     stablePrefix_ = stableFrames_ == 0 ? prefix : std::min(stablePrefix_, prefix);
     if (++stableFrames_ < kStableFrames) return;
     stableFrames_ = 0;
+    for (std::size_t i = 0; i < stablePrefix_; ++i) {
+        if (!frame_[i].fill) canvas_.prepare(frame_[i].quad);
+    }
     const std::vector<PixelRect> all{{0, 0, width_, height_}};
     canvas_.clipTo(all);
     canvas_.drawToLayer(true);

@@ -26,6 +26,8 @@ public:
     // Fills the rectangles, opaque, with the colour.
     virtual void clear(const std::vector<PixelRect>& rects, Color4B color) = 0;
     virtual void draw(const TexturedQuad& quad) = 0;
+    // Called for each of a frame's draws before the first is drawn: a canvas may make what they need ahead.
+    virtual void prepare(const TexturedQuad& /*quad*/) {}
     virtual void fill(const Quad& corners, Color4B color) = 0;
     // Draws go to the layer while `on`, to the canvas otherwise.
     virtual void drawToLayer(bool on) = 0;
