@@ -40,14 +40,15 @@ void playSwap(LevelPlay& play, const board::Swap& s) {
 }
 
 // A random valid swap and its cascade; false when the board had none (time then runs on to the reshuffle).
+// The bot knows every legal swap as the two masks of the set and picks one by its place in the list.
 bool playRandomMove(LevelPlay& play, Bot& bot) {
-    const board::SwapList swaps = board::legalSwaps(play.board());
+    const board::SwapSet swaps = board::legalSwapSet(play.board());
     if (swaps.empty()) {
         play.advance(play.now() + 1.0);
         play.settle();
         return false;
     }
-    playSwap(play, swaps[bot.pick(swaps.size())]);
+    playSwap(play, swaps.nth(static_cast<int>(bot.pick(static_cast<std::size_t>(swaps.size())))));
     return true;
 }
 

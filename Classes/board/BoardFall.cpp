@@ -10,8 +10,11 @@ namespace kelvo::board {
 
 using namespace detail;
 
-FallList fall(Board& b) {
-    FallList moves;
+namespace {
+
+// The fall, telling onMove(from, to) each candy's move in order.
+template <class OnMove>
+[[gnu::always_inline]] inline void fallEach(Board& b, OnMove&& onMove) {
     // Only the columns holding an emptied cell change: the kept mask of emptied cells names them. A candy that
     // can fall is on a playable cell and is neither a hole's 0 nor emptied.
     CellMask emptied = b.slot(kEmptySlot);
@@ -33,24 +36,28 @@ FallList fall(Board& b) {
             }
             const int yy = std::bit_width(sources) - 1;
             b.fallTo({x, yy}, {x, y});
-            moves.push_back({{x, yy}, {x, y}});
+            onMove(TilePostion{x, yy}, TilePostion{x, y});
             above &= ~(1U << yy);
             waiting = (waiting & ~(1U << y)) | 1U << yy;
         }
     }
+}
+
+}  // namespace
+
+FallList fall(Board& b) {
+    FallList moves;
+    fallEach(b, [&moves](TilePostion from, TilePostion to) { moves.push_back({from, to}); });
     return moves;
+}
+
+void fallInPlace(Board& b) {
+    fallEach(b, [](TilePostion, TilePostion) {});
 }
 
 BoardList refillOrder(const Board& b) {
     BoardList cells;
-    CellMask emptied = b.slot(kEmptySlot);
-    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride) {
-        for (std::uint32_t rows = static_cast<std::uint32_t>(emptied) & 0x1ffU; rows != 0;) {
-            const int y = std::bit_width(rows) - 1;  // from the bottom up
-            rows &= ~(1U << y);
-            cells.emplace_back(x, y);
-        }
-    }
+    eachRefillCell(b, [&cells](TilePostion c) { cells.push_back(c); });
     return cells;
 }
 

@@ -3,6 +3,9 @@
 
 #include "board/BoardCells.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace kelvo::board {
 
 // --- Fall and refill ---
@@ -14,7 +17,22 @@ struct FallMove {
 // Lets candies fall into the emptied cells below them, past holes, in place; returns the moves in order.
 using FallList = FixedList<FallMove, kSize * kSize>;
 FallList fall(Board& b);
+// The same fall without the list of moves, for callers that do not show them.
+void fallInPlace(Board& b);
 // The emptied cells that still need a new candy, column by column from the bottom up.
 BoardList refillOrder(const Board& b);
+// Calls f with each cell of refillOrder in its order, read from the board as it is before the first call: f may
+// fill the cells.
+template <class F>
+void eachRefillCell(const Board& b, F&& f) {
+    CellMask emptied = b.slot(kEmptySlot);
+    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride) {
+        for (std::uint32_t rows = static_cast<std::uint32_t>(emptied) & 0x1ffU; rows != 0;) {
+            const int y = std::bit_width(rows) - 1;  // from the bottom up
+            rows &= ~(1U << y);
+            f(TilePostion{x, y});
+        }
+    }
+}
 
 }  // namespace kelvo::board

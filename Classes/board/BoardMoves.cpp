@@ -15,13 +15,16 @@ using namespace detail;
 
 namespace {
 
-// Whether the cells of a colour, m, hold a line of three through p (which m holds).
+// Whether the cells of a colour, m, hold a line of three through p (which m holds). The lines of three start
+// where m and its neighbours one and two along are set; p lies on one that starts at p or one or two before it.
+// The clear bits above each column keep a column's line from running into the next, and a shift past the first
+// column or row drops the bit.
 bool lineThrough(CellMask m, TilePostion p) {
-    auto has = [m](int x, int y) { return isInMap({x, y}) && (m & cellBit(x, y)) != 0; };
-    auto reach = [&](int dx, int dy) {
-        return has(p.x + dx, p.y + dy) ? (has(p.x + 2 * dx, p.y + 2 * dy) ? 2 : 1) : 0;
-    };
-    return reach(-1, 0) + reach(1, 0) >= 2 || reach(0, -1) + reach(0, 1) >= 2;
+    const CellMask bit = cellBit(p.x, p.y);
+    const CellMask across = m & (m >> kMaskStride) & (m >> (2 * kMaskStride));
+    const CellMask downwards = m & (m >> 1) & (m >> 2);
+    return ((across & (bit | bit >> kMaskStride | bit >> (2 * kMaskStride))) |
+            (downwards & (bit | bit >> 1 | bit >> 2))) != 0;
 }
 
 }  // namespace
@@ -67,15 +70,15 @@ bool isValidSwap(const Board& b, TilePostion a, TilePostion c) {
 namespace {
 
 // Every valid swap, one candidate at a time: for boards holding values the masks leave out.
-SwapList legalSwapsOneByOne(const Board& b) {
-    SwapList swaps;
+SwapSet legalSwapsOneByOne(const Board& b) {
+    SwapSet swaps;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
             if (isValidSwap(b, {x, y}, {x + 1, y})) {
-                swaps.push_back({{x, y}, {x + 1, y}});
+                swaps.right |= cellBit(x, y);
             }
             if (isValidSwap(b, {x, y}, {x, y + 1})) {
-                swaps.push_back({{x, y}, {x, y + 1}});
+                swaps.down |= cellBit(x, y);
             }
         }
     }
@@ -134,14 +137,69 @@ struct ValidSwaps {
 
 }  // namespace
 
-SwapList legalSwaps(const Board& b) {
+SwapSet legalSwapSet(const Board& b) {
     const RunMasks r(b);
-    SwapList swaps;
     if (!r.plain) {
-        swaps = legalSwapsOneByOne(b);
-        return swaps;
+        return legalSwapsOneByOne(b);
     }
     const ValidSwaps valid(r);
+    return {valid.right, valid.down};
+}
+
+namespace {
+
+// Set bits, counted without the popcount instruction (the baseline x86-64 build lacks it, and the library's
+// fallback is a call).
+int bitCount(std::uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ULL;
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+int bitCount(CellMask m) {
+    return bitCount(static_cast<std::uint64_t>(m)) + bitCount(static_cast<std::uint64_t>(m >> 64));
+}
+
+// The set bits of each nine-bit column.
+constexpr auto kRowCount = [] {
+    std::array<std::uint8_t, 512> counts{};
+    for (std::size_t rows = 0; rows < counts.size(); ++rows) {
+        counts[rows] = static_cast<std::uint8_t>(std::popcount(rows));
+    }
+    return counts;
+}();
+
+}  // namespace
+
+int SwapSet::size() const { return bitCount(right) + bitCount(down); }
+
+Swap SwapSet::nth(int i) const {
+    // Whole columns are skipped by their count; within the column the swaps run row by row, right before down.
+    CellMask h = right;
+    CellMask v = down;
+    for (int x = 0;; ++x, h >>= kMaskStride, v >>= kMaskStride) {
+        const std::uint32_t hx = static_cast<std::uint32_t>(h) & 0x1ffU;
+        const std::uint32_t vx = static_cast<std::uint32_t>(v) & 0x1ffU;
+        const int n = kRowCount[hx] + kRowCount[vx];
+        if (i >= n) {
+            i -= n;
+            continue;
+        }
+        for (std::uint32_t rows = hx | vx;; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            if ((hx >> y & 1U) != 0 && i-- == 0) {
+                return {{x, y}, {x + 1, y}};
+            }
+            if ((vx >> y & 1U) != 0 && i-- == 0) {
+                return {{x, y}, {x, y + 1}};
+            }
+        }
+    }
+}
+
+SwapList legalSwaps(const Board& b) {
+    const SwapSet valid = legalSwapSet(b);
+    SwapList swaps;
     // The masks move down one column a step: a shift by a constant costs less than one by x.
     CellMask right = valid.right;
     CellMask down = valid.down;
@@ -437,6 +495,25 @@ std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour,
     return hits.first();
 }
 
+// Whether pattern I matches at any of the anchors; the planes as PatternHits reads them.
+template <std::size_t I>
+bool patternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors) {
+    constexpr MaskPattern p = kMaskPatterns[I];
+    CellMask differ = 0;
+    for (const CellMask plane : q.bit) {
+        const CellMask first = plane >> p.bits[1];
+        differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
+    }
+    const CellMask candies =
+        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
+    return (candies & ~differ & p.anchors & anchors) != 0;
+}
+
+template <std::size_t... I>
+bool anyPatternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors, std::index_sequence<I...>) {
+    return (patternMatches<I>(q, anchors) || ...);
+}
+
 // Columns 0 and 1.
 constexpr CellMask kFirstTwoColumns = anchorsWithin(1, 8);
 
@@ -471,6 +548,38 @@ std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p) {
     return searchAt(keysOf(b), p.x, p.y);
 }
 
+namespace {
+
+// The search's colours (see checkAllTileCanMove) and the cells holding one.
+struct SearchColours {
+    std::array<CellMask, kColours> colour{};
+    CellMask candy = 0;
+
+    SearchColours(const Board& b, CellMask playable) {
+        for (int k = 0; k < kColours; ++k) {
+            colour[ix(k)] = b.slot(k) & playable;
+        }
+        colour[0] |= b.slot(kZeroSlot) & playable;
+        colour[4] |= b.slot(kBombSlot) & playable;
+        for (const CellMask m : colour) {
+            candy |= m;
+        }
+    }
+};
+
+}  // namespace
+
+bool anyTileCanMove(const Board& b) {
+    if (b.slot(kOddSlot) != 0) {
+        return checkAllTileCanMoveByKeys(b).has_value();
+    }
+    const CellMask playable = b.playableCells();
+    const SearchColours c(b, playable);
+    const PatternHits<CellMask>::Planes q{
+        c.candy, {c.colour[1] | c.colour[3] | c.colour[5], c.colour[2] | c.colour[3], c.colour[4] | c.colour[5]}};
+    return anyPatternMatches(q, playable, std::make_index_sequence<kMaskPatterns.size()>{});
+}
+
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
     if (b.slot(kOddSlot) != 0) {
         return checkAllTileCanMoveByKeys(b);
@@ -478,16 +587,9 @@ std::optional<Triple> checkAllTileCanMove(const Board& b) {
     // A playable cell's colour here is its value's remainder by six (a hole's 0 the first colour, the colour bomb
     // the fifth); an emptied or unplayable cell has none. Anchors are playable cells.
     const CellMask playable = b.playableCells();
-    std::array<CellMask, kColours> colour{};
-    CellMask candy = 0;
-    for (int k = 0; k < kColours; ++k) {
-        colour[ix(k)] = b.slot(k) & playable;
-    }
-    colour[0] |= b.slot(kZeroSlot) & playable;
-    colour[4] |= b.slot(kBombSlot) & playable;
-    for (const CellMask m : colour) {
-        candy |= m;
-    }
+    const SearchColours c(b, playable);
+    const auto& colour = c.colour;
+    const CellMask candy = c.candy;
     // Most boards have a move anchored in the first two columns: those are searched in 64 bits first.
     if (auto t = firstPattern<std::uint64_t>(colour, candy, playable & kFirstTwoColumns)) {
         return t;

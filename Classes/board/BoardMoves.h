@@ -18,11 +18,26 @@ using SwapList = FixedList<Swap, 2 * kSize*(kSize - 1)>;
 // Every valid swap (as isValidSwap decides), cell by cell (columns 0..8, rows 0..8 within each), the swap with
 // the right neighbour before the one with the neighbour below.
 SwapList legalSwaps(const Board& b);
+// The same swaps as two masks (CellMasks.h), a cell's bit set where its swap with the right neighbour, or with
+// the one below, is valid: for callers that count them or pick one without writing the list.
+struct SwapSet {
+    CellMask right = 0;
+    CellMask down = 0;
+
+    int size() const;
+    bool empty() const { return (right | down) == 0; }
+    // The swap legalSwaps would list at index i (0 <= i < size()).
+    Swap nth(int i) const;
+};
+SwapSet legalSwapSet(const Board& b);
 
 // --- Move search ---
 using Window = std::array<std::array<TilePostion, 4>, 4>;
 std::optional<Triple> comparePattern(const Board& b, int n, int m, const Window& win);
 std::optional<Triple> checkTileCanMove(const Board& b, TilePostion p);
 std::optional<Triple> checkAllTileCanMove(const Board& b);
+// Whether checkAllTileCanMove finds a move, without finding the first: most boards have one, and the search then
+// ends at the first pattern that matches anywhere.
+bool anyTileCanMove(const Board& b);
 
 }  // namespace kelvo::board

@@ -151,6 +151,17 @@ std::optional<board::Triple> LevelPlay::hintMove() const {
     return _hintCache;
 }
 
+bool LevelPlay::hasMove() const {
+    if (_hintVersion == _boardVersion) {
+        return _hintCache.has_value();
+    }
+    if (_hasMoveVersion != _boardVersion) {
+        _hasMoveCache = board::anyTileCanMove(_board);
+        _hasMoveVersion = _boardVersion;
+    }
+    return _hasMoveCache;
+}
+
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
 const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b) {
@@ -333,7 +344,7 @@ double LevelPlay::settle(double most) {
         if (!boardFree() || _notice || _reshuffleDue) {
             return false;
         }
-        return !_steps.pending(StepKind::MoveCheck) || hintMove().has_value();
+        return !_steps.pending(StepKind::MoveCheck) || hasMove();
     };
     while (!settled()) {
         double next = _reshuffleDue.value_or(until);

@@ -106,6 +106,8 @@ public:
     // The move the hint would show now.
     // The search runs once per board: the answer is kept until a candy is placed, cleared, swapped or falls.
     std::optional<board::Triple> hintMove() const;
+    // Whether hintMove finds one (found without looking for the first when that is not yet known).
+    bool hasMove() const;
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
     double now() const { return _now; }
@@ -137,6 +139,13 @@ private:
 
     void place(TilePostion c, int gid, PlacedBecause why);
     void clearOne(TilePostion c, int cause);
+    // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
+    // off too.
+    [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
+    [[gnu::noinline]] void recordCleared(TilePostion c, int gid, int cause, int picture);
+    // The same for the cascade's own steps: the fall with its moves, and the events of kinds with no fields.
+    [[gnu::noinline]] void fallRecorded();
+    [[gnu::noinline]] void recordAt(LevelEventKind kind, TilePostion cell);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
     void blast(TilePostion centre, int which);
@@ -155,8 +164,9 @@ private:
     // Inline: every cleared candy scores.
     void addToScore(int delta) {
         _score += delta;
-        if (_record) record({.kind = LevelEventKind::Score, .value = delta, .total = _score});
+        if (_record) recordScore(delta);
     }
+    [[gnu::noinline]] void recordScore(int delta);
     void changeMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);
@@ -189,6 +199,9 @@ private:
     std::uint64_t _boardVersion = 0;
     mutable std::uint64_t _hintVersion = ~std::uint64_t{0};
     mutable std::optional<board::Triple> _hintCache;
+    // Whether the board has a move at all, kept the same way for the checks that need no more.
+    mutable std::uint64_t _hasMoveVersion = ~std::uint64_t{0};
+    mutable bool _hasMoveCache = false;
 };
 
 }  // namespace kelvo

@@ -21,7 +21,11 @@ int LevelPlay::randomCandy() {
 void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
     _board.set(c, gid);
     ++_boardVersion;
-    if (_record) record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
+    if (_record) recordPlaced(c, gid, why);
+}
+
+void LevelPlay::recordPlaced(TilePostion c, int gid, PlacedBecause why) {
+    record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
 void LevelPlay::changeMoves(int delta) {
@@ -45,7 +49,13 @@ void LevelPlay::clearOne(TilePostion c, int cause) {
     const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
     _board.set(c, board::kEmpty);
     ++_boardVersion;
-    if (_record) record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
+    if (_record) recordCleared(c, gid, cause, picture);
+}
+
+void LevelPlay::recordScore(int delta) { record({.kind = LevelEventKind::Score, .value = delta, .total = _score}); }
+
+void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
+    record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
 void LevelPlay::cleanTile(TilePostion p) {
@@ -143,21 +153,26 @@ void LevelPlay::randomSpecial(int kind) {
 
 void LevelPlay::fallAndRefill() {
     ++_boardVersion;
-    const board::FallList moves = board::fall(_board);
     if (_record) {
-        for (const board::FallMove& m : moves) {
-            record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
-        }
+        fallRecorded();
+    } else {
+        board::fallInPlace(_board);
     }
-    for (TilePostion c : board::refillOrder(_board)) {
-        place(c, randomCandy(), Placed_Refill);
+    board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
+}
+
+void LevelPlay::fallRecorded() {
+    for (const board::FallMove& m : board::fall(_board)) {
+        record({.kind = LevelEventKind::Fell, .cell = m.from, .to = m.to});
     }
 }
+
+void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
 
 void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
-        if (_record) record({.kind = LevelEventKind::CascadeRun, .cell = *s});
+        if (_record) recordAt(LevelEventKind::CascadeRun, *s);
         at(t0 + T, StepKind::Clean, *s);
         at(t0 + 3 * T, StepKind::Fall);
         at(t0 + 4 * T, StepKind::Loop);
@@ -174,7 +189,7 @@ void LevelPlay::endChain() {
     }
     if (_chains == 0) {
         _busy = false;
-        if (_record) record({.kind = LevelEventKind::BoardFree});
+        if (_record) recordAt(LevelEventKind::BoardFree, {});
         endOfLevelRule();
         examineAtRest();
     }
@@ -202,11 +217,11 @@ void LevelPlay::examineAtRest() {
 }
 
 void LevelPlay::moveCheck() {
-    if (_over || hintMove() || _notice) {
+    if (_over || hasMove() || _notice) {
         return;
     }
     _notice = true;
-    if (_record) record({.kind = LevelEventKind::NoMoveNotice});
+    if (_record) recordAt(LevelEventKind::NoMoveNotice, {});
     _reshuffleDue = _now + 10 * T;  // the notice shows 10T from the frame it comes in
 }
 

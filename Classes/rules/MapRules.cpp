@@ -42,7 +42,7 @@ int focusLevel(int curLevel, int unlocked) {
     return std::clamp(curLevel, 0, kLevelCount - 1) + 1;
 }
 
-MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visibleH) {
+MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visibleH, MapMargins margins) {
     const LevelIcon& icon = levelIcon(level);
     // The integer parts of the entry's position, as the rule is stated on whole design points.
     const float cx = static_cast<float>(static_cast<int>(icon.x));
@@ -60,22 +60,28 @@ MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visib
         o.y = -kMapTravelY * sy;
     else
         o.y = (400.f - cy) * sy;
+    return clampOffset(o, sx, sy, margins);
+}
+
+namespace {
+
+// `v` kept in [low, high]; the middle of the two when the range is empty (a screen wider than the whole map).
+float keptBetween(float v, float low, float high) { return low <= high ? std::clamp(v, low, high) : (low + high) / 2; }
+
+}  // namespace
+
+MapOffset clampOffset(MapOffset o, float sx, float sy, MapMargins margins) {
+    o.x = keptBetween(o.x, -kMapTravelX * sx + margins.right, -margins.left);
+    o.y = keptBetween(o.y, -kMapTravelY * sy + margins.above, -margins.below);
     return o;
 }
 
-MapOffset clampOffset(MapOffset o, float sx, float sy) {
-    if (o.x >= 0) o.x = 0;
-    if (o.x < -kMapTravelX * sx) o.x = -kMapTravelX * sx;
-    if (o.y >= 0) o.y = 0;
-    if (o.y < -kMapTravelY * sy) o.y = -kMapTravelY * sy;
-    return o;
-}
-
-void MapScroll::reset(MapOffset offset, float sx, float sy) {
+void MapScroll::reset(MapOffset offset, float sx, float sy, MapMargins margins) {
     state_ = Idle;
     offset_ = offset;
     sx_ = sx;
     sy_ = sy;
+    margins_ = margins;
 }
 
 bool MapScroll::began(float x, float y) {
@@ -87,7 +93,7 @@ bool MapScroll::began(float x, float y) {
 }
 
 MapOffset MapScroll::follow(float x, float y) const {
-    return clampOffset({offset_.x + (x - startX_), offset_.y + (y - startY_)}, sx_, sy_);
+    return clampOffset({offset_.x + (x - startX_), offset_.y + (y - startY_)}, sx_, sy_, margins_);
 }
 
 MapOffset MapScroll::moved(float x, float y, bool* unexpected) {

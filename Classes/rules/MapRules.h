@@ -38,17 +38,24 @@ struct MapOffset {
     bool operator==(const MapOffset&) const = default;
 };
 
+// How far the screen reaches past the design area on each side, in scene points (a screen of another shape
+// than the design, fitted uniformly): the map scrolls so far further that it still covers the whole screen.
+struct MapMargins {
+    float left = 0, right = 0, below = 0, above = 0;
+};
+
 // Where the map lies so that the focus level is centred, stopped at the map's edges.
-MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visibleH);
-// Keeps the map covering the screen: x in [-720 sx, 0], y in [-3200 sy, 0].
-MapOffset clampOffset(MapOffset o, float sx, float sy);
+MapOffset focusOffset(int level, float sx, float sy, float visibleW, float visibleH, MapMargins margins = {});
+// Keeps the map covering the screen: x in [-720 sx + right, -left], y in [-3200 sy + above, -below] (a screen
+// wider than the whole map is centred on it).
+MapOffset clampOffset(MapOffset o, float sx, float sy, MapMargins margins = {});
 
 // One finger drags the map; a second finger is ignored. Cancelling a drag ends it like a lift, so the map
 // stays scrollable afterwards.
 class MapScroll {
 public:
     enum State { Tracking = 0, Idle = 1 };
-    void reset(MapOffset offset, float sx, float sy);
+    void reset(MapOffset offset, float sx, float sy, MapMargins margins = {});
     // A touch begins: true when the map claims it.
     bool began(float x, float y);
     // The claimed touch moves: the position to show. `unexpected` is set when no drag was in progress.
@@ -64,6 +71,7 @@ private:
     MapOffset offset_;
     float startX_ = 0, startY_ = 0;
     float sx_ = 1, sy_ = 1;
+    MapMargins margins_;
 };
 
 // Design x offsets of the digits of a level number on its icon: -16/0/+16, -8/+8 or 0.

@@ -41,7 +41,11 @@ bool MapSprite::init() {
     const Layout L = Layout::fromVisibleSize();
     sx = L.sx;
     sy = L.sy;
-    scroll.reset({0, 0}, sx, sy);
+    // On a screen of another shape the margins beside the design show more of the map: it scrolls so far that
+    // its own tiles cover them, never the drawn-out edge of its border tiles.
+    const sprig::Rect screen = sprig::Director::getInstance().getScreenRect();
+    margins = {-screen.x, screen.x + screen.width - L.W, -screen.y, screen.y + screen.height - L.H};
+    scroll.reset({0, 0}, sx, sy, margins);
 
     sprig::Layer* inner = sprig::Layer::create();
     for (int k = 1; k <= kMapTileCount; ++k) createSubSprite(inner, mapTileName(k), mapTileX(k), mapTileY(k), 0, 0);
@@ -93,8 +97,8 @@ bool MapSprite::init() {
     inner->setAnchorPoint({0, 0});
     addChild(inner, 1, tags::kLevelMapInner);
 
-    const MapOffset focus = focusOffset(focusLevel, sx, sy, L.W, L.H);
-    scroll.reset(focus, sx, sy);
+    const MapOffset focus = focusOffset(focusLevel, sx, sy, L.W, L.H, margins);
+    scroll.reset(focus, sx, sy, margins);
     setPosition(focus.x, focus.y);
     return true;
 }
@@ -130,7 +134,7 @@ void MapSprite::onEnter() {
 void MapSprite::registerWithTouchDispatcher() {
     // Touch handling switched back on: a drag cut off while it was off never ended, so start afresh from
     // where the map lies now rather than stay tracking a finger that is gone.
-    if (scroll.state() == MapScroll::Tracking) scroll.reset({getPositionX(), getPositionY()}, sx, sy);
+    if (scroll.state() == MapScroll::Tracking) scroll.reset({getPositionX(), getPositionY()}, sx, sy, margins);
     sprig::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, 0, true);
 }
 

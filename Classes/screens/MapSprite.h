@@ -43,6 +43,7 @@ public:
 
 protected:
     MapScroll scroll;
+    MapMargins margins;  // how far the screen reaches past the design, in scene points
     float animationTime = 0;
     MapLayer* parent = nullptr;  // not owned: the world map holds this map
     float sx = 0, sy = 0;

@@ -123,3 +123,24 @@ TEST(MapRules, ScrollFollowsOneFingerAndClamps) {
     s.moved(0, 0, &odd);
     EXPECT_TRUE(odd);
 }
+
+// A screen taller or wider than the design (fitted uniformly) shows the map in its margins too: the map scrolls
+// so far further that its own tiles cover them, at both ends; a screen wider than the whole map is centred on it.
+TEST(MapRules, TheMapCoversTheMarginsOfAScreenOfAnotherShape) {
+    const MapMargins tall{0, 0, 119.5f, 119.5f};  // 390 x 844 shows 480 x 1039 scene points
+    EXPECT_EQ(clampOffset({0, 0}, 1, 1, tall), (MapOffset{0, -119.5f}));
+    EXPECT_EQ(clampOffset({0, -5000}, 1, 1, tall), (MapOffset{0, -3200 + 119.5f}));
+    EXPECT_EQ(clampOffset({-300, -900}, 1, 1, tall), (MapOffset{-300, -900}));
+    EXPECT_EQ(focusOffset(2, 1, 1, 480, 800, tall), (MapOffset{-80, -119.5f}));
+    EXPECT_EQ(focusOffset(96, 1, 1, 480, 800, tall), (MapOffset{-720, -3200 + 119.5f}));
+    const MapMargins wide{200, 200, 0, 0};
+    EXPECT_EQ(clampOffset({0, 0}, 1, 1, wide), (MapOffset{-200, 0}));
+    EXPECT_EQ(clampOffset({-900, 0}, 1, 1, wide), (MapOffset{-520, 0}));
+    const MapMargins wider{400, 400, 0, 0};  // 1280 scene points across, the map 1200
+    EXPECT_EQ(clampOffset({0, 0}, 1, 1, wider).x, -360);
+    MapScroll s;
+    s.reset(focusOffset(2, 1, 1, 480, 800, tall), 1, 1, tall);
+    bool odd = false;
+    ASSERT_TRUE(s.began(0, 0));
+    EXPECT_EQ(s.moved(0, 500, &odd), (MapOffset{-80, -119.5f}));  // dragged down, stopped with the margin covered
+}

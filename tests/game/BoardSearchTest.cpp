@@ -236,7 +236,13 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         }
         ASSERT_EQ(findCleanTile(b), firstClean) << round;
         ASSERT_EQ(checkAllTileCanMove(b), firstMove) << round;
+        ASSERT_EQ(anyTileCanMove(b), firstMove.has_value()) << round;
         ASSERT_EQ(legalSwaps(b), expectedSwaps) << round;
+        const SwapSet set = legalSwapSet(b);
+        ASSERT_EQ(set.size(), static_cast<int>(expectedSwaps.size())) << round;
+        for (std::size_t i = 0; i < expectedSwaps.size(); ++i) {
+            ASSERT_EQ(set.nth(static_cast<int>(i)), expectedSwaps[i]) << round << " swap " << i;
+        }
         for (int x = -2; x <= kSize + 1; ++x) {
             for (int y = -2; y <= kSize + 1; ++y) {
                 ASSERT_EQ(checkTileCanMove(b, {x, y}), patternsAt(b, {x, y})) << round << " at " << x << "," << y;
@@ -246,6 +252,9 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         Board expectedFall = b;
         ASSERT_EQ(fall(fallen), fallCellByCell(expectedFall)) << round;
         ASSERT_EQ(fallen.candy, expectedFall.candy) << round;
+        Board fallenInPlace = b;
+        fallInPlace(fallenInPlace);
+        ASSERT_EQ(fallenInPlace.candy, expectedFall.candy) << round;
         ASSERT_EQ(refillOrder(b), refillCellByCell(b)) << round;
         ASSERT_EQ(refillOrder(fallen), refillCellByCell(fallen)) << round;
         cleanFound += firstClean ? 1 : 0;

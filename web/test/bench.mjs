@@ -20,7 +20,7 @@ const goal = (what, value, unit, limit, atMost = true) => {
 // From the interactive world map to level 1, at rest once its opening has run; returns the frame rate over the
 // opening's first 1.5 s, where most frames move something and are drawn.
 async function openLevel1(page) {
-  await g.tap(page, 135, 207);
+  await g.tapLevelIcon(page, 1);
   await g.waitGame(page, 0.5);
   await g.tap(page, 240, 210);
   const opening = await framesFor(page, 1500);

@@ -113,6 +113,17 @@ export function* nodes(node) {
   for (const child of node.children || []) yield* nodes(child);
 }
 export const findClass = (d, name) => [...nodes(d.scene)].find((n) => n.class === name);
+
+// Taps a level's icon on the world map where it lies now (the map scrolls; on a screen of another shape than the
+// design it scrolls into the margins too), from the icon's box in the dump.
+export async function tapLevelIcon(page, level) {
+  const map = [...nodes((await dump(page)).scene)].find((n) => n.map);
+  if (!map) throw new Error('no world map to tap a level icon on');
+  const icon = [...nodes(map)].find((n) => n.class === 'MenuItemImage' && n.tag === level);
+  if (!icon) throw new Error(`no icon of level ${level} on the map`);
+  const [x, y, w, h] = icon.bbox;
+  await tap(page, x + w / 2, y + h / 2);
+}
 export const board = (d) => [...nodes(d.scene)].find((n) => n.board)?.board;
 
 // Plays a script file's `tap` and `wait` lines as the player would (tests/store/purchases.script).

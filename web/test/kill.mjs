@@ -12,8 +12,10 @@ import { startServer } from './serve.mjs';
 const SCRIPT = path.join(g.repo, 'tests/store/purchases.script');
 const FULL_RUN_CHANGES = 9;  // the streak, the gift, the reward and six purchases (tests/store/KillTest.cpp)
 const PARAMS = { lang: 'en', clock: '2026-03-05T10:00:00', fast: '16' };
-// Drawn at one pixel a point: the crashes are about the store, and a smaller canvas plays the script faster.
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+// Drawn at one pixel a point: the crashes are about the store, and a smaller canvas plays the script faster. A
+// screen of the design's own shape, as the script's taps are the design's points (on a taller one the world map
+// scrolls into the margins, and its icons lie elsewhere).
+const PHONE = { viewport: { width: 480, height: 800 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 
 function seededRandom(seed) {
   let s = seed >>> 0;

@@ -111,7 +111,7 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       assert.ok(map.audio.music, 'music asked for');
 
       // Level 1 from its icon, then its start dialog.
-      await g.tap(page, 135, 207);
+      await g.tapLevelIcon(page, 1);
       await g.waitGame(page, 0.5);
       await g.tap(page, 240, 210);
       const b = await restingBoard(page);
@@ -208,7 +208,7 @@ describe('drawing only what changed', () => {
       await g.waitGame(page, 3);
       await g.tap(page, 240, 60);
       await g.waitGame(page, 1.5);
-      await g.tap(page, 135, 207);
+      await g.tapLevelIcon(page, 1);
       await g.waitGame(page, 0.5);
       await g.tap(page, 240, 210);
       await restingBoard(page);
@@ -297,7 +297,7 @@ describe('offline and in Chinese', () => {
       await look();
       await g.tap(page, 424, 634);
       await g.waitGame(page, 0.3);
-      await g.tap(page, 135, 207);  // level 1's start dialog, then the level
+      await g.tapLevelIcon(page, 1);  // level 1's start dialog, then the level
       await g.waitGame(page, 0.5);
       await look();
       await g.tap(page, 240, 210);
