@@ -37,28 +37,28 @@ struct Fontconfig {
 
 using detail::lookUp;
 
+bool lookUpAll(void* library, Fontconfig& f) {
+    return lookUp(library, "FcInit", f.init) && lookUp(library, "FcFini", f.fini) &&
+           lookUp(library, "FcPatternCreate", f.patternCreate) &&
+           lookUp(library, "FcPatternDestroy", f.patternDestroy) &&
+           lookUp(library, "FcPatternAddString", f.patternAddString) &&
+           lookUp(library, "FcPatternAddInteger", f.patternAddInteger) &&
+           lookUp(library, "FcPatternGetString", f.patternGetString) &&
+           lookUp(library, "FcConfigSubstitute", f.configSubstitute) &&
+           lookUp(library, "FcDefaultSubstitute", f.defaultSubstitute) && lookUp(library, "FcFontMatch", f.fontMatch);
+}
+
 // Opened on first use and kept for the life of the process; null (logged once) when it cannot be.
 const Fontconfig* fontconfig() {
-    static const std::optional<Fontconfig> loaded = []() -> std::optional<Fontconfig> {
-        void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-        Fontconfig f{};
-        const bool ok = library != nullptr && lookUp(library, "FcInit", f.init) && lookUp(library, "FcFini", f.fini) &&
-                        lookUp(library, "FcPatternCreate", f.patternCreate) &&
-                        lookUp(library, "FcPatternDestroy", f.patternDestroy) &&
-                        lookUp(library, "FcPatternAddString", f.patternAddString) &&
-                        lookUp(library, "FcPatternAddInteger", f.patternAddInteger) &&
-                        lookUp(library, "FcPatternGetString", f.patternGetString) &&
-                        lookUp(library, "FcConfigSubstitute", f.configSubstitute) &&
-                        lookUp(library, "FcDefaultSubstitute", f.defaultSubstitute) &&
-                        lookUp(library, "FcFontMatch", f.fontMatch);
-        if (!ok) {
-            const char* why = dlerror();
-            log("font: fontconfig cannot be loaded (%s)", why != nullptr ? why : "unknown reason");
-            return std::nullopt;
+    static const detail::LoadedLibrary<Fontconfig> loaded = [] {
+        auto opened = detail::openLibrary<Fontconfig>("libfontconfig.so.1", lookUpAll);
+        if (!opened.ok) {
+            log("font: fontconfig cannot be loaded (%s)", opened.error != nullptr ? opened.error : "unknown reason");
         }
-        return f;
+        return opened;
     }();
-    return loaded ? &*loaded : nullptr;
+    const char* error = nullptr;
+    return detail::functionsOf(loaded, error);
 }
 
 bool endsWith(const std::string& s, const char* suffix) {

@@ -12,37 +12,20 @@ using detail::lookUp;
 // SDL2_ttf's ABI name on Linux for every 2.x release.
 constexpr const char* kTtfSoname = "libSDL2_ttf-2.0.so.0";
 
-struct Loaded {
-    TtfLibrary functions{};
-    bool ok = false;
-    const char* error = nullptr;
-};
-
-Loaded load() {
-    Loaded loaded;
-    void* library = dlopen(kTtfSoname, RTLD_NOW | RTLD_LOCAL);  // kept for the life of the process
-    if (library == nullptr) {
-        loaded.error = dlerror();
-        return loaded;
-    }
-    TtfLibrary& f = loaded.functions;
-    loaded.ok = lookUp(library, "TTF_Init", f.init) && lookUp(library, "TTF_Quit", f.quit) &&
-                lookUp(library, "TTF_OpenFont", f.openFont) && lookUp(library, "TTF_CloseFont", f.closeFont) &&
-                lookUp(library, "TTF_SetFontStyle", f.setFontStyle) &&
-                lookUp(library, "TTF_SetFontOutline", f.setFontOutline) &&
-                lookUp(library, "TTF_FontHeight", f.fontHeight) &&
-                lookUp(library, "TTF_RenderUTF8_Blended", f.renderBlended) &&
-                lookUp(library, "TTF_RenderUTF8_Blended_Wrapped", f.renderBlendedWrapped);
-    if (!loaded.ok) loaded.error = dlerror();
-    return loaded;
+bool lookUpAll(void* library, TtfLibrary& f) {
+    return lookUp(library, "TTF_Init", f.init) && lookUp(library, "TTF_Quit", f.quit) &&
+           lookUp(library, "TTF_OpenFont", f.openFont) && lookUp(library, "TTF_CloseFont", f.closeFont) &&
+           lookUp(library, "TTF_SetFontStyle", f.setFontStyle) &&
+           lookUp(library, "TTF_SetFontOutline", f.setFontOutline) && lookUp(library, "TTF_FontHeight", f.fontHeight) &&
+           lookUp(library, "TTF_RenderUTF8_Blended", f.renderBlended) &&
+           lookUp(library, "TTF_RenderUTF8_Blended_Wrapped", f.renderBlendedWrapped);
 }
 
 }  // namespace
 
 const TtfLibrary* ttfLibrary(const char*& error) {
-    static const Loaded loaded = load();
-    error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    static const detail::LoadedLibrary<TtfLibrary> loaded = detail::openLibrary<TtfLibrary>(kTtfSoname, lookUpAll);
+    return detail::functionsOf(loaded, error);
 }
 
 }  // namespace sprig::sdl
