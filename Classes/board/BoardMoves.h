@@ -28,6 +28,9 @@ struct SwapSet {
     bool empty() const { return (right | down) == 0; }
     // The swap legalSwaps would list at index i (0 <= i < size()).
     Swap nth(int i) const;
+    // Whether the swap of a and b, neighbours in either order, is in the set; nullopt when they are not
+    // neighbours (the set holds only neighbours' swaps).
+    std::optional<bool> holds(TilePostion a, TilePostion b) const;
 };
 SwapSet legalSwapSet(const Board& b);
 
