@@ -66,15 +66,14 @@ std::size_t playGreedyMove(LevelPlay& play) {
     }
     board::Swap best{};
     int bestScore = -1;
-    for (int i = 0; i < n; ++i) {
-        const board::Swap s = swaps.nth(i);
+    swaps.forEach([&](const board::Swap& s) {
         LevelPlay trial = play;
         playSwap(trial, s);
         if (trial.score() > bestScore) {
             bestScore = trial.score();
             best = s;
         }
-    }
+    });
     playSwap(play, best);
     return static_cast<std::size_t>(n);
 }

@@ -243,6 +243,9 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         for (std::size_t i = 0; i < expectedSwaps.size(); ++i) {
             ASSERT_EQ(set.nth(static_cast<int>(i)), expectedSwaps[i]) << round << " swap " << i;
         }
+        SwapList inOrder;
+        set.forEach([&inOrder](const Swap& s) { inOrder.push_back(s); });
+        ASSERT_EQ(inOrder, expectedSwaps) << round;
         // The set answers for a neighbours' swap in either order, and for no other pair of cells.
         for (int x = 0; x < kSize; ++x) {
             for (int y = 0; y < kSize; ++y) {
