@@ -62,7 +62,8 @@ std::vector<Mover> movers(int n) {
     return out;
 }
 
-// testsprite2's loop: move every sprite (turning at the edges), clear, copy each one, present.
+// testsprite2's loop: move every sprite, clear, copy each one, present. The sprites move as the engine's do (a
+// `MoveBy` out for 2 s and back, a step a frame), so both paths draw the same places and clip the same parts.
 class RawSprites {
 public:
     RawSprites(SDL_Renderer* renderer, const sprig::Image& picture, int n) : renderer_(renderer), movers_(movers(n)) {
@@ -77,11 +78,11 @@ public:
     void frame() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        const float way = frame_ % (2 * kLegFrames) < kLegFrames ? 1.0f : -1.0f;
+        ++frame_;
         for (Mover& m : movers_) {
-            m.x += m.vx;
-            m.y += m.vy;
-            if (m.x < 0 || m.x >= kWidth - kSide) m.vx = -m.vx;
-            if (m.y < 0 || m.y >= kHeight - kSide) m.vy = -m.vy;
+            m.x += way * m.vx;
+            m.y += way * m.vy;
             const SDL_Rect r{static_cast<int>(m.x), static_cast<int>(m.y), kSide, kSide};
             SDL_RenderCopy(renderer_, texture_, nullptr, &r);
         }
@@ -90,8 +91,10 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+    static constexpr int kLegFrames = 120;  // the engine's 2 s `MoveBy` at 60 frames a second
     SDL_Texture* texture_ = nullptr;
     std::vector<Mover> movers_;
+    int frame_ = 0;
 };
 
 // The same sprites as engine nodes, each moved by a repeating action and drawn by the director's frame.

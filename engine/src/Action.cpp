@@ -317,6 +317,7 @@ void RepeatForever::startWithTarget(Node* target) {
     if (current_) current_->release();
     current_ = nullptr;
     if (!original_) return;
+    instantRound_ = original_->duration() <= kEpsilon;
     current_ = original_->clone();
     current_->retain();
     current_->startWithTarget(target);
@@ -326,8 +327,6 @@ double RepeatForever::step(double dt) {
     if (!current_) return 0;
     RefPtr<RepeatForever> keep(this);
     double left = dt;
-    // One round per step at most when a round takes no time, or it would never return.
-    const bool instantRound = original_->duration() <= kEpsilon;
     for (int guard = 0; guard < 100000; ++guard) {
         left = current_->step(left);
         if (stopped_ || !current_->isDone()) return 0;
@@ -335,7 +334,7 @@ double RepeatForever::step(double dt) {
         // repeats for ever without allocating a new copy each round.
         current_->stop();
         current_->startWithTarget(target_);
-        if (instantRound || left <= 0) return 0;
+        if (instantRound_ || left <= 0) return 0;  // one round a step when it takes no time
     }
     return 0;
 }

@@ -8,37 +8,21 @@
 
 namespace sprig {
 
-struct ActionManager::Entry {
-    Action* action = nullptr;  // retained until the entry is swept
-    Node* target = nullptr;
-    bool paused = false;
-    bool dead = false;
-    bool fresh = false;
-    ~Entry() {
-        if (action) action->release();
-    }
-};
-
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAll(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    auto e = std::make_shared<Entry>();
     action->retain();
-    e->action = action;
-    e->target = target;
-    e->paused = paused;
-    e->fresh = !updating_;
-    entries_.push_back(e);
+    entries_.push_back({action, target, paused, false, !updating_});
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     for (auto& e : entries_) {
-        if (!e->dead && e->action == action) {
-            e->dead = true;
-            e->action->stop();
+        if (!e.dead && e.action == action) {
+            e.dead = true;
+            e.action->stop();
         }
     }
     if (!updating_) sweep();
@@ -46,9 +30,9 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (auto& e : entries_) {
-        if (!e->dead && e->target == target) {
-            e->dead = true;
-            e->action->stop();
+        if (!e.dead && e.target == target) {
+            e.dead = true;
+            e.action->stop();
         }
     }
     if (!updating_) sweep();
@@ -56,9 +40,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto& e : entries_) {
-        if (!e->dead && e->target == target && e->action->getTag() == tag) {
-            e->dead = true;
-            e->action->stop();
+        if (!e.dead && e.target == target && e.action->getTag() == tag) {
+            e.dead = true;
+            e.action->stop();
             break;
         }
     }
@@ -67,30 +51,30 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const auto& e : entries_)
-        if (!e->dead && e->target == target && e->action->getTag() == tag) return e->action;
+        if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action;
     return nullptr;
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [&](const auto& e) { return !e->dead && e->target == target; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return !e.dead && e.target == target; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
     for (auto& e : entries_)
-        if (e->target == target) e->paused = true;
+        if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     for (auto& e : entries_)
-        if (e->target == target) e->paused = false;
+        if (e.target == target) e.paused = false;
 }
 
 void ActionManager::removeAll() {
     for (auto& e : entries_) {
-        if (!e->dead) {
-            e->dead = true;
-            e->action->stop();
+        if (!e.dead) {
+            e.dead = true;
+            e.action->stop();
         }
     }
     if (!updating_) sweep();
@@ -99,11 +83,17 @@ void ActionManager::removeAll() {
 void ActionManager::sweep() {
     // Entries are taken out before they are destroyed: destroying an action may release nodes whose cleanup
     // comes back here.
-    std::vector<std::shared_ptr<Entry>> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; });
-    dead.assign(std::make_move_iterator(it), std::make_move_iterator(entries_.end()));
-    entries_.erase(it, entries_.end());
-    dead.clear();
+    std::vector<Action*> dead;
+    auto kept = entries_.begin();
+    for (auto& e : entries_) {
+        if (e.dead) {
+            dead.push_back(e.action);
+        } else {
+            *kept++ = e;
+        }
+    }
+    entries_.erase(kept, entries_.end());
+    for (Action* a : dead) a->release();
 }
 
 void ActionManager::update(double dtIn) {
@@ -111,21 +101,30 @@ void ActionManager::update(double dtIn) {
     updating_ = true;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-        // Entries are only swept once the outer update is over, so the entry outlives this step even if the
-        // list grows (an action started from a call-back) and moves its pointers.
-        Entry* e = entries_[i].get();
-        if (e->dead || e->paused) continue;
+        // Entries are only swept once the outer update is over, so index i names this entry all through its step,
+        // even if the list grows meanwhile (an action started from a call-back) and moves.
+        // The action and node a few entries on are asked for from memory now: with thousands running, each is
+        // seldom in the cache, and stepping these few hides the wait.
+        constexpr std::size_t kAhead = 4;
+        if (i + kAhead < entries_.size()) {
+            __builtin_prefetch(entries_[i + kAhead].action);
+            __builtin_prefetch(entries_[i + kAhead].target);
+        }
+        Entry& e = entries_[i];
+        if (e.dead || e.paused) continue;
         double dt = dtIn;
-        if (e->fresh) {
-            e->fresh = false;
+        if (e.fresh) {
+            e.fresh = false;
             dt = 0;
         }
-        RefPtr<Node> keepTarget(e->target);  // a call-back may remove the node that runs it
-        RefPtr<Action> keepAction(e->action);
-        e->action->step(dt);
-        if (!e->dead && e->action->isDone()) {
-            e->dead = true;
-            e->action->stop();
+        Action* action = e.action;
+        RefPtr<Node> keepTarget(e.target);  // a call-back may remove the node that runs it
+        RefPtr<Action> keepAction(action);
+        action->step(dt);
+        Entry& after = entries_[i];  // the step may have moved the list
+        if (!after.dead && action->isDone()) {
+            after.dead = true;
+            action->stop();
         }
     }
     if (outer) {

@@ -15,8 +15,13 @@ namespace sprig {
 namespace {
 unsigned long long gArrival = 0;  // global so that order-added survives moving a node between parents
 
-using VisitList = std::vector<RefPtr<Node>>;
+// The children a visit walks, as they were when it began. They are not retained (a frame would touch every node
+// twice more for that); instead every removal of a child anywhere is counted, and once the count moves during a
+// visit (drawing one child removed another), a child is visited only while it is still in the list, since one
+// taken out may be gone.
+using VisitList = std::vector<Node*>;
 std::size_t visitDepth = 0;
+unsigned long long gDetached = 0;
 
 // One list per depth, each allocated once; held by pointer so that growing the outer list moves no inner one.
 VisitList& visitListAt(std::size_t depth) {
@@ -51,8 +56,6 @@ void Node::settleContent() const {
     // Building the content is part of reading it: the picture is a cache of the node's value, not a change of it.
     const_cast<Node*>(this)->buildContent();
 }
-
-void Node::setPosition(float x, float y) { position_ = {x, y}; }
 
 void Node::setOpacity(int opacity) { opacity_ = std::clamp(opacity, 0, 255); }
 
@@ -116,6 +119,7 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     RefPtr<Node> keep(child);  // survives its own onExit even if that drops the last other reference
+    ++gDetached;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -266,15 +270,38 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     const AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = opacity_ * parentOpacity / 255;
     sortChildren();
-    // The children are held for the visit (drawing one may remove another), in a list kept per depth of the tree
-    // so that a steady frame reuses its capacity instead of allocating.
+    // The children as they were when the visit began (drawing one may remove another), in a list kept per depth
+    // of the tree so that a steady frame reuses its capacity instead of allocating.
     VisitList& kids = visitListAt(visitDepth);
     kids.assign(children_.begin(), children_.end());
+    const unsigned long long detached = gDetached;
+    auto stillHere = [&](const Node* kid) {
+        return detached == gDetached || std::find(children_.begin(), children_.end(), kid) != children_.end();
+    };
+    // A child's node is asked for from memory one child ahead: among thousands of sprites it is seldom in the
+    // cache any more, and the drawing of the one before hides the wait.
+    auto fetchAfter = [&](std::size_t k) {
+        if (k + 1 < kids.size() && detached == gDetached) {
+            const char* next = reinterpret_cast<const char*>(kids[k + 1]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
+    };
     ++visitDepth;
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    for (; i < kids.size(); ++i) {
+        if (!stillHere(kids[i])) continue;
+        fetchAfter(i);
+        if (kids[i]->zOrder_ >= 0) break;
+        kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    }
     draw(renderer, toWorld);
-    for (; i < kids.size(); ++i) kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    for (; i < kids.size(); ++i) {
+        if (!stillHere(kids[i])) continue;
+        fetchAfter(i);
+        kids[i]->visit(renderer, toWorld, displayedOpacity_);
+    }
     --visitDepth;
     kids.clear();
 }

@@ -8,13 +8,6 @@ namespace sprig {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
-
-void Ref::release() {
-    assert(refCount_ > 0 && "release of a dead object");
-    if (--refCount_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

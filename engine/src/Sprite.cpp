@@ -85,8 +85,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
     // The picture (or the part `source` of it) over the sprite's own rectangle `box`, mirrored when asked.
     auto drawPart = [&](const Rect& source, const Rect& box, bool mirrorX) {
         q.source = source;
+        // The sprite's own rectangle (nearly every draw) needs no second transform.
+        const bool own = box.x == 0 && box.y == 0 && box.width == w && box.height == h;
         const AffineTransform shift{box.width / w, 0, 0, box.height / h, box.x, box.y};
-        q.corners = quadFor(toWorld.after(shift), w, h);
+        q.corners = quadFor(own ? toWorld : toWorld.after(shift), w, h);
         if (flipX_ != mirrorX) {
             std::swap(q.corners.bl, q.corners.br);
             std::swap(q.corners.tl, q.corners.tr);

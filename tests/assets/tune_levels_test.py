@@ -25,12 +25,13 @@ def cells_of(b):
 
 
 class Steps(unittest.TestCase):
-    def test_easier_adds_specials_up_to_the_band_cap_then_grows(self):
-        # Level 50 may hold six line candies or bombs; one of each kind is offered per step.
+    def test_easier_offers_a_special_of_each_kind_up_to_the_band_cap_beside_grown_cells(self):
+        # Level 50 may hold twelve line candies or bombs; one of each kind is offered per step, then grown boards.
         b = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "B1"])
-        offered = [c.specials for c in tl.easier(b)]
-        self.assertEqual(offered, [["B1", "H3"], ["B1", "H2", "V1"], ["B2", "H2"]])
-        full = board(50, "rect 9 9 cut:4,0,1,9", ["H3", "V2", "B1"])
+        offered = list(tl.easier(b))
+        self.assertEqual([c.specials for c in offered[:3]], [["B1", "H3"], ["B1", "H2", "V1"], ["B2", "H2"]])
+        self.assertTrue(offered[3:] and all(c.specials == ["H2", "B1"] for c in offered[3:]))
+        full = board(50, "rect 9 9 cut:4,0,1,9", ["H6", "V5", "B1"])
         grown = list(tl.easier(full))
         self.assertTrue(grown)
         for g in grown:
@@ -38,6 +39,31 @@ class Steps(unittest.TestCase):
             self.assertTrue(added and all((8 - x, y) in added for x, y in added), g.header())
         # Up to level 10 no special is added, and a full rectangle has nowhere to grow.
         self.assertEqual(list(tl.easier(board(8, "rect 9 9"))), [])
+
+    def test_with_keep_notches_grown_cells_never_close_a_notch(self):
+        # Grown as far as it goes, each notch keeps at least half its holes: the cross's 2 x 2 corners lose two
+        # cells each, a one-cell notch none, and a split column of nine four. Without the option the one-cell
+        # notch is grown into a cell.
+        for level, shape, most in ((21, "cross 9 9 5", {4: 2}), (37, "rect 9 9 cut:4,0,1,1", {1: 0}),
+                                   (41, "rect 9 9 cut:4,0,1,9", {9: 4})):
+            b = board(level, shape, ["H16"])
+            while (grown := next(tl.easier(b, keep_notches=True), None)) is not None:
+                b = grown
+            drawn = tl.drawn_rows(b)
+            rows = tl.ml.build_rows(b.entry())
+            for group in tl.notches(drawn):
+                filled = sum(1 for x, y in group if rows[y][x] != ".")
+                self.assertEqual(filled, most[len(group)], b.header())
+        open_notch = board(37, "rect 9 9 cut:4,0,1,1", ["H16"])
+        self.assertIn("37: rect 9 9 cut:4,0,1,1 cell:4,0 ; H16", [g.header() for g in tl.easier(open_notch)])
+        # A board grown past the cap before is cut back to it before the walk goes on, and left as it is
+        # without the option.
+        over = board(37, "rect 9 9 cut:4,0,1,1 cell:4,0")
+        self.assertFalse(tl.keeps_outline(over))
+        best, _, _ = tl.tune(over, FakeSimulator(), tolerance=0.02, want=1.0, keep_notches=True)
+        self.assertEqual(best.header(), "37: rect 9 9 cut:4,0,1,1")
+        best, _, _ = tl.tune(over, FakeSimulator(), tolerance=0.02, want=1.0)
+        self.assertEqual(best.header(), over.header())
 
     def test_steps_take_back_their_own_changes_first(self):
         holed = board(30, "cross 9 9 5 hole:4,5 hole:2,4 hole:6,4")
@@ -79,6 +105,26 @@ class Walk(unittest.TestCase):
         best, rate, _ = tl.tune(board(64, "rect 9 9"), FakeSimulator(), tolerance=0.02, want=0.08)
         self.assertEqual(len(tl.mine(best, "hole:")), 10, best.header())
         self.assertAlmostEqual(rate, 0.5)
+
+
+class RowFourSimulator:
+    """A hole in row 4 takes 10 points off, any other 5; a board with more than six holes gets stuck."""
+
+    def pass_rate(self, b):
+        holes = tl.mine(b, "hole:")
+        row4 = sum(1 for t in holes if t.endswith(",4"))
+        return None if len(holes) > 6 else 1.0 - 0.10 * row4 - 0.05 * (len(holes) - row4)
+
+
+class FreshWalk(unittest.TestCase):
+    def test_a_board_whose_old_holes_block_the_way_is_walked_again_from_its_drawn_shape(self):
+        # Six holes outside row 4 (70 %) leave no room for a seventh; from the drawn rectangle three pairs in row 4
+        # reach the wanted 40 %.
+        start = board(40, "rect 9 9 hole:1,1 hole:7,1 hole:1,2 hole:7,2 hole:1,3 hole:7,3")
+        best, rate, _ = tl.tune(start, RowFourSimulator(), tolerance=0.02, want=0.40, choices=60)
+        self.assertAlmostEqual(rate, 0.40)
+        holes = tl.mine(best, "hole:")
+        self.assertTrue(len(holes) == 6 and all(t.endswith(",4") for t in holes), best.header())
 
 
 class SteppedSimulator:

@@ -213,7 +213,7 @@ TEST(DamageRenderer, DrawsNothingForAnUnchangedFrameAndOnlyTheChangedCellsOtherw
     EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
 }
 
-TEST(DamageRenderer, KeepsTheBottomDrawsThatStaySameInTheLayerAndDropsThemWhenTheyChange) {
+TEST(DamageRenderer, KeepsTheBottomDrawsThatStaySameInTheLayerAndDropsThoseAboveTheFirstThatChanges) {
     Scene scene;
     std::vector<Sprite> sprites{{0, 0, 0, 100, 80}, {1, 10, 10, 30, 30}, {2, 60, 50}};
     for (int f = 0; f < DamageRenderer::kStableFrames + 1; ++f) {
@@ -225,7 +225,17 @@ TEST(DamageRenderer, KeepsTheBottomDrawsThatStaySameInTheLayerAndDropsThemWhenTh
     scene.frame(sprites);
     EXPECT_EQ(scene.damage.layerDraws(), 2u);
     EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
-    sprites[1].alpha = 100;  // a bottom draw changed
+    sprites[1].alpha = 100;  // a bottom draw changed: the one below it stays in the layer
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.layerDraws(), 1u);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+    for (int f = 0; f < DamageRenderer::kStableFrames; ++f) {
+        sprites[2].x = float(f);
+        scene.frame(sprites);
+        EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels()) << "frame " << f;
+    }
+    EXPECT_EQ(scene.damage.layerDraws(), 2u) << "the changed draw went back in once it stayed the same";
+    sprites[0].alpha = 100;  // the lowest draw changed: nothing of the layer stays
     scene.frame(sprites);
     EXPECT_EQ(scene.damage.layerDraws(), 0u);
     EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());

@@ -66,6 +66,41 @@ TEST_F(Nodes, DrawingOrderIsZThenOrderAdded) {
     EXPECT_TRUE(r.drawn.empty());
 }
 
+// A sprite whose drawing takes other nodes out of the tree, as a call-back run while drawing might.
+class RemovingSprite : public Sprite {
+public:
+    std::vector<Node*> victims;
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override {
+        Sprite::draw(renderer, toWorld);
+        for (Node* n : victims) n->removeFromParentAndCleanup(true);
+        victims.clear();
+    }
+};
+
+// Siblings taken out (and freed) while a frame draws are not drawn in it; the others still are, in order.
+TEST_F(Nodes, ChildrenRemovedWhileDrawingAreSkipped) {
+    Layer* layer = runLayer();
+    auto* remover = new RemovingSprite();
+    remover->setTexture(texture("remover"));
+    remover->autorelease();
+    Sprite* below = Sprite::createWithTexture(texture("below"));
+    Sprite* next = Sprite::createWithTexture(texture("next"));
+    Sprite* last = Sprite::createWithTexture(texture("last"));
+    layer->addChild(below, -1);
+    layer->addChild(remover);
+    layer->addChild(next);
+    layer->addChild(last);
+    next->addChild(Sprite::createWithTexture(texture("nephew")));  // a subtree goes whole
+    AutoreleasePool::instance().drain();  // the tree alone owns them now: a removed one is freed at once
+    remover->victims = {next, below};
+    RecordingRenderer r;
+    Director::getInstance().drawScene(r);
+    EXPECT_EQ(r.drawn, (std::vector<std::string>{"below", "remover", "last"}));
+    r.drawn.clear();
+    Director::getInstance().drawScene(r);
+    EXPECT_EQ(r.drawn, (std::vector<std::string>{"remover", "last"}));
+}
+
 // Removal with cleanup stops the subtree's actions and callbacks for good; without, they wait and go on later.
 TEST_F(Nodes, RemovalWithCleanupStopsActionsAndCallbacks) {
     for (bool cleanup : {true, false}) {

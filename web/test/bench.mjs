@@ -69,6 +69,7 @@ async function sweepFrames(page) {
       window.kelvoFramesId = requestAnimationFrame(record);
     };
     window.kelvoFramesId = requestAnimationFrame(record);
+    window.Module.kelvoProfile = { frames: [] };
   });
   await g.drag(page, cellCentre(4, 4), cellCentre(5, 4), 1);
   const start = await g.clock(page);
@@ -78,7 +79,12 @@ async function sweepFrames(page) {
     const b = g.board(await g.dump(page));
     if (!b.busy && b.chains === 0) end = await g.clock(page);
   }
-  const frames = await page.evaluate(() => { cancelAnimationFrame(window.kelvoFramesId); return window.kelvoFrames; });
+  const { frames, profile } = await page.evaluate(() => {
+    cancelAnimationFrame(window.kelvoFramesId);
+    const profile = window.Module.kelvoProfile.frames;
+    window.Module.kelvoProfile = null;
+    return { frames: window.kelvoFrames, profile };
+  });
   if (!end) throw new Error('the sweep did not end within 10 s');
   const within = frames.filter((f) => f.frame >= start.frame && f.frame <= end.frame);
   const first = within[0], last = within[within.length - 1];
@@ -87,7 +93,34 @@ async function sweepFrames(page) {
   let worst = 0;
   for (let i = 1; i < within.length; ++i) worst = Math.max(worst, within[i].at - within[i - 1].at);
   return { fps, drawn: (last.drawn - first.drawn) / Math.max(1, last.frame - first.frame), seconds: last.t - first.t,
-    worst, area: (last.screens - first.screens) / Math.max(1, last.drawn - first.drawn), score: g.board(await g.dump(page)).score };
+    worst, area: (last.screens - first.screens) / Math.max(1, last.drawn - first.drawn), score: g.board(await g.dump(page)).score,
+    profile: profile.filter((f) => f.at >= first.at && f.at <= last.at) };
+}
+
+// The sweep's frames by the time from one to the next, and the longest of them with what their time went on: the
+// game's step and draws (of which: tinted copies made, pictures uploaded, the layer drawn, the draws themselves) and
+// the rest, which is the browser's (painting the canvas, compositing, collecting garbage) or idle.
+function frameReport(profile) {
+  const out = [];
+  const spans = [];
+  for (let i = 0; i + 1 < profile.length; ++i) spans.push({ ...profile[i], gap: profile[i + 1].at - profile[i].at });
+  const bounds = [18, 25, 34, 50, 100, Infinity];
+  const counts = bounds.map(() => 0);
+  for (const s of spans) ++counts[bounds.findIndex((b) => s.gap < b)];
+  out.push('frame to frame (ms): ' + bounds.map((b, i) => `${i ? '' : '<'}${i ? `${bounds[i - 1]}-` : ''}${b === Infinity ? '' : b}` +
+    `${b === Infinity ? '+' : ''}: ${counts[i]}`).join(', '));
+  const sum = (k) => spans.reduce((a, s) => a + s[k], 0);
+  const n = Math.max(1, spans.length);
+  out.push(`mean a frame (ms): gap ${(sum('gap') / n).toFixed(1)}, step and draws ${(sum('frame') / n).toFixed(1)} ` +
+    `(tinted copies ${(sum('tint') / n).toFixed(2)}, ${(sum('tints') / n).toFixed(1)} made; uploads ${(sum('upload') / n).toFixed(2)}; ` +
+    `layer ${(sum('layer') / n).toFixed(2)}; draws ${(sum('draw') / n).toFixed(2)}, ${(sum('draws') / n).toFixed(0)} of them)`);
+  const f = (x) => x.toFixed(1);
+  for (const s of [...spans].sort((a, b) => b.gap - a.gap).slice(0, 6)) {
+    out.push(`  long frame ${f(s.gap)} ms: step and draws ${f(s.frame)} (tinted copies ${f(s.tint)} [${s.tints}], uploads ` +
+      `${f(s.upload)} [${s.uploads}], layer ${f(s.layer)} [${s.layerDraws} draws], draws ${f(s.draw)} [${s.draws}], ` +
+      `${(s.area * 100).toFixed(0)}% of the canvas, ${s.inLayer} draws in the layer), browser and idle ${f(s.gap - s.frame)}`);
+  }
+  return out;
 }
 const drawnShare = (r) => `${(r.drawn * 100).toFixed(0)}% of them drawn`;
 
@@ -111,6 +144,7 @@ try {
   lines.push(`(${drawnShare(s3)}, ${(s3.area * 100).toFixed(0)}% of the canvas redrawn a frame drawn, the sweep ${s3.seconds.toFixed(2)} s of game time, longest gap ` +
     `${s3.worst.toFixed(0)} ms, score ${s3.score}; at 1 pixel a point: ${s1.fps.toFixed(0)} fps, ` +
     `${drawnShare(s1)}, longest gap ${s1.worst.toFixed(0)} ms)`);
+  lines.push(...frameReport(s3.profile));
 } finally {
   await browser.close();
   await server.close();

@@ -128,7 +128,9 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
 
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     if (q.texture == nullptr || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) return;
-    SDL_Texture* t = textureFor(q.texture);
+    // The device copy made for this renderer is read straight off the picture; only the first draw makes it.
+    auto* kept = static_cast<GpuTexture*>(q.texture->getBackendData());
+    SDL_Texture* t = kept != nullptr && kept->rendererAlive == alive_ ? kept->texture : textureFor(q.texture);
     if (t == nullptr) return;
     auto& gpu = *static_cast<GpuTexture*>(q.texture->getBackendData());
     const SDL_BlendMode blend = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;

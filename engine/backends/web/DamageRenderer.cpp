@@ -139,9 +139,14 @@ void DamageRenderer::endFrame() {
     std::fill(changed_.begin(), changed_.end(), 0);
     if (width_ <= 0 || height_ <= 0) return;
     const bool whole = redraw_ || !(clear_ == lastClear_);
-    if (!layer_.empty() && (whole || !(layerClear_ == clear_) || commonPrefix(layer_, frame_) < layer_.size())) {
-        layer_.clear();  // the bottom draws changed
-        stableFrames_ = 0;
+    if (!layer_.empty()) {
+        const std::size_t kept = whole || !(layerClear_ == clear_) ? 0 : commonPrefix(layer_, frame_);
+        if (kept == 0) {
+            layer_.clear();  // the bottom draws changed
+            stableFrames_ = 0;
+        } else if (kept < layer_.size()) {
+            shrinkLayer(kept);
+        }
     }
     bool any = whole;
     if (whole) {
@@ -179,11 +184,13 @@ void DamageRenderer::endFrame() {
     for (const PixelRect& r : rects) area += static_cast<long long>(r.width) * r.height;
     changedScreens_ += static_cast<double>(area) / (static_cast<double>(width_) * height_);
 
+    const std::size_t first = layer_.empty() ? 0 : layer_.size();
+    for (std::size_t i = first; i < frame_.size(); ++i) {
+        if (!frame_[i].fill && touchesChanged(frame_[i].bounds)) canvas_.prepare(frame_[i].quad);
+    }
     canvas_.clipTo(rects);
-    std::size_t first = 0;
     if (!layer_.empty()) {
         canvas_.copyLayer(rects);
-        first = layer_.size();
     } else {
         canvas_.clear(rects, clear_);
     }
@@ -197,22 +204,47 @@ void DamageRenderer::endFrame() {
     last_.swap(frame_);
 }
 
-// While there is no layer: once the bottom draws have stayed the same over several drawn frames, those draws go in
-// the layer (drawn there whole, once).
+// The layer's first `kept` draws are still this frame's bottom draws but the rest are not: the cells the rest touch
+// are drawn again in the layer from the kept draws alone, so that a piece gone from the board costs its own cells,
+// not the whole layer (which would leave every changed cell to be drawn from the background up until it is made
+// again, and then cost a whole canvas to make).
+void DamageRenderer::shrinkLayer(std::size_t kept) {
+    for (std::size_t i = kept; i < layer_.size(); ++i) markChanged(layer_[i].bounds);
+    const std::vector<PixelRect> rects = changedRects();
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (!frame_[i].fill && touchesChanged(frame_[i].bounds)) canvas_.prepare(frame_[i].quad);
+    }
+    canvas_.clipTo(rects);
+    canvas_.drawToLayer(true);
+    canvas_.clear(rects, clear_);
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (touchesChanged(frame_[i].bounds)) drawOne(frame_[i]);
+    }
+    canvas_.drawToLayer(false);
+    std::fill(changed_.begin(), changed_.end(), 0);
+    layer_.resize(kept);
+    stableFrames_ = 0;
+}
+
+// Once the bottom draws above the layer (all of them while there is none) have stayed the same over several drawn
+// frames, those draws go in the layer, drawn there whole, once, over what it holds.
 void DamageRenderer::updateLayer(std::size_t prefix) {
-    if (!layer_.empty()) return;
-    if (prefix == 0) {
-        stableFrames_ = 0;  // nothing at the bottom stayed
+    const std::size_t have = layer_.size();
+    if (prefix <= have) {
+        stableFrames_ = 0;  // nothing above the layer stayed
         return;
     }
     stablePrefix_ = stableFrames_ == 0 ? prefix : std::min(stablePrefix_, prefix);
     if (++stableFrames_ < kStableFrames) return;
     stableFrames_ = 0;
+    for (std::size_t i = have; i < stablePrefix_; ++i) {
+        if (!frame_[i].fill) canvas_.prepare(frame_[i].quad);
+    }
     const std::vector<PixelRect> all{{0, 0, width_, height_}};
     canvas_.clipTo(all);
     canvas_.drawToLayer(true);
-    canvas_.clear(all, clear_);
-    for (std::size_t i = 0; i < stablePrefix_; ++i) drawOne(frame_[i]);
+    if (have == 0) canvas_.clear(all, clear_);
+    for (std::size_t i = have; i < stablePrefix_; ++i) drawOne(frame_[i]);
     canvas_.drawToLayer(false);
     layer_.assign(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(stablePrefix_));
     layerClear_ = clear_;

@@ -26,6 +26,8 @@ public:
     // Fills the rectangles, opaque, with the colour.
     virtual void clear(const std::vector<PixelRect>& rects, Color4B color) = 0;
     virtual void draw(const TexturedQuad& quad) = 0;
+    // Called for each of a frame's draws before the first is drawn: a canvas may make what they need ahead.
+    virtual void prepare(const TexturedQuad& /*quad*/) {}
     virtual void fill(const Quad& corners, Color4B color) = 0;
     // Draws go to the layer while `on`, to the canvas otherwise.
     virtual void drawToLayer(bool on) = 0;
@@ -39,7 +41,8 @@ public:
 // frame's: the draws of one that the other does not have, in the same order, are what changed, and only the canvas
 // cells they touch are cleared and drawn again, by every draw that touches them. A frame that changes nothing draws
 // nothing. The bottom draws that stayed the same over several frames (the background, the board) are kept drawn in
-// the layer, so a changed cell costs one copy from it and the draws above. A picture seen for the first time counts
+// the layer, so a changed cell costs one copy from it and the draws above; when some of them change, the layer
+// keeps those below the first that changed, and grows again once more have stayed the same. A picture seen for the first time counts
 // as changed, since a new picture may sit at a freed one's address.
 class DamageRenderer : public Renderer {
 public:
@@ -83,6 +86,7 @@ private:
     std::vector<PixelRect> changedRects() const;
     std::size_t commonPrefix(const std::vector<Draw>& a, const std::vector<Draw>& b) const;
     void drawOne(const Draw& d);
+    void shrinkLayer(std::size_t kept);
     void updateLayer(std::size_t prefix);
 
     KeptCanvas& canvas_;
@@ -94,7 +98,7 @@ private:
     Color4B clear_{}, lastClear_{};
     std::vector<Draw> frame_, last_, layer_;
     Color4B layerClear_{};
-    std::size_t stablePrefix_ = 0;  // the fewest bottom draws shared by the frames since the layer was last made
+    std::size_t stablePrefix_ = 0;  // the fewest bottom draws shared by the frames since the layer last changed
     int stableFrames_ = 0;
     bool redraw_ = true;
     long long drawn_ = 0, skipped_ = 0;

@@ -73,6 +73,13 @@ EM_JS(void, pageCanvasClip, (const int* rects, int n), {
         }
         g.clip();
     }
+    const P = Module.kelvoProfile;
+    if (P && P.part) {
+        for (let i = 0; i < n; ++i) {
+            const r = (rects >> 2) + i * 4;
+            P.part.area += HEAP32[r + 2] * HEAP32[r + 3] / (Module.canvas.width * Module.canvas.height);
+        }
+    }
 });
 
 EM_JS(void, pageCanvasClear, (const int* rects, int n, int r, int gr, int b), {
@@ -89,6 +96,8 @@ EM_JS(void, pageCanvasClear, (const int* rects, int n, int r, int gr, int b), {
 // A picture's pixels (r, g, b, a, or b, g, r, a when `bgra`) as a canvas of its own.
 EM_JS(int, pageCanvasPicture, (const unsigned char* pixels, int w, int h, int bgra), {
     const k = Module.kelvoCanvas;
+    const P = Module.kelvoProfile;
+    const t0 = P ? performance.now() : 0;
     const c = document.createElement('canvas');
     c.width = w;
     c.height = h;
@@ -102,7 +111,12 @@ EM_JS(int, pageCanvasPicture, (const unsigned char* pixels, int w, int h, int bg
     }
     c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
     const id = k.free.length ? k.free.pop() : k.pictures.length;
-    k.pictures[id] = {canvas : c};
+    // A small picture (a particle's) keeps its pixels for its tinted copies; a large one reads them back if tinted.
+    k.pictures[id] = {canvas : c, rgba : w * h <= 16384 ? rgba : null};
+    if (P) {
+        P.part.upload += performance.now() - t0;
+        ++P.part.uploads;
+    }
     return id;
 });
 
@@ -113,10 +127,70 @@ EM_JS(void, pageCanvasFreePicture, (int id), {
     k.free.push(id);
 });
 
-// A tinted draw uses a tinted copy of the picture: its pixels multiplied by the colour, cut to its own alpha (exact
-// where the picture is white, wholly opaque or clear, as the tinted particles are). Copies are kept by colour, each
-// channel to 4 bits (a step of 17 in 255 on a particle's colour, which changes every frame it lives: a copy for
-// each exact colour would be made anew for nearly every particle drawn).
+// A tinted draw uses a tinted copy of the picture: its pixels multiplied by the colour, alpha kept, as the desktop's
+// renderer multiplies them. Copies are kept by colour, each channel to 4 bits (a step of 17 in 255 on a particle's
+// colour, which changes every frame it lives: a copy for each exact colour would be made anew for nearly every
+// particle drawn). A copy is made in script from the picture's pixels into a cell of a sheet of copies (a few
+// canvases a picture, not one a colour: making a canvas and drawing from it for the first time is what costs, many
+// times the arithmetic), each cell with a clear margin so that filtering at its edge reads nothing of its neighbours.
+EM_JS(void, pageCanvasTintStart, (), {
+    const k = Module.kelvoCanvas;
+    const kMargin = 2, kSheet = 512, kMost = 1024;
+    k.tinted = function(p, tint) {
+        const key = ((tint >> 20) & 15) << 8 | ((tint >> 12) & 15) << 4 | ((tint >> 4) & 15);
+        if (!p.tints) p.tints = new Map();
+        let copy = p.tints.get(key);
+        if (copy) return copy;
+        const P = Module.kelvoProfile;
+        const t0 = P ? performance.now() : 0;
+        const w = p.canvas.width, h = p.canvas.height;
+        if (!p.rgba) p.rgba = p.canvas.getContext('2d').getImageData(0, 0, w, h).data;
+        if (p.tints.size >= kMost) {
+            p.tints.clear();
+            p.sheets = null;
+        }
+        const cw = w + 2 * kMargin, ch = h + 2 * kMargin;
+        const across = Math.max(1, Math.floor(kSheet / cw)), down = Math.max(1, Math.floor(kSheet / ch));
+        const n = p.tints.size, perSheet = across * down;
+        if (!p.sheets) p.sheets = [];
+        const sheetIndex = Math.floor(n / perSheet);
+        if (sheetIndex == p.sheets.length) {
+            const c = document.createElement('canvas');
+            c.width = across * cw;
+            c.height = Math.min(down, Math.ceil(kMost / across)) * ch;
+            p.sheets.push({canvas : c, ctx : c.getContext('2d')});
+        }
+        const sheet = p.sheets[sheetIndex];
+        const cell = n % perSheet;
+        const x = (cell % across) * cw + kMargin, y = Math.floor(cell / across) * ch + kMargin;
+        if (!k.tintPixels || k.tintPixels.width != w || k.tintPixels.height != h) k.tintPixels = new ImageData(w, h);
+        const out = k.tintPixels.data, src = p.rgba;
+        const r = ((key >> 8) & 15) * 17 / 255, gr = ((key >> 4) & 15) * 17 / 255, b = (key & 15) * 17 / 255;
+        for (let i = 0; i < src.length; i += 4) {
+            out[i] = src[i] * r;
+            out[i + 1] = src[i + 1] * gr;
+            out[i + 2] = src[i + 2] * b;
+            out[i + 3] = src[i + 3];
+        }
+        sheet.ctx.putImageData(k.tintPixels, x, y);
+        copy = {canvas : sheet.canvas, x : x, y : y};
+        p.tints.set(key, copy);
+        if (P) {
+            P.part.tint += performance.now() - t0;
+            ++P.part.tints;
+        }
+        return copy;
+    };
+});
+
+// Makes the draw's tinted copy now if it has none yet: the copies a frame needs are all made before its first
+// draw, so a sheet written after a draw read it is not copied again.
+EM_JS(void, pageCanvasPrepare, (int id, int tint), {
+    const k = Module.kelvoCanvas;
+    const p = k.pictures[id];
+    if (p && tint != 0xffffff) k.tinted(p, tint);
+});
+
 EM_JS(void, pageCanvasDraw,
       (int id, int tint, double sx, double sy, double sw, double sh, double a, double b, double c, double d, double e,
        double f, int alpha, int additive),
@@ -124,27 +198,14 @@ EM_JS(void, pageCanvasDraw,
           const k = Module.kelvoCanvas;
           const p = k.pictures[id];
           if (!p) return;
+          const P = Module.kelvoProfile;
+          const t1 = P ? performance.now() : 0;
           let image = p.canvas;
           if (tint != 0xffffff) {
-              const key = ((tint >> 20) & 15) << 8 | ((tint >> 12) & 15) << 4 | ((tint >> 4) & 15);
-              if (!p.tints) p.tints = new Map();
-              image = p.tints.get(key);
-              if (!image) {
-                  const w = p.canvas.width, h = p.canvas.height;
-                  image = document.createElement('canvas');
-                  image.width = w;
-                  image.height = h;
-                  const t = image.getContext('2d');
-                  const level = (q) => q * 17;
-                  t.fillStyle = 'rgb(' + level(key >> 8) + ',' + level((key >> 4) & 15) + ',' + level(key & 15) + ')';
-                  t.fillRect(0, 0, w, h);
-                  t.globalCompositeOperation = 'multiply';
-                  t.drawImage(p.canvas, 0, 0);
-                  t.globalCompositeOperation = 'destination-in';
-                  t.drawImage(p.canvas, 0, 0);
-                  if (p.tints.size >= 1024) p.tints.clear();
-                  p.tints.set(key, image);
-              }
+              const copy = k.tinted(p, tint);
+              image = copy.canvas;
+              sx += copy.x;
+              sy += copy.y;
           }
           const g = k.target;
           k.state(g, alpha, additive);
@@ -154,6 +215,11 @@ EM_JS(void, pageCanvasDraw,
           } else {
               g.setTransform(a, b, c, d, e, f);
               g.drawImage(image, sx, sy, sw, sh, 0, 0, 1, 1);
+          }
+          if (P) {
+              P.part.draw += performance.now() - t1;
+              ++P.part.draws;
+              if (g !== k.ctx) ++P.part.layerDraws;
           }
       });
 
@@ -177,6 +243,11 @@ EM_JS(void, pageCanvasFill,
 
 EM_JS(void, pageCanvasToLayer, (int on), {
     const k = Module.kelvoCanvas;
+    const P = Module.kelvoProfile;
+    if (P) {
+        if (on) P.layerStart = performance.now();
+        else P.part.layer += performance.now() - P.layerStart;
+    }
     if (on) {
         if (!k.layer) k.layer = document.createElement('canvas');
         if (k.layer.width != Module.canvas.width || k.layer.height != Module.canvas.height) {
@@ -238,7 +309,11 @@ int pictureOf(const Texture* texture) {
 
 }  // namespace
 
-bool PageCanvas::available() { return pageCanvasStart() != 0; }
+bool PageCanvas::available() {
+    if (pageCanvasStart() == 0) return false;
+    pageCanvasTintStart();
+    return true;
+}
 
 PageCanvas::~PageCanvas() = default;
 
@@ -259,6 +334,13 @@ void PageCanvas::draw(const TexturedQuad& q) {
     const int tint = (q.color.r << 16) | (q.color.g << 8) | q.color.b;
     pageCanvasDraw(id, tint, q.source.x, q.source.y, q.source.width, q.source.height, c.tr.x - c.tl.x, c.tr.y - c.tl.y,
                    c.bl.x - c.tl.x, c.bl.y - c.tl.y, c.tl.x, c.tl.y, q.color.a, q.blend == BlendMode::Additive ? 1 : 0);
+}
+
+void PageCanvas::prepare(const TexturedQuad& q) {
+    const int tint = (q.color.r << 16) | (q.color.g << 8) | q.color.b;
+    if (tint == 0xffffff) return;
+    const int id = pictureOf(q.texture);
+    if (id != 0) pageCanvasPrepare(id, tint);
 }
 
 void PageCanvas::fill(const Quad& c, Color4B color) {

@@ -19,6 +19,7 @@ public:
     void fill(const Quad& corners, Color4B color) override;
     void drawToLayer(bool on) override;
     void copyLayer(const std::vector<PixelRect>& rects) override;
+    void prepare(const TexturedQuad& quad) override;
     void present() override {}  // the browser shows the canvas after the frame
 
     // True once after the canvas's context came back from a loss: the pictures the page held are gone (each is

@@ -45,6 +45,23 @@ EM_JS(void, markReady, (), {
     if (Module.kelvoPage) Module.kelvoPage.ready();
 });
 
+// Benches only: with `Module.kelvoProfile` set, each frame's time in the game's step and draws, and the parts of it the
+// 2D canvas times itself (tinted copies made, pictures uploaded, the layer drawn, the draws), go in its list.
+EM_JS(void, profileFrameStart, (), {
+    const P = Module.kelvoProfile;
+    if (!P) return;
+    P.start = performance.now();
+    P.part = {tint : 0, tints : 0, upload : 0, uploads : 0, layer : 0, layerDraws : 0, draw : 0, draws : 0, area : 0};
+});
+
+EM_JS(void, profileFrameEnd, (int layerDraws), {
+    const P = Module.kelvoProfile;
+    if (!P || !P.part) return;
+    const end = performance.now();
+    P.frames.push(Object.assign({at : P.start, frame : end - P.start, inLayer : layerDraws}, P.part));
+    P.part = null;
+});
+
 class PageRun {
 public:
     PageRun(const PageOptions& options, std::unique_ptr<Application> app, SDL_Window* window)
@@ -85,7 +102,9 @@ public:
             return;
         }
         if (options_.framesPerTick <= 0) {
+            profileFrameStart();
             director.mainLoop(dt);
+            profileFrameEnd(damage_ ? static_cast<int>(damage_->layerDraws()) : 0);
             return;
         }
         // Fast, fixed-clock frames: draw only the last; stop early when a commit must reach storage first.

@@ -253,6 +253,7 @@ private:
     Action* original_ = nullptr;  // retained; cloned for every round
     Action* current_ = nullptr;   // retained
     bool stopped_ = false;
+    bool instantRound_ = false;  // the original takes no time (read at start, not from the original every step)
 };
 
 // Runs its action `times` times in a row.

@@ -1,7 +1,7 @@
 // Runs every node's actions once per frame; safe against actions added, stopped or nodes removed meanwhile.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 namespace sprig {
@@ -32,8 +32,15 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
 private:
-    struct Entry;
-    std::vector<std::shared_ptr<Entry>> entries_;
+    // Held by value, one array stepped in order: a frame reads each entry without a pointer to follow.
+    struct Entry {
+        Action* action = nullptr;  // retained until the entry is swept
+        Node* target = nullptr;
+        bool paused = false;
+        bool dead = false;
+        bool fresh = false;
+    };
+    std::vector<Entry> entries_;
     bool updating_ = false;
     void sweep();
 };

@@ -34,7 +34,7 @@ public:
     virtual bool init();
 
     // Placement
-    void setPosition(float x, float y);
+    void setPosition(float x, float y) { position_ = {x, y}; }  // inline: a moving node sets it every frame
     void setPosition(Vec2 p) { setPosition(p.x, p.y); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }

@@ -1,6 +1,7 @@
 // Reference counting for engine objects, the autorelease pool drained after every frame, and RefPtr.
 #pragma once
 
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,13 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: a frame retains and releases every node and action it steps or draws.
+    void retain() { ++refCount_; }
     // Deletes the object when the count reaches zero.
-    void release();
+    void release() {
+        assert(refCount_ > 0 && "release of a dead object");
+        if (--refCount_ == 0) delete this;
+    }
     // Hands one reference to the pool, to be released when the current frame ends. Returns this.
     Ref* autorelease();
     unsigned referenceCount() const { return refCount_; }

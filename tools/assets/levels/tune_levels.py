@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Tunes the level boards in levels.txt toward the wanted pass rate of wanted.txt.
 
-Usage: tune_levels.py KELVO --policy POLICY [--wanted FILE] [--levels A-B] [--runs N] [--jobs J]
-                      [--choices C] [--tolerance P] [--write]
+Usage: tune_levels.py KELVO --policy POLICY [--wanted FILE] [--levels A-B,C,...] [--runs N] [--jobs J]
+                      [--choices C] [--tolerance P] [--keep-notches] [--write]
 
 For each level it measures POLICY's pass rate (the middle player model, `--policy middle`, is what wanted.txt is
-written for) with `KELVO sim` on the board levels.txt describes, then
-walks one way only. A board that is too hard first loses holes this tool cut before, then gets pre-placed line
-candies and bombs (up to a cap for its band), then grows by mirrored pairs of cells in its notches. A board that
+written for) with `KELVO sim` on the board levels.txt describes, then walks one way only. A board that is too hard
+first loses holes this tool cut before, then gets pre-placed line candies and bombs (up to a cap for its band) and
+grows by mirrored pairs of cells in its notches (with --keep-notches, no notch past half its holes). A board that
 is too easy first loses cells this tool added, then gets mirrored pairs of holes, inside it and at its edge in
 turn. Each step measures a few places and goes on from the nearest; the board nearest the wanted rate on the walk
 is kept. A board on which the bot gets stuck, or that keeps reshuffling, is never chosen. The specials a board was
@@ -22,6 +22,7 @@ are left as they are.
 import argparse
 import atexit
 import csv
+import functools
 import itertools
 import os
 import random
@@ -109,24 +110,32 @@ def map_text(board):
 
 def specials_cap(level):
     """How many line candies and bombs a board may hold after this tool adds some: none while the first band
-    teaches plain runs, two on the boards with the first holes, four while the bands teach shapes, six where
-    narrow and split boards need the help, more in the bands built around pre-placed specials."""
+    teaches plain runs, four on the boards with the first holes, eight while the bands teach shapes, twelve where
+    narrow and split boards need the help, more in the bands built around pre-placed specials. With
+    --keep-notches a shaped board keeps its notches (keeps_outline), so specials, not cells, pay for a steep
+    target there."""
     if level <= 10:
         return 0
     if level <= 20:
-        return 2
-    if level <= 40:
         return 4
+    if level <= 40:
+        return 8
     if level <= 60:
-        return 6
-    return 12
+        return 12
+    return 16
 
 
 # The most cells this tool cuts from or adds to one board, so that it keeps the outline it was drawn with.
 MOST_HOLES = 18
 MOST_CELLS = 18
+# With --keep-notches, of each drawn notch at most half of its holes (rounded down) may be grown into cells.
+NOTCH_FILLED_PART = 2
 # Reshuffles a run may take on average (no board as drawn takes more than about 4).
 MOST_RESHUFFLES_PER_RUN = 4.5
+# What the walk counts a reshuffle a run as, in pass rate, when it chooses its next board: a sparse board nears
+# the reshuffle limit fast, so of two boards about as near the wanted rate it goes on from the one that keeps
+# more moves on the board and so has more steps left.
+RESHUFFLE_COST = 0.04
 
 
 def mirrored_pairs(board, rows, wanted, rank):
@@ -161,6 +170,45 @@ def mine(board, prefix):
     return [t for t in board.shape if t.startswith(prefix)]
 
 
+def drawn_rows(board):
+    """The board as it was drawn: its shape entry without this tool's hole: and cell: tokens."""
+    return ml.build_rows({"shape": [t for t in board.shape if not t.startswith(("hole:", "cell:"))],
+                          "specials": board.specials, "rows": board.rows})
+
+
+def notches(rows):
+    """The drawn board's notches: each 4-connected group of holes (a cut corner, a split, a gap in an arm)."""
+    h, w = len(rows), len(rows[0])
+    seen, groups = set(), []
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x] != "." or (x, y) in seen:
+                continue
+            group, todo = set(), [(x, y)]
+            seen.add((x, y))
+            while todo:
+                cx, cy = todo.pop()
+                group.add((cx, cy))
+                for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                    if 0 <= nx < w and 0 <= ny < h and rows[ny][nx] == "." and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        todo.append((nx, ny))
+            groups.append(group)
+    return groups
+
+
+def keeps_outline(board):
+    """True while no notch of the drawn board has more than half of its holes (rounded down) grown into cells, so
+    that a cross keeps its corners, a split board its split and a one-cell notch (the heart's top) stays whole:
+    the cells this tool grows may round a notch off but never close it."""
+    rows = ml.build_rows(board.entry())
+    for group in notches(drawn_rows(board)):
+        filled = sum(1 for x, y in group if rows[y][x] != ".")
+        if filled > len(group) // NOTCH_FILLED_PART:
+            return False
+    return True
+
+
 def take_back(board, prefix):
     """The board without the last of this tool's tokens of one kind and its mirror image (none for a cell on the
     mirror axis), or None."""
@@ -177,9 +225,10 @@ def take_back(board, prefix):
     return b
 
 
-def easier(board):
+def easier(board, keep_notches=False):
     """Boards one step easier, to choose from: without a pair of holes this tool cut; else with one more line
-    candy or bomb (up to the band's cap); else grown by a mirrored pair of cells where it has a notch."""
+    candy or bomb (up to the band's cap) and grown by a mirrored pair of cells, side by side, so that the walk
+    takes whichever comes nearer. With keep_notches a cell goes only where its notch may still be rounded off."""
     back = take_back(board, "hole:")
     if back is not None:
         yield back
@@ -192,12 +241,13 @@ def easier(board):
             more[kind] = more.get(kind, 0) + 1
             b.set_counts(more)
             yield b
-        return
     if len(mine(board, "cell:")) >= MOST_CELLS:
         return
     rows = ml.build_rows(board.entry())
-    # Cells with the most playable neighbours first: they fill notches, so the board keeps its outline.
-    yield from mirrored_pairs(board, rows, "#", lambda r, x, y: playable_neighbours(r, x, y) or None)
+    # Cells with the most playable neighbours first: they fill the inner corner of a notch, so the board keeps
+    # its outline longest; with keep_notches no notch loses more than half its holes.
+    yield from (b for b in mirrored_pairs(board, rows, "#", lambda r, x, y: playable_neighbours(r, x, y) or None)
+                if not keep_notches or keeps_outline(b))
 
 
 def harder(board):
@@ -230,6 +280,11 @@ class Simulator:
         atexit.register(shutil.rmtree, self.work, True)
         os.makedirs(os.path.join(self.work, "map"), exist_ok=True)
         self.cache = {}
+        self.shuffles = {}
+
+    def reshuffles(self, board):
+        """Reshuffles a run on a board measured before (0 for one not measured)."""
+        return self.shuffles.get(map_text(board), 0.0)
 
     def pass_rate(self, board):
         text = map_text(board)
@@ -246,6 +301,7 @@ class Simulator:
         with open(os.path.join(out, "levels.csv"), newline="") as f:
             row = next(csv.DictReader(f))
         rate = float(row["pass_rate"])
+        self.shuffles[text] = int(row["reshuffles"]) / int(row["runs"])
         # A board that gets stuck, or so sparse that it keeps running out of moves, is no candidate however it
         # scores: the player would watch reshuffles instead of playing.
         if int(row["stuck"]) > 0 or int(row["reshuffles"]) > MOST_RESHUFFLES_PER_RUN * int(row["runs"]):
@@ -254,27 +310,53 @@ class Simulator:
         return rate
 
 
-def tune(board, sim, tolerance, want, most_steps=24, choices=6):
+def without_mine(board):
+    """The board without any of this tool's holes and cells: its shape entry as drawn, its specials as they are."""
+    b = board.copy()
+    b.shape = [t for t in b.shape if not t.startswith(("hole:", "cell:"))]
+    return b
+
+
+def tune(board, sim, tolerance, want, most_steps=24, choices=6, keep_notches=False):
+    """Walks toward the wanted rate twice, from the board as it is (with keep_notches, with no more of its grown
+    cells than its notches allow) and from its drawn shape without this tool's holes and cells, and keeps the
+    nearer end: a walk cannot take back a hole it cut long ago for a better one elsewhere, a fresh walk can.
+    The board as it is stays unless a board nearer the wanted rate is found."""
+    while keep_notches and not keeps_outline(board):
+        board = take_back(board, "cell:")
+    ends = [walk(board, sim, tolerance, want, most_steps, choices, keep_notches)]
+    drawn = without_mine(board)
+    near = ends[0][1] is not None and abs(ends[0][1] - want) <= tolerance
+    if drawn.header() != board.header() and not near:
+        ends.append(walk(drawn, sim, tolerance, want, most_steps, choices, keep_notches))
+    measured = [e for e in ends if e[1] is not None]
+    best, best_rate = min(measured, key=lambda e: abs(e[1] - want)) if measured else ends[0]
+    return best, best_rate, want
+
+
+def walk(board, sim, tolerance, want, most_steps, choices, keep_notches=False):
     """Walks from the board toward the wanted rate, one step at a time; each step measures up to `choices`
-    boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest."""
+    boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest.
+    Gives the board nearest the wanted rate on the way and its rate."""
     rate = sim.pass_rate(board)
     if rate is None:
         # A board this tool made earlier that would no longer be accepted: start again from it without its own
         # holes and cells.
-        while (back := take_back(board, "hole:") or take_back(board, "cell:")) is not None:
-            board = back
+        board = without_mine(board)
         rate = sim.pass_rate(board)
     best, best_rate = board, rate
     if rate is None or abs(rate - want) <= tolerance:
-        return best, best_rate, want
-    step = easier if rate < want else harder
+        return best, best_rate
+    going_easier = rate < want
+    step = functools.partial(easier, keep_notches=keep_notches) if going_easier else harder
+    reshuffles = getattr(sim, "reshuffles", lambda b: 0.0)
     current = board
     for _ in range(most_steps):
         measured = []
         for candidate in itertools.islice(step(current), choices):
             r = sim.pass_rate(candidate)
             if r is not None:
-                measured.append((abs(r - want), r, candidate))
+                measured.append((abs(r - want) + RESHUFFLE_COST * reshuffles(candidate), r, candidate))
         if not measured:
             break
         _, r, current = min(measured, key=lambda m: m[0])
@@ -282,16 +364,16 @@ def tune(board, sim, tolerance, want, most_steps=24, choices=6):
             best, best_rate = current, r
         if abs(r - want) <= tolerance:
             break
-        if (step is easier and r > want) or (step is harder and r < want):
+        if (going_easier and r > want) or (not going_easier and r < want):
             # Crossed the wanted rate: one step the other way from the crossing board may land between the two
             # (a pair of holes taken back can be worth 25 points; another pair elsewhere less).
-            back = harder if step is easier else easier
+            back = harder if going_easier else functools.partial(easier, keep_notches=keep_notches)
             for candidate in itertools.islice(back(current), 2 * choices):
                 rb = sim.pass_rate(candidate)
                 if rb is not None and abs(rb - want) < abs(best_rate - want):
                     best, best_rate = candidate, rb
             break
-    return best, best_rate, want
+    return best, best_rate
 
 
 def rewrite(path, boards):
@@ -316,16 +398,20 @@ def main(argv):
     ap.add_argument("--policy", required=True, help="the kelvo sim policy to measure with (wanted.txt: middle)")
     ap.add_argument("--wanted", default=WANTED_TXT, help="the wanted curve (default: wanted.txt beside this tool)")
     ap.add_argument("--levels", default=f"1-{LAST_TUNED}")
-    ap.add_argument("--runs", type=int, default=300)
+    ap.add_argument("--runs", type=int, default=1000, help="runs a board (the balance report's 1,000)")
     ap.add_argument("--jobs", type=int, default=6, help="kelvo sim's threads (the machine is shared)")
-    ap.add_argument("--choices", type=int, default=6, help="boards measured at each step of the walk")
+    ap.add_argument("--choices", type=int, default=16, help="boards measured at each step of the walk")
     ap.add_argument("--tolerance", type=float, default=0.05)
+    ap.add_argument("--keep-notches", action="store_true",
+                    help="grow no drawn notch past half its holes (off: cells may fill a notch)")
     ap.add_argument("--write", action="store_true")
     args = ap.parse_args(argv[1:])
-    m = re.match(r"^(\d+)(?:-(\d+))?$", args.levels)
-    if not m:
-        ap.error("--levels takes N or A-B")
-    first, last = int(m.group(1)), int(m.group(2) or m.group(1))
+    levels = []
+    for part in args.levels.split(","):
+        m = re.match(r"^(\d+)(?:-(\d+))?$", part)
+        if not m:
+            ap.error("--levels takes N, A-B or a list of them: 18,34,60-66")
+        levels += range(int(m.group(1)), int(m.group(2) or m.group(1)) + 1)
     try:
         wanted = read_wanted(args.wanted)
     except (OSError, WantedError) as e:
@@ -333,12 +419,13 @@ def main(argv):
     entries = ml.parse(LEVELS_TXT)
     sim = Simulator(args.kelvo, args.runs, args.policy, args.jobs)
     changed = {}
-    for level in range(first, min(last, LAST_TUNED) + 1):
+    for level in sorted(set(lv for lv in levels if 1 <= lv <= LAST_TUNED)):
         if entries[level]["shape"] == ["tiled"]:
             continue  # edited by hand in Tiled: its map is its own source
         board = Board(level, entries[level])
         before = sim.pass_rate(board)
-        best, rate, want = tune(board, sim, args.tolerance, wanted[level], choices=args.choices)
+        best, rate, want = tune(board, sim, args.tolerance, wanted[level], choices=args.choices,
+                                keep_notches=args.keep_notches)
         mark = "" if best.header() == board.header() else "  -> " + best.header()
         print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{mark}", flush=True)
         if best.header() != board.header():
