@@ -40,9 +40,10 @@ void playSwap(LevelPlay& play, const board::Swap& s) {
 }
 
 // A random valid swap and its cascade; false when the board had none (time then runs on to the reshuffle).
-// The bot knows every legal swap as the two masks of the set and picks one by its place in the list.
+// The bot knows every legal swap as the two masks of the set (the level's own, which the swap then asks) and
+// picks one by its place in the list.
 bool playRandomMove(LevelPlay& play, Bot& bot) {
-    const board::SwapSet swaps = board::legalSwapSet(play.board());
+    const board::SwapSet swaps = play.legalSwapSet();
     if (swaps.empty()) {
         play.advance(play.now() + 1.0);
         play.settle();
@@ -54,25 +55,27 @@ bool playRandomMove(LevelPlay& play, Bot& bot) {
 
 // The greedy player's move: every valid swap tried on a copy of the level, the one that scores most played.
 // Returns the number of swaps tried.
+// The swaps come in legalSwaps' order from the level's own set, which each trial's copy carries.
 std::size_t playGreedyMove(LevelPlay& play) {
-    const board::SwapList swaps = board::legalSwaps(play.board());
-    if (swaps.empty()) {
+    const board::SwapSet swaps = play.legalSwapSet();
+    const int n = swaps.size();
+    if (n == 0) {
         play.advance(play.now() + 1.0);
         play.settle();
         return 0;
     }
-    std::size_t best = 0;
+    board::Swap best{};
     int bestScore = -1;
-    for (std::size_t i = 0; i < swaps.size(); ++i) {
+    swaps.forEach([&](const board::Swap& s) {
         LevelPlay trial = play;
-        playSwap(trial, swaps[i]);
+        playSwap(trial, s);
         if (trial.score() > bestScore) {
             bestScore = trial.score();
-            best = i;
+            best = s;
         }
-    }
-    playSwap(play, swaps[best]);
-    return swaps.size();
+    });
+    playSwap(play, best);
+    return static_cast<std::size_t>(n);
 }
 
 // Random moves, with the events the board view draws from (the game's own use) or without them (a bot's).

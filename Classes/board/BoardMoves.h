@@ -3,6 +3,8 @@
 
 #include "board/BoardCells.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -28,6 +30,28 @@ struct SwapSet {
     bool empty() const { return (right | down) == 0; }
     // The swap legalSwaps would list at index i (0 <= i < size()).
     Swap nth(int i) const;
+    // Calls f(swap) for each swap in the set in legalSwaps' order, as nth(0), nth(1), ... would give them.
+    template <class F>
+    void forEach(F&& f) const {
+        CellMask h = right;
+        CellMask v = down;
+        for (int x = 0; (h | v) != 0; ++x, h >>= kMaskStride, v >>= kMaskStride) {
+            const auto hx = static_cast<std::uint32_t>(h) & 0x1ffU;
+            const auto vx = static_cast<std::uint32_t>(v) & 0x1ffU;
+            for (std::uint32_t rows = hx | vx; rows != 0; rows &= rows - 1) {
+                const int y = std::countr_zero(rows);
+                if ((hx >> y & 1U) != 0) {
+                    f(Swap{{x, y}, {x + 1, y}});
+                }
+                if ((vx >> y & 1U) != 0) {
+                    f(Swap{{x, y}, {x, y + 1}});
+                }
+            }
+        }
+    }
+    // Whether the swap of a and b, neighbours in either order, is in the set; nullopt when they are not
+    // neighbours (the set holds only neighbours' swaps).
+    std::optional<bool> holds(TilePostion a, TilePostion b) const;
 };
 SwapSet legalSwapSet(const Board& b);
 

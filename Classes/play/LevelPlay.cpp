@@ -164,6 +164,14 @@ bool LevelPlay::hasMove() const {
 
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
+const board::SwapSet& LevelPlay::legalSwapSet() const {
+    if (_swapSetVersion != _boardVersion) {
+        _swapSetCache = board::legalSwapSet(_board);
+        _swapSetVersion = _boardVersion;
+    }
+    return _swapSetCache;
+}
+
 const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePostion b) {
     begin(now);
     // A cell outside the grid (a point on the board rectangle's right or top edge) is a hole.
@@ -175,7 +183,13 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     if (ga == board::kHole || ga == board::kEmpty || gb == board::kHole || gb == board::kEmpty) {
         return _events;
     }
-    if (!board::isValidSwap(_board, a, b)) {
+    // The kept set decides a neighbours' swap when it is of this board (the same answer as the rule's); the rule
+    // is asked otherwise, without building the set for one swap.
+    std::optional<bool> valid;
+    if (_swapSetVersion == _boardVersion) {
+        valid = _swapSetCache.holds(a, b);
+    }
+    if (!(valid ? *valid : board::isValidSwap(_board, a, b))) {
         if (_record) record({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
         return _events;
     }

@@ -110,6 +110,9 @@ public:
     bool hasMove() const;
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
+    // The same swaps as masks, kept until the board changes: a swap then asks them rather than the rules, and a
+    // copy of the level (a bot's trial) carries them along.
+    const board::SwapSet& legalSwapSet() const;
     double now() const { return _now; }
     int reshuffles() const { return _reshuffles; }
     int hints() const { return _hints; }
@@ -202,6 +205,9 @@ private:
     // Whether the board has a move at all, kept the same way for the checks that need no more.
     mutable std::uint64_t _hasMoveVersion = ~std::uint64_t{0};
     mutable bool _hasMoveCache = false;
+    // The legal swaps, kept the same way.
+    mutable std::uint64_t _swapSetVersion = ~std::uint64_t{0};
+    mutable board::SwapSet _swapSetCache;
 };
 
 }  // namespace kelvo

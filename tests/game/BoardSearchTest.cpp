@@ -243,6 +243,24 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         for (std::size_t i = 0; i < expectedSwaps.size(); ++i) {
             ASSERT_EQ(set.nth(static_cast<int>(i)), expectedSwaps[i]) << round << " swap " << i;
         }
+        SwapList inOrder;
+        set.forEach([&inOrder](const Swap& s) { inOrder.push_back(s); });
+        ASSERT_EQ(inOrder, expectedSwaps) << round;
+        // The set answers for a neighbours' swap in either order, and for no other pair of cells.
+        for (int x = 0; x < kSize; ++x) {
+            for (int y = 0; y < kSize; ++y) {
+                const TilePostion p{x, y};
+                for (const TilePostion c : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
+                    const std::optional<bool> valid =
+                        isInMap(c) ? std::optional<bool>(isValidSwap(b, p, c)) : std::nullopt;
+                    ASSERT_EQ(set.holds(p, c), valid) << round << " at " << x << "," << y;
+                    ASSERT_EQ(set.holds(c, p), valid) << round << " at " << x << "," << y;
+                }
+                for (const TilePostion c : {p, TilePostion{x + 1, y + 1}, TilePostion{x + 2, y}}) {
+                    ASSERT_EQ(set.holds(p, c), std::nullopt) << round << " at " << x << "," << y;
+                }
+            }
+        }
         for (int x = -2; x <= kSize + 1; ++x) {
             for (int y = -2; y <= kSize + 1; ++y) {
                 ASSERT_EQ(checkTileCanMove(b, {x, y}), patternsAt(b, {x, y})) << round << " at " << x << "," << y;

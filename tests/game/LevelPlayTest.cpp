@@ -133,11 +133,12 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
         play.setRecordEvents(false);
         for (int swaps = 0; swaps < 300 && !play.levelOver(); ++swaps) {
             play.settle();
-            const std::vector<Swap> legal = play.legalSwaps();
+            // The level's kept set, in legalSwaps' order: the swap then takes its answer from it.
+            const board::SwapSet& legal = play.legalSwapSet();
             if (play.levelOver() || legal.empty()) {
                 break;
             }
-            const Swap s = legal[pick(legal.size())];
+            const Swap s = legal.nth(static_cast<int>(pick(static_cast<std::size_t>(legal.size()))));
             play.swap(play.now(), s.first, s.second);
         }
         play.settle();
