@@ -449,28 +449,37 @@ constexpr auto kMaskPatterns = [] {
 // Mask is CellMask, or its low 64 bits (columns 0 to 4 and part of 5) when only anchors in columns 0 and 1 are
 // asked about: their windows reach column 4 at most. The offsets are constants, so every shift is by a constant
 // and the shifted colour masks are shared between patterns.
+// The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
+template <class Mask>
+struct PatternPlanes {
+    Mask candy;
+    std::array<Mask, 3> bit;
+};
+
+// The anchors at which pattern I matches: its four cells hold candies, the three of its run of one colour.
+template <std::size_t I, class Mask>
+Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
+    constexpr MaskPattern p = kMaskPatterns[I];
+    Mask differ = 0;
+    for (const Mask plane : q.bit) {
+        const Mask first = plane >> p.bits[1];
+        differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
+    }
+    const Mask candies =
+        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
+    return candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
+}
+
 template <class Mask>
 struct PatternHits {
-    // The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
-    struct Planes {
-        Mask candy;
-        std::array<Mask, 3> bit;
-    };
+    using Planes = PatternPlanes<Mask>;
 
     std::array<Mask, kMaskPatterns.size()> hits{};
     Mask any = 0;
 
     template <std::size_t I>
     void test(const Planes& q, Mask anchors) {
-        constexpr MaskPattern p = kMaskPatterns[I];
-        Mask differ = 0;
-        for (const Mask plane : q.bit) {
-            const Mask first = plane >> p.bits[1];
-            differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
-        }
-        const Mask candies =
-            (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
-        hits[I] = candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
+        hits[I] = patternHitsAt<I>(q, anchors);
         any |= hits[I];
     }
 
@@ -509,22 +518,14 @@ std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour,
     return hits.first();
 }
 
-// Whether pattern I matches at any of the anchors; the planes as PatternHits reads them.
+// Whether pattern I matches at any of the anchors.
 template <std::size_t I>
-bool patternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors) {
-    constexpr MaskPattern p = kMaskPatterns[I];
-    CellMask differ = 0;
-    for (const CellMask plane : q.bit) {
-        const CellMask first = plane >> p.bits[1];
-        differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
-    }
-    const CellMask candies =
-        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
-    return (candies & ~differ & p.anchors & anchors) != 0;
+bool patternMatches(const PatternPlanes<CellMask>& q, CellMask anchors) {
+    return patternHitsAt<I>(q, anchors) != 0;
 }
 
 template <std::size_t... I>
-bool anyPatternMatches(const PatternHits<CellMask>::Planes& q, CellMask anchors, std::index_sequence<I...>) {
+bool anyPatternMatches(const PatternPlanes<CellMask>& q, CellMask anchors, std::index_sequence<I...>) {
     return (patternMatches<I>(q, anchors) || ...);
 }
 
