@@ -82,14 +82,26 @@ void pushWindow(Uint8 what) {
     SDL_PushEvent(&e);
 }
 
-TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+// A window run on SDL's dummy drivers: the app's events recorded, a data folder of its own removed afterwards.
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        gEvents = &events;
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        gEvents = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
     std::vector<std::string> events;
-    gEvents = &events;
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
+    std::string dir;
+};
 
+TEST_F(WindowRun, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     sdl::WindowOptions options;
     options.dataDir = dir;
     options.maxFrames = 200;
@@ -132,19 +144,10 @@ TEST(Window, MouseIsTheFingerFocusIsTheLifecycleAndClosingEndsCleanly) {
     const std::vector<std::string> expected = {"launch",      "began 120,600",   "moved 130,590", "ended 130,590",
                                                "began 10,10", "cancelled 10,10", "background",    "foreground"};
     EXPECT_EQ(events, expected);
-    gEvents = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // A window asked for larger than the desktop opens whole, its shape kept, and the scene is fitted to it.
-TEST(Window, ATooLargeWindowOpensWithinTheDesktopKeepingItsShape) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> events;
-    gEvents = &events;
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-window-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
+TEST_F(WindowRun, ATooLargeWindowOpensWithinTheDesktopKeepingItsShape) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     SDL_Rect desktop{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
@@ -162,9 +165,6 @@ TEST(Window, ATooLargeWindowOpensWithinTheDesktopKeepingItsShape) {
     // The scene is fitted to the window it got: one scale, the whole design on it.
     EXPECT_FLOAT_EQ(seen.scale.x, seen.scale.y);
     EXPECT_NEAR(seen.scale.y, seen.screen.height / 800, 0.01);
-    gEvents = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(Window, SizeWithinKeepsTheShapeAndOnlyEverShrinks) {
