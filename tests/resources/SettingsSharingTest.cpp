@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "sprig/Log.h"
+#include "TempDir.h"
 #include "WriteLock.h"
 #include "sprig/SqliteSettings.h"
 
@@ -25,21 +26,10 @@ using sprig::SettingsChange;
 using sprig::SettingsStore;
 using sprig::SqliteSettings;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kelvo-shared-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file() const { return SqliteSettings::filePathIn(path_); }
+using kelvo::test::TempDir;
 
-private:
-    std::string path_;
-};
+// The settings file in a temporary folder.
+std::string storeIn(const TempDir& dir) { return SqliteSettings::filePathIn(dir.path()); }
 
 std::string capturedLog() {
     std::string all;
@@ -65,13 +55,13 @@ bool buyOne(SettingsStore& store, const std::string& item) {
 // and none is made without the coins.
 TEST(SettingsSharing, TwoProcessesBuyingOnOneFileLoseNothingAndGiveNothingAway) {
     TempDir dir;
-    SqliteSettings::open(dir.file())->setInt("coins", 1500);
+    SqliteSettings::open(storeIn(dir))->setInt("coins", 1500);
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = ::fork();
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
-            auto store = SqliteSettings::open(dir.file());
+            auto store = SqliteSettings::open(storeIn(dir));
             int bought = 0;
             for (int i = 0; i < 100; ++i) bought += buyOne(*store, "item" + std::to_string(c)) ? 1 : 0;
             // What this process saw: never more than its own purchases (one made while the other process held the
@@ -92,7 +82,7 @@ TEST(SettingsSharing, TwoProcessesBuyingOnOneFileLoseNothingAndGiveNothingAway) 
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    auto store = SqliteSettings::open(dir.file());
+    auto store = SqliteSettings::open(storeIn(dir));
     const int items = store->getInt("item0", 0) + store->getInt("item1", 0);
     EXPECT_EQ(items, 150);
     EXPECT_EQ(store->getInt("coins", -1), 0);
@@ -102,13 +92,13 @@ TEST(SettingsSharing, TwoProcessesBuyingOnOneFileLoseNothingAndGiveNothingAway) 
 // meantime, the kept purchase is dropped whole when the file is next written: no item for coins that are gone.
 TEST(SettingsSharing, APurchaseKeptWhileTheFileWasHeldGivesNothingOnceItsCoinsAreSpent) {
     TempDir dir;
-    SqliteSettings::open(dir.file())->setInt("coins", 10);
-    auto first = SqliteSettings::open(dir.file());
-    auto second = SqliteSettings::open(dir.file());
+    SqliteSettings::open(storeIn(dir))->setInt("coins", 10);
+    auto first = SqliteSettings::open(storeIn(dir));
+    auto second = SqliteSettings::open(storeIn(dir));
     sprig::setLogCapture(true);
     sprig::takeLogLines();
     {
-        WriteLock other(dir.file());
+        WriteLock other(storeIn(dir));
         ASSERT_TRUE(other.locked());
         EXPECT_TRUE(buyOne(*first, "item0"));  // the game shows it bought; the file could not take it
         EXPECT_EQ(first->unsavedChanges(), 1u);
@@ -118,7 +108,7 @@ TEST(SettingsSharing, APurchaseKeptWhileTheFileWasHeldGivesNothingOnceItsCoinsAr
     EXPECT_NE(capturedLog().find("1 changes kept while"), std::string::npos);
     EXPECT_EQ(first->getInt("item0", 0), 0);
     EXPECT_EQ(first->getInt("coins", -1), 0);
-    auto reader = SqliteSettings::open(dir.file());
+    auto reader = SqliteSettings::open(storeIn(dir));
     EXPECT_EQ(reader->getInt("item0", 0) + reader->getInt("item1", 0), 1);
     EXPECT_EQ(reader->getInt("coins", -1), 0);
     sprig::setLogCapture(false);
@@ -129,10 +119,10 @@ TEST(SettingsSharing, APurchaseKeptWhileTheFileWasHeldGivesNothingOnceItsCoinsAr
 // the next commit once the file takes writes.
 TEST(SettingsSharing, ACommitThatFailsIsNotReportedSavedAndLandsWithTheNextOne) {
     TempDir dir;
-    auto store = SqliteSettings::open(dir.file());
+    auto store = SqliteSettings::open(storeIn(dir));
     ASSERT_TRUE(store->commit(SettingsChange().setInt("coins", 100).setInt("brushes", 0)));
     struct stat wal {};
-    ASSERT_EQ(::stat((dir.file() + "-wal").c_str(), &wal), 0);
+    ASSERT_EQ(::stat((storeIn(dir) + "-wal").c_str(), &wal), 0);
     rlimit before{};
     ::getrlimit(RLIMIT_FSIZE, &before);
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
@@ -150,18 +140,18 @@ TEST(SettingsSharing, ACommitThatFailsIsNotReportedSavedAndLandsWithTheNextOne) 
     EXPECT_NE(capturedLog().find("cannot store \"coins\", \"brushes\", \"note\""), std::string::npos);
     EXPECT_EQ(store->getInt("coins", 0), 80);  // the game goes on with what it showed
     {
-        WriteLock other(dir.file());
+        WriteLock other(storeIn(dir));
         EXPECT_TRUE(other.locked()) << "a transaction was left open";
     }
     {
-        auto reader = SqliteSettings::open(dir.file());
+        auto reader = SqliteSettings::open(storeIn(dir));
         EXPECT_EQ(reader->getInt("coins", 0), 100);
         EXPECT_EQ(reader->getString("note", "none"), "none");
     }
     EXPECT_TRUE(store->commit(SettingsChange().setInt("level", 2)));
     EXPECT_EQ(store->unsavedChanges(), 0u);
     store.reset();
-    auto reread = SqliteSettings::open(dir.file());
+    auto reread = SqliteSettings::open(storeIn(dir));
     EXPECT_EQ(reread->getInt("coins", 0), 80);
     EXPECT_EQ(reread->getInt("brushes", 0), 1);
     EXPECT_EQ(reread->getString("note", ""), big);
@@ -174,13 +164,13 @@ TEST(SettingsSharing, ACommitThatFailsIsNotReportedSavedAndLandsWithTheNextOne) 
 // even when a kill left the kept file behind after it was applied.
 TEST(SettingsSharing, ChangesRefusedAtCloseAreKeptBesideTheStoreAndAppliedOnceAtTheNextOpen) {
     TempDir dir;
-    const std::string kept = dir.file() + ".unsaved";
-    SqliteSettings::open(dir.file())->commit(SettingsChange().setInt("coins", 100).setInt("brushes", 0));
+    const std::string kept = storeIn(dir) + ".unsaved";
+    SqliteSettings::open(storeIn(dir))->commit(SettingsChange().setInt("coins", 100).setInt("brushes", 0));
     sprig::setLogCapture(true);
     sprig::takeLogLines();
     {
-        auto store = SqliteSettings::open(dir.file());
-        WriteLock lock(dir.file());
+        auto store = SqliteSettings::open(storeIn(dir));
+        WriteLock lock(storeIn(dir));
         ASSERT_TRUE(lock.locked());
         EXPECT_TRUE(buyOne(*store, "brushes"));
         EXPECT_EQ(store->unsavedChanges(), 1u);  // bought, not yet saved
@@ -192,19 +182,19 @@ TEST(SettingsSharing, ChangesRefusedAtCloseAreKeptBesideTheStoreAndAppliedOnceAt
     fs::copy_file(kept, kept + ".copy");
     // Another window, open since before the quit, spent 30 coins meanwhile.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(storeIn(dir).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "UPDATE settings SET value = 70 WHERE key = 'coins'", nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(other);
     {
-        auto store = SqliteSettings::open(dir.file());
+        auto store = SqliteSettings::open(storeIn(dir));
         EXPECT_EQ(store->getInt("coins", 0), 60);
         EXPECT_EQ(store->getInt("brushes", 0), 1);
         EXPECT_NE(capturedLog().find("applied the 1 changes"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(kept));
     fs::rename(kept + ".copy", kept);  // as if a kill came between the commit and the removal
-    auto store = SqliteSettings::open(dir.file());
+    auto store = SqliteSettings::open(storeIn(dir));
     EXPECT_EQ(store->getInt("coins", 0), 60);
     EXPECT_EQ(store->getInt("brushes", 0), 1);
     EXPECT_FALSE(fs::exists(kept));
@@ -214,13 +204,13 @@ TEST(SettingsSharing, ChangesRefusedAtCloseAreKeptBesideTheStoreAndAppliedOnceAt
 // Where neither the store nor the file beside it takes the change, one line names everything not saved.
 TEST(SettingsSharing, WhatCannotBeKeptAnywhereIsNamedInOneLine) {
     TempDir dir;
-    const std::string kept = dir.file() + ".unsaved";
+    const std::string kept = storeIn(dir) + ".unsaved";
     sprig::setLogCapture(true);
     {
-        auto store = SqliteSettings::open(dir.file());
+        auto store = SqliteSettings::open(storeIn(dir));
         fs::create_directories(kept + "/in-the-way");  // a folder where the kept file would go
         sprig::takeLogLines();
-        WriteLock lock(dir.file());
+        WriteLock lock(storeIn(dir));
         ASSERT_TRUE(lock.locked());
         store->commit(SettingsChange().setInt("levelScore3", 4200).setInt("levelStar3", 2).setInt("finishedLevel", 3));
         store->commit(SettingsChange().add("coins", -20).add("brushes", 1));
@@ -243,11 +233,11 @@ TEST(SettingsSharing, WhatCannotBeKeptAnywhereIsNamedInOneLine) {
 
 TEST(SettingsSharing, AnEmptyFileStartsAfreshWithOneLine) {
     TempDir dir;
-    std::ofstream(dir.file()).close();
+    std::ofstream(storeIn(dir)).close();
     sprig::setLogCapture(true);
     sprig::takeLogLines();
-    auto store = SqliteSettings::open(dir.file());
-    EXPECT_EQ(capturedLog(), "settings: " + dir.file() + " is empty; starting afresh\n");
+    auto store = SqliteSettings::open(storeIn(dir));
+    EXPECT_EQ(capturedLog(), "settings: " + storeIn(dir) + " is empty; starting afresh\n");
     EXPECT_TRUE(store->isPersistent());
     EXPECT_EQ(store->getInt("actorCoinNum", 7), 7);
     sprig::setLogCapture(false);

@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include "sprig/Log.h"
+#include "TempDir.h"
 #include "WriteLock.h"
 #include "sprig/SqliteSettings.h"
 
@@ -37,21 +38,7 @@ bool loggedSince(const std::string& part) {
     return found;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kelvo-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using kelvo::test::TempDir;
 
 TEST(SqliteSettings, ValuesKeepTheirTypesAcrossAReopen) {
     TempDir dir;
