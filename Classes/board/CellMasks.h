@@ -27,6 +27,8 @@ constexpr auto kCellBit = [] {
     return bits;
 }();
 inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>(x * kGridSize + y)]; }
+// A column's rows (row y at bit y) as cells of column x.
+inline CellMask columnBits(int x, std::uint32_t rows) { return CellMask{rows} << (kMaskStride * x); }
 
 // Every cell of the grid.
 constexpr CellMask kAllCells = [] {
