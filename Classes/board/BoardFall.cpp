@@ -28,7 +28,7 @@ template <class OnMove>
         // Row y is bit y: the bottom is the highest bit. The candies above the lowest emptied cell fall; with the
         // emptied cells they share those rows, and keeping their order they take the lowest of them: each
         // emptied cell, from the bottom up, takes the nearest candy above it, whose cell waits in turn.
-        const std::uint32_t rows = (2U << (std::bit_width(waiting) - 1)) - 1;
+        const std::uint32_t rows = (2U << (highestRow(waiting))) - 1;
         const std::uint32_t from = static_cast<std::uint32_t>(candies) & rows;
         if (from == 0) {
             continue;

@@ -30,6 +30,9 @@ inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>
 // A column's rows (row y at bit y) as cells of column x.
 inline CellMask columnBits(int x, std::uint32_t rows) { return CellMask{rows} << (kMaskStride * x); }
 
+// The highest set bit of rows, which is not 0: the bit scan alone, where std::bit_width - 1 also handles 0.
+inline int highestRow(std::uint32_t rows) { return 31 ^ __builtin_clz(rows); }
+
 // Every cell of the grid.
 constexpr CellMask kAllCells = [] {
     CellMask m = 0;
