@@ -456,9 +456,10 @@ struct PatternPlanes {
     std::array<Mask, 3> bit;
 };
 
-// The anchors at which pattern I matches: its four cells hold candies, the three of its run of one colour.
+// The cells at which pattern I would match if anchored there: its four cells hold candies, the three of its run
+// of one colour (the window may reach past the grid: anchors keep only those whose window lies inside it).
 template <std::size_t I, class Mask>
-Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
+Mask patternCells(const PatternPlanes<Mask>& q) {
     constexpr MaskPattern p = kMaskPatterns[I];
     Mask differ = 0;
     for (const Mask plane : q.bit) {
@@ -467,7 +468,13 @@ Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
     }
     const Mask candies =
         (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
-    return candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
+    return candies & ~differ;
+}
+
+// The anchors at which pattern I matches.
+template <std::size_t I, class Mask>
+Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
+    return patternCells<I>(q) & static_cast<Mask>(kMaskPatterns[I].anchors) & anchors;
 }
 
 template <class Mask>
@@ -518,15 +525,42 @@ std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour,
     return hits.first();
 }
 
-// Whether pattern I matches at any of the anchors.
-template <std::size_t I>
-bool patternMatches(const PatternPlanes<CellMask>& q, CellMask anchors) {
-    return patternHitsAt<I>(q, anchors) != 0;
+// Whether a move exists is asked of three 64-bit words of the board, columns 0-4, 2-6 and 4-8 (the masks shifted
+// by two columns a word): every window, four columns wide at most, lies in one of them, and a 64-bit shift costs
+// a third of a 128-bit one. A word's anchors for a pattern are those whose window lies in its five columns.
+constexpr int kWordColumns = 5;
+constexpr int kWordStep = 2;  // columns from one word to the next
+constexpr int kWords = 3;
+
+constexpr auto kWordAnchors = [] {
+    std::array<std::array<std::uint64_t, kMaskPatterns.size()>, kWords> out{};
+    for (std::size_t i = 0; i < kMaskPatterns.size(); ++i) {
+        const Offsets& o = kMaskPatterns[i].offsets;
+        const int span = std::max({o.dest[0], o.cells[0], o.cells[2], o.cells[4]});
+        const CellMask fits = anchorsWithin(kWordColumns - 1 - span, kSize - 1);
+        for (int w = 0; w < kWords; ++w) {
+            out[ix(w)][i] =
+                static_cast<std::uint64_t>((kMaskPatterns[i].anchors >> (kMaskStride * kWordStep * w)) & fits);
+        }
+    }
+    return out;
+}();
+
+// Whether any pattern matches at an anchor of word W, given the word's planes and anchors.
+template <std::size_t W, std::size_t... I>
+bool anyPatternInWord(const PatternPlanes<std::uint64_t>& q, std::uint64_t anchors, std::index_sequence<I...>) {
+    return (((patternCells<I>(q) & anchors & kWordAnchors[W][I]) != 0) || ...);
 }
 
-template <std::size_t... I>
-bool anyPatternMatches(const PatternPlanes<CellMask>& q, CellMask anchors, std::index_sequence<I...>) {
-    return (patternMatches<I>(q, anchors) || ...);
+template <std::size_t W>
+bool anyPatternInWord(const PatternPlanes<CellMask>& board, CellMask playable) {
+    constexpr int shift = kMaskStride * kWordStep * static_cast<int>(W);
+    const PatternPlanes<std::uint64_t> q{static_cast<std::uint64_t>(board.candy >> shift),
+                                         {static_cast<std::uint64_t>(board.bit[0] >> shift),
+                                          static_cast<std::uint64_t>(board.bit[1] >> shift),
+                                          static_cast<std::uint64_t>(board.bit[2] >> shift)}};
+    return anyPatternInWord<W>(q, static_cast<std::uint64_t>(playable >> shift),
+                               std::make_index_sequence<kMaskPatterns.size()>{});
 }
 
 // Columns 0 and 1.
@@ -582,17 +616,40 @@ struct SearchColours {
     }
 };
 
+// The order a word's patterns are tried in, for an early answer: the column of four first (a word holds the most
+// anchors for it), then the others in the search's order. Measured on random play, not needed for the answer.
+constexpr std::index_sequence<14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13> kColumnPatternsFirst{};
+static_assert(kMaskPatterns.size() == 16);
+
+// The move search's planes, the board's masks or (Mask 64 bits wide) their low half, the first word.
+template <class Mask>
+PatternPlanes<Mask> searchPlanes(const Board& b) {
+    static_assert(kColours == 6, "three planes hold six colours");
+    auto part = [](CellMask m) { return static_cast<Mask>(m); };
+    const Mask playable = part(b.playableCells());
+    const Mask c3 = part(b.slot(3));
+    const Mask c5 = part(b.slot(5));
+    const Mask bit0 = (part(b.slot(1)) | c3 | c5) & playable;
+    const Mask bit1 = (part(b.slot(2)) | c3) & playable;
+    const Mask bit2 = (part(b.slot(4)) | part(b.slot(kBombSlot)) | c5) & playable;
+    const Mask first = (part(b.slot(0)) | part(b.slot(kZeroSlot))) & playable;
+    return {bit0 | bit1 | bit2 | first, {bit0, bit1, bit2}};
+}
+
 }  // namespace
 
 bool anyTileCanMove(const Board& b) {
     if (b.slot(kOddSlot) != 0) {
         return checkAllTileCanMoveByKeys(b).has_value();
     }
-    const CellMask playable = b.playableCells();
-    const SearchColours c(b, playable);
-    const PatternHits<CellMask>::Planes q{
-        c.candy, {c.colour[1] | c.colour[3] | c.colour[5], c.colour[2] | c.colour[3], c.colour[4] | c.colour[5]}};
-    return anyPatternMatches(q, playable, std::make_index_sequence<kMaskPatterns.size()>{});
+    // A playable cell's colour as checkAllTileCanMove reads it. Most boards have a move in the first word, whose
+    // planes are the masks' low halves.
+    const auto playable = static_cast<std::uint64_t>(b.playableCells());
+    if (anyPatternInWord<0>(searchPlanes<std::uint64_t>(b), playable, kColumnPatternsFirst)) {
+        return true;
+    }
+    const PatternPlanes<CellMask> q = searchPlanes<CellMask>(b);
+    return anyPatternInWord<1>(q, b.playableCells()) || anyPatternInWord<2>(q, b.playableCells());
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
