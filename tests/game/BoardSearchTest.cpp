@@ -168,6 +168,14 @@ BoardList refillCellByCell(const Board& b) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult samePlan(const CleanPlan& a, const CleanPlan& b) {
+    if (a.removed == b.removed && a.xLines == b.xLines && a.yLines == b.yLines && a.bombs == b.bombs &&
+        a.newGid == b.newGid) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the plans differ (new GID " << a.newGid << " against " << b.newGid << ")";
+}
+
 }  // namespace
 
 TEST(BoardSearch, KeptMasksFollowEveryEdit) {
@@ -203,6 +211,29 @@ TEST(BoardSearch, KeptMasksFollowEveryEdit) {
     }
 }
 
+// A board without moves with one cell redrawn, at every cell in every colour: the move it may make lies anywhere
+// on the board, at the edges and across the words the search reads the board in.
+TEST(BoardSearch, OneRedrawnCellMakesTheMoveTheCellRulesFind) {
+    int found = 0;
+    for (int at = 0; at < kSize * kSize; ++at) {
+        for (int colour = 0; colour < kColours; ++colour) {
+            std::mt19937 unused;
+            Board b = randomBoard(unused, kColours, 0);
+            b.set({at / kSize, at % kSize}, 29 + colour);
+            std::optional<Triple> expected;
+            for (int x = 0; x < kSize && !expected; ++x) {
+                for (int y = 0; y < kSize && !expected; ++y) {
+                    expected = patternsAt(b, {x, y});
+                }
+            }
+            ASSERT_EQ(checkAllTileCanMove(b), expected) << at << " colour " << colour;
+            ASSERT_EQ(anyTileCanMove(b), expected.has_value()) << at << " colour " << colour;
+            found += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 81);
+}
+
 TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
     std::mt19937 rng(20260305);
     int cleanFound = 0;
@@ -223,6 +254,12 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
                 if (!firstMove && b.playable(p)) {
                     firstMove = patternsAt(b, p);
                 }
+                // A value no map holds, off p's row and column, sends the board to the per-cell clearing rules
+                // without changing p's runs: the plan read from the masks must be that plan.
+                Board perCell = b;
+                perCell.set({(x + 1) % kSize, (y + 1) % kSize}, -7);
+                ASSERT_TRUE(samePlan(planCleanTile(b, p), planCleanTile(perCell, p)))
+                    << round << " at " << x << "," << y;
                 for (const TilePostion c : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
                     if (isInMap(c)) {
                         const bool valid = validByTrial(b, p, c);
@@ -273,6 +310,8 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         Board fallenInPlace = b;
         fallInPlace(fallenInPlace);
         ASSERT_EQ(fallenInPlace.candy, expectedFall.candy) << round;
+        ASSERT_TRUE(masksDescribeCells(fallen)) << round;
+        ASSERT_TRUE(masksDescribeCells(fallenInPlace)) << round;
         ASSERT_EQ(refillOrder(b), refillCellByCell(b)) << round;
         ASSERT_EQ(refillOrder(fallen), refillCellByCell(fallen)) << round;
         cleanFound += firstClean ? 1 : 0;
