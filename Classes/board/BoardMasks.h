@@ -41,22 +41,28 @@ struct RunMasks {
     }
 };
 
-// The colours of RunMasks as three bit planes (colour k has plane i where k has bit i), so that whether two cells
-// share a colour takes four masks, not six.
+// The colours of RunMasks as three bit planes, colour k written as k + 1 (plane i where k + 1 has bit i) and a
+// cell without a candy, or past the grid, as 0: whether two cells share a colour takes three masks, not six, and
+// when one of them is known to hold a candy, no candy mask.
 struct ColourPlanes {
     CellMask candy, bit0, bit1, bit2;
 
     explicit ColourPlanes(const RunMasks& r)
-        : candy(r.candy), bit0(r.colour[1] | r.colour[3] | r.colour[5]), bit1(r.colour[2] | r.colour[3]),
-          bit2(r.colour[4] | r.colour[5]) {
-        static_assert(kColours == 6, "three planes hold six colours");
+        : candy(r.candy), bit0(r.colour[0] | r.colour[2] | r.colour[4]), bit1(r.colour[1] | r.colour[2] | r.colour[5]),
+          bit2(r.colour[3] | r.colour[4] | r.colour[5]) {
+        static_assert(kColours == 6, "three planes hold six colours and no candy");
     }
 
+    // The cells whose code the cell (Dx, Dy) away shares: at a cell holding a candy, those whose neighbour there
+    // is a candy of its colour (two cells without a candy share code 0, so ask only of cells known to hold one).
+    template <int Dx, int Dy>
+    CellMask same() const {
+        return ~((bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy)));
+    }
     // The candies whose colour the candy (Dx, Dy) away shares.
     template <int Dx, int Dy>
     CellMask eq() const {
-        const CellMask differ = (bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy));
-        return candy & at(candy, Dx, Dy) & ~differ;
+        return candy & same<Dx, Dy>();
     }
 };
 

@@ -92,17 +92,18 @@ SwapSet legalSwapsOneByOne(const Board& b) {
 // cell a candy leaves then holds the other colour and adds to no line of its own.
 //
 // Every test compares two cells' colours, so the search reads the board as twelve masks of equal pairs: eq(dx, dy)
-// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes).
+// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes::same). Each pair a test asks of holds
+// one of the two swapped cells, which the last step requires to hold candies, so no pair needs the candy mask.
 struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
     explicit ValidSwaps(const RunMasks& r) {
         const ColourPlanes q(r);
-        const CellMask e10 = q.eq<1, 0>(), e01 = q.eq<0, 1>();
-        const CellMask e20 = q.eq<2, 0>(), e30 = q.eq<3, 0>(), e02 = q.eq<0, 2>(), e03 = q.eq<0, 3>();
-        const CellMask e11 = q.eq<1, 1>(), e12 = q.eq<1, 2>(), e21 = q.eq<2, 1>();
-        const CellMask e1m1 = q.eq<1, -1>(), e1m2 = q.eq<1, -2>(), e2m1 = q.eq<2, -1>();
+        const CellMask e10 = q.same<1, 0>(), e01 = q.same<0, 1>();
+        const CellMask e20 = q.same<2, 0>(), e30 = q.same<3, 0>(), e02 = q.same<0, 2>(), e03 = q.same<0, 3>();
+        const CellMask e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
+        const CellMask e1m1 = q.same<1, -1>(), e1m2 = q.same<1, -2>(), e2m1 = q.same<2, -1>();
 
         // The board's own lines, for swaps of one colour.
         const CellMask across = e10 & at(e10, 1, 0);
@@ -449,7 +450,8 @@ constexpr auto kMaskPatterns = [] {
 // Mask is CellMask, or its low 64 bits (columns 0 to 4 and part of 5) when only anchors in columns 0 and 1 are
 // asked about: their windows reach column 4 at most. The offsets are constants, so every shift is by a constant
 // and the shifted colour masks are shared between patterns.
-// The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
+// The move search's colours as bit planes (as ColourPlanes: colour k written as k + 1, no candy as 0), candy the
+// cells that hold one.
 template <class Mask>
 struct PatternPlanes {
     Mask candy;
@@ -457,7 +459,8 @@ struct PatternPlanes {
 };
 
 // The cells at which pattern I would match if anchored there: its four cells hold candies, the three of its run
-// of one colour (the window may reach past the grid: anchors keep only those whose window lies inside it).
+// of one colour (the window may reach past the grid: anchors keep only those whose window lies inside it). The
+// run's cells share the first's code, which is a candy's, so they hold candies too.
 template <std::size_t I, class Mask>
 Mask patternCells(const PatternPlanes<Mask>& q) {
     constexpr MaskPattern p = kMaskPatterns[I];
@@ -466,9 +469,7 @@ Mask patternCells(const PatternPlanes<Mask>& q) {
         const Mask first = plane >> p.bits[1];
         differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
     }
-    const Mask candies =
-        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
-    return candies & ~differ;
+    return (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & ~differ;
 }
 
 // The anchors at which pattern I matches.
@@ -516,11 +517,11 @@ struct PatternHits {
 
 template <class Mask>
 std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour, CellMask candy, CellMask anchors) {
-    static_assert(kColours == 6, "three planes hold six colours");
+    static_assert(kColours == 6, "three planes hold six colours and no candy");
     const typename PatternHits<Mask>::Planes q{static_cast<Mask>(candy),
-                                               {static_cast<Mask>(colour[1] | colour[3] | colour[5]),
-                                                static_cast<Mask>(colour[2] | colour[3]),
-                                                static_cast<Mask>(colour[4] | colour[5])}};
+                                               {static_cast<Mask>(colour[0] | colour[2] | colour[4]),
+                                                static_cast<Mask>(colour[1] | colour[2] | colour[5]),
+                                                static_cast<Mask>(colour[3] | colour[4] | colour[5])}};
     const PatternHits<Mask> hits(q, static_cast<Mask>(anchors), std::make_index_sequence<kMaskPatterns.size()>{});
     return hits.first();
 }
@@ -624,16 +625,16 @@ static_assert(kMaskPatterns.size() == 16);
 // The move search's planes, the board's masks or (Mask 64 bits wide) their low half, the first word.
 template <class Mask>
 PatternPlanes<Mask> searchPlanes(const Board& b) {
-    static_assert(kColours == 6, "three planes hold six colours");
+    static_assert(kColours == 6, "three planes hold six colours and no candy");
     auto part = [](CellMask m) { return static_cast<Mask>(m); };
     const Mask playable = part(b.playableCells());
-    const Mask c3 = part(b.slot(3));
+    const Mask c2 = part(b.slot(2));
+    const Mask c4 = part(b.slot(4)) | part(b.slot(kBombSlot));
     const Mask c5 = part(b.slot(5));
-    const Mask bit0 = (part(b.slot(1)) | c3 | c5) & playable;
-    const Mask bit1 = (part(b.slot(2)) | c3) & playable;
-    const Mask bit2 = (part(b.slot(4)) | part(b.slot(kBombSlot)) | c5) & playable;
-    const Mask first = (part(b.slot(0)) | part(b.slot(kZeroSlot))) & playable;
-    return {bit0 | bit1 | bit2 | first, {bit0, bit1, bit2}};
+    const Mask bit0 = (part(b.slot(0)) | part(b.slot(kZeroSlot)) | c2 | c4) & playable;
+    const Mask bit1 = (part(b.slot(1)) | c2 | c5) & playable;
+    const Mask bit2 = (part(b.slot(3)) | c4 | c5) & playable;
+    return {bit0 | bit1 | bit2, {bit0, bit1, bit2}};
 }
 
 }  // namespace
