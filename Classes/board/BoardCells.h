@@ -84,9 +84,11 @@ struct Board {
     // p's candy becomes gid (p inside the grid).
     void set(TilePostion p, int gid) {
         int& v = candy._grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)];
+        // The bit leaves the old value's slot and joins the new one's; toggled in both, it stays where the two
+        // slots are one.
         const CellMask bit = cellBit(p.x, p.y);
-        _slots[static_cast<std::size_t>(slotOf(v))] &= ~bit;
-        _slots[static_cast<std::size_t>(slotOf(gid))] |= bit;
+        _slots[static_cast<std::size_t>(slotOf(v))] ^= bit;
+        _slots[static_cast<std::size_t>(slotOf(gid))] ^= bit;
         v = gid;
     }
     // p's mark becomes mark (0 a hole, anything else playable).
