@@ -105,14 +105,13 @@ struct Board {
     void fallInColumn(int x, std::uint32_t from, std::uint32_t to, OnMove&& onMove) {
         auto& column = candy._grid[static_cast<std::size_t>(x)];
         const std::uint32_t left = from & ~to;
-        const CellMask rowZero = cellBit(x, 0);  // a column's rows are this times their mask
-        _slots[kEmptySlot] ^= rowZero * (from ^ to);
+        _slots[kEmptySlot] ^= columnBits(x, from ^ to);
         while (from != 0) {
             const int s = highestRow(from);
             const int d = highestRow(to);
             const int v = column[static_cast<std::size_t>(s)];
             column[static_cast<std::size_t>(d)] = v;
-            _slots[static_cast<std::size_t>(slotOf(v))] ^= rowZero * ((1U << s) | (1U << d));
+            _slots[static_cast<std::size_t>(slotOf(v))] ^= columnBits(x, (1U << s) | (1U << d));
             onMove(s, d);
             from ^= 1U << s;
             to ^= 1U << d;
