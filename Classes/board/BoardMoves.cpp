@@ -98,8 +98,7 @@ struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
-    explicit ValidSwaps(const RunMasks& r) {
-        const ColourPlanes q(r);
+    explicit ValidSwaps(const ColourPlanes& q) {
         const CellMask e10 = q.same<1, 0>(), e01 = q.same<0, 1>();
         const CellMask e20 = q.same<2, 0>(), e30 = q.same<3, 0>(), e02 = q.same<0, 2>(), e03 = q.same<0, 3>();
         const CellMask e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
@@ -120,8 +119,8 @@ struct ValidSwaps {
             const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
             const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
             const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
-            right = r.candy & at(r.candy, 1, 0) &
-                    (r.bomb | at(r.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
+            right = q.candy & at(q.candy, 1, 0) &
+                    (q.bomb | at(q.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
         }
         // Swap with the neighbour below, the same across the diagonal.
         {
@@ -131,8 +130,8 @@ struct ValidSwaps {
             const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
             const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
             const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
-            down = r.candy & at(r.candy, 0, 1) &
-                   (r.bomb | at(r.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
+            down = q.candy & at(q.candy, 0, 1) &
+                   (q.bomb | at(q.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
         }
     }
 };
@@ -140,11 +139,11 @@ struct ValidSwaps {
 }  // namespace
 
 SwapSet legalSwapSet(const Board& b) {
-    const RunMasks r(b);
-    if (!r.plain) {
+    const ColourPlanes q(b);
+    if (!q.plain) {
         return legalSwapsOneByOne(b);
     }
-    const ValidSwaps valid(r);
+    const ValidSwaps valid(q);
     return {valid.right, valid.down};
 }
 

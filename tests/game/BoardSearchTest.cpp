@@ -7,6 +7,7 @@
 #include <array>
 #include <ostream>
 #include <random>
+#include <vector>
 
 namespace kelvo {
 void PrintTo(const TilePostion& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
@@ -232,6 +233,30 @@ TEST(BoardSearch, OneRedrawnCellMakesTheMoveTheCellRulesFind) {
         }
     }
     EXPECT_GT(found, 81);
+}
+
+// A line of bare colour bombs is no match: the run search passes it, in either direction, for the next line, and a
+// bomb in a line of its colour's candies is one.
+TEST(BoardSearch, RunSearchPassesALineOfBareColourBombs) {
+    struct Case {
+        std::vector<TilePostion> bombs;
+        std::optional<TilePostion> first;
+    };
+    const Case cases[] = {{{{0, 0}, {1, 0}, {2, 0}}, TilePostion{4, 3}},
+                          {{{1, 1}, {1, 2}, {1, 3}}, TilePostion{4, 3}},
+                          {{{0, 4}, {1, 4}}, TilePostion{0, 4}}};  // two bombs and a candy of their colour
+    for (const Case& c : cases) {
+        std::mt19937 unused;
+        Board b = randomBoard(unused, kColours, 0);
+        for (const TilePostion p : c.bombs) {
+            b.set(p, kColourBomb);
+        }
+        b.set({2, 4}, kColourBomb + kColours);  // a plain candy of the colour bomb's colour
+        for (int y = 3; y < 6; ++y) {
+            b.set({4, y}, 29);  // a line of another colour
+        }
+        ASSERT_EQ(findCleanTile(b), c.first) << c.bombs.size();
+    }
 }
 
 TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
