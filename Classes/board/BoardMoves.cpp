@@ -104,25 +104,20 @@ struct ValidSwaps {
         const CellMask e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
         const CellMask e1m1 = q.same<1, -1>(), e1m2 = q.same<1, -2>(), e2m1 = q.same<2, -1>();
 
-        // The board's own lines, for swaps of one colour.
-        const CellMask across = e10 & at(e10, 1, 0);
-        const CellMask downwards = e01 & at(e01, 0, 1);
-        const CellMask lines =
-            across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) | at(downwards, 0, -2);
-
         // Swap with the right neighbour q: q's candy arriving at p makes a line down through p, or one with the two
         // cells to p's left; p's candy arriving at q one down through q, or one with the two to q's right. Each
         // term says that a cell shares the arriving candy's colour.
+        const CellMask pairsAcross = q.candy & at(q.candy, 1, 0);
         {
             const CellMask above = at(e11, 0, -1), above2 = at(e12, 0, -2);  // p's upper neighbours vs q
             const CellMask below = at(e1m1, 0, 1), below2 = at(e1m2, 0, 2);  // p's lower neighbours vs q
             const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
             const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
             const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
-            right = q.candy & at(q.candy, 1, 0) &
-                    (q.bomb | at(q.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
+            right = pairsAcross & (q.bomb | at(q.bomb, 1, 0) | intoP | intoQ);
         }
         // Swap with the neighbour below, the same across the diagonal.
+        const CellMask pairsDown = q.candy & at(q.candy, 0, 1);
         {
             const CellMask leftOf = at(e11, -1, 0), leftOf2 = at(e21, -2, 0);  // p's left neighbours vs q
             const CellMask rightOf = at(e1m1, 0, 1), rightOf2 = at(e2m1, 0, 1);
@@ -130,8 +125,17 @@ struct ValidSwaps {
             const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
             const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
             const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
-            down = q.candy & at(q.candy, 0, 1) &
-                   (q.bomb | at(q.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
+            down = pairsDown & (q.bomb | at(q.bomb, 0, 1) | intoP | intoQ);
+        }
+        // Two candies of one colour swap into the board as it is: valid when either lies in one of its own lines,
+        // which a board at rest has none of. The lines' first cells (three cells without a candy share code 0 too).
+        const CellMask across = q.candy & e10 & at(e10, 1, 0);
+        const CellMask downwards = q.candy & e01 & at(e01, 0, 1);
+        if ((across | downwards) != 0) {
+            const CellMask lines = across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) |
+                                   at(downwards, 0, -2);
+            right |= pairsAcross & e10 & (lines | at(lines, 1, 0));
+            down |= pairsDown & e01 & (lines | at(lines, 0, 1));
         }
     }
 };
