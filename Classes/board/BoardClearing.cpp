@@ -4,6 +4,8 @@
 #include "board/BoardRuns.h"
 #include "board/BoardRulesDetail.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace kelvo::board {
@@ -106,11 +108,13 @@ CleanPlan planByMasks(const Board& b, TilePostion p, int g0, int slot) {
     for (CellMask c = start << kMaskStride; (c & joins) != 0; c <<= kMaskStride) {
         ++right;
     }
-    for (CellMask c = start >> 1; (c & joins) != 0; c >>= 1) {
-        ++up;
-    }
-    for (CellMask c = start << 1; (c & joins) != 0; c <<= 1) {
-        ++down;
+    {
+        // The column's rows: the run up ends below the last row above p that does not join, the run down at the
+        // first below p (the rows past the grid's bottom never join).
+        const std::uint32_t gaps = ~(static_cast<std::uint32_t>(joins >> (kMaskStride * p.x)) & 0x1ffU);
+        const std::uint32_t gapsAbove = gaps & ((1U << p.y) - 1);
+        up = gapsAbove == 0 ? p.y : p.y - 1 - highestRow(gapsAbove);
+        down = std::countr_zero(gaps >> (p.y + 1));
     }
     const std::size_t nx = static_cast<std::size_t>(1 + left + right);
     const std::size_t ny = static_cast<std::size_t>(1 + up + down);
