@@ -114,7 +114,7 @@ struct ValidSwaps {
             const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
             const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
             const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
-            right = pairsAcross & (q.bomb | at(q.bomb, 1, 0) | intoP | intoQ);
+            right = pairsAcross & (intoP | intoQ);
         }
         // Swap with the neighbour below, the same across the diagonal.
         const CellMask pairsDown = q.candy & at(q.candy, 0, 1);
@@ -125,7 +125,12 @@ struct ValidSwaps {
             const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
             const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
             const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
-            down = pairsDown & (q.bomb | at(q.bomb, 0, 1) | intoP | intoQ);
+            down = pairsDown & (intoP | intoQ);
+        }
+        // A swap with the colour bomb is always valid.
+        if (q.bomb != 0) {
+            right |= pairsAcross & (q.bomb | at(q.bomb, 1, 0));
+            down |= pairsDown & (q.bomb | at(q.bomb, 0, 1));
         }
         // Two candies of one colour swap into the board as it is: valid when either lies in one of its own lines,
         // which a board at rest has none of. The lines' first cells (three cells without a candy share code 0 too).
