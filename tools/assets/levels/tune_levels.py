@@ -280,8 +280,9 @@ def take_back(board, prefix):
 
 def easier(board, keep_notches=False):
     """Boards one step easier, to choose from: without a pair of holes this tool cut; else with one more line
-    candy or bomb (up to the band's cap) and grown by a mirrored pair of cells, side by side, so that the walk
-    takes whichever comes nearer. With keep_notches a cell goes only where its notch may still be rounded off."""
+    candy, bomb or colour bomb (up to the band's caps; at the cap, one this tool added traded for a colour bomb),
+    grown by a mirrored pair of cells, or with a starting layer, side by side, so that the walk takes whichever
+    comes nearer. With keep_notches a cell goes only where its notch may still be rounded off."""
     back = take_back(board, "hole:")
     if back is not None:
         yield back
@@ -317,15 +318,15 @@ def easier(board, keep_notches=False):
 
 
 def harder(board):
-    """Boards one step harder, to choose from: without a pair of cells this tool grew; else with a mirrored pair
-    of single holes, inside the board (cells whose four neighbours are playable: they break up long runs) and at
-    its edge (which changes scores less but leaves the inside whole) in turn. The specials a board was
-    drawn with stay: they are what its band teaches."""
+    """Boards one step harder, to choose from: without a pair of cells this tool grew; else with one fewer of the
+    specials this tool added, with a mirrored pair of single holes, inside the board (cells whose four neighbours
+    are playable: they break up long runs) and at its edge (which changes scores less but leaves the inside whole),
+    or with a starting layer, in turn. The specials a board was drawn with stay: they are what its band teaches."""
     back = take_back(board, "cell:")
     if back is not None:
         yield back
         return
-    # Fewer of the specials this tool added (never the board's own), then a starting layer, then holes.
+    # Fewer of the specials this tool added (never the board's own) first.
     counts, added = board.counts(), board.counts("added")
     for kind in (k for k in "CBHV" if added.get(k)):
         b = board.copy()
