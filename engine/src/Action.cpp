@@ -248,6 +248,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
         total += a->duration();
     }
     s->setDuration(total);
+    s->inner_ = s->actions_.empty() ? nullptr : s->actions_.front();
     return autoreleased(s);
 }
 
@@ -259,6 +260,7 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
+    inner_ = actions_.empty() ? nullptr : actions_.front();
 }
 
 bool Sequence::isDone() const { return current_ >= actions_.size(); }
@@ -267,7 +269,7 @@ double Sequence::step(double dt) {
     RefPtr<Sequence> keep(this);  // a call-back may stop this very sequence
     double left = dt;
     while (current_ < actions_.size()) {
-        Action* a = actions_[current_];
+        Action* a = inner_;  // actions_[current_], kept on the sequence so that a step reads no list
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
@@ -278,6 +280,7 @@ double Sequence::step(double dt) {
         a->stop();
         ++current_;
         currentStarted_ = false;
+        inner_ = current_ < actions_.size() ? actions_[current_] : nullptr;
     }
     elapsed_ = duration_;
     finished_ = true;
@@ -288,6 +291,7 @@ void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
     current_ = actions_.size();
     currentStarted_ = false;
+    inner_ = nullptr;
 }
 
 Action* Sequence::clone() const {
@@ -315,10 +319,10 @@ void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     stopped_ = false;
     if (current_) current_->release();
-    current_ = nullptr;
+    current_ = inner_ = nullptr;
     if (!original_) return;
     instantRound_ = original_->duration() <= kEpsilon;
-    current_ = original_->clone();
+    current_ = inner_ = original_->clone();
     current_->retain();
     current_->startWithTarget(target);
 }
@@ -374,7 +378,7 @@ double Repeat::step(double dt) {
     double left = dt;
     while (!isDone()) {
         if (!current_) {
-            current_ = original_->clone();
+            current_ = inner_ = original_->clone();
             current_->retain();
             current_->startWithTarget(target_);
         } else if (!currentStarted_) {

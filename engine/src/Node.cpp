@@ -269,6 +269,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     RefPtr<Node> keep(this);
     const AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = opacity_ * parentOpacity / 255;
+    if (children_.empty()) {  // most nodes drawn (sprites) are leaves: no list of children to walk
+        draw(renderer, toWorld);
+        return;
+    }
     sortChildren();
     // The children as they were when the visit began (drawing one may remove another), in a list kept per depth
     // of the tree so that a steady frame reuses its capacity instead of allocating.

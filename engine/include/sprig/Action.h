@@ -32,9 +32,13 @@ public:
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // The action this one steps into (a sequence's current action, a repeat's round), or null. The action manager
+    // reads a chain of these a few entries ahead of stepping it, so that it is in the cache by then.
+    Action* inner() const { return inner_; }
 
 protected:
-    Node* target_ = nullptr;  // not owned: a node stops its actions before it goes away
+    Node* target_ = nullptr;   // not owned: a node stops its actions before it goes away
+    Action* inner_ = nullptr;  // owned (retained) by the subclass that sets it
     int tag_ = kInvalidTag;
 };
 

@@ -190,6 +190,9 @@ private:
     mutable bool childrenDirty_ = false;
     bool running_ = false;
     void* userData_ = nullptr;
+    // The action manager's chain of this node's running actions: its first and last entry (none: UINT32_MAX).
+    friend class ActionManager;
+    std::uint32_t firstAction_ = UINT32_MAX, lastAction_ = UINT32_MAX;
 };
 
 // The root of a screen. Placed by its lower-left corner, content size = the visible size.
