@@ -213,8 +213,9 @@ void ActionManager::update(double dtIn) {
             dt = 0;
         }
         Action* action = e.action;
-        RefPtr<Node> keepTarget(e.target);  // a call-back may remove the node that runs it
-        RefPtr<Action> keepAction(action);
+        // A call-back may remove the node that runs it. The action itself needs no hold: its entry's reference
+        // lasts until the update is over.
+        RefPtr<Node> keepTarget(e.target);
         action->step(dt);
         if (!entries_[i].dead && action->isDone()) unlinkAndKill(static_cast<std::uint32_t>(i));
     }

@@ -142,17 +142,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
                          std::isfinite(c.tl.y);
     if (upright && whole(s.x) && whole(s.y) && whole(s.width) && whole(s.height)) {
         applyState(gpu, blend, q.color);
-        const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
-                            static_cast<int>(s.height)};
-        const float left = std::min(c.bl.x, c.br.x), top = std::max(c.bl.y, c.tl.y);
-        const SDL_FRect to{left * scaleX_, (screen_.height - top) * scaleY_, std::fabs(c.br.x - c.bl.x) * scaleX_,
-                           std::fabs(c.tl.y - c.bl.y) * scaleY_};
-        const int flip = (c.br.x < c.bl.x ? SDL_FLIP_HORIZONTAL : 0) | (c.tl.y < c.bl.y ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0) {
-            SDL_RenderCopyF(renderer_, t, &from, &to);
-        } else {
-            SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        }
+        copy(t, s, c.bl.x, c.br.x, c.bl.y, c.tl.y);
         return;
     }
     // Turned or sheared (particles): two triangles with the colour on the corners, the texture unmodulated.
@@ -161,6 +151,37 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     indices_.clear();
     addCorners(q);
     SDL_RenderGeometry(renderer_, t, vertices_.data(), 4, indices_.data(), 6);
+}
+
+void SdlRenderer::copy(SDL_Texture* t, const Rect& s, float x0, float x1, float y0, float y1) {
+    const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
+                        static_cast<int>(s.height)};
+    const float left = std::min(x0, x1), top = std::max(y0, y1);
+    const SDL_FRect to{left * scaleX_, (screen_.height - top) * scaleY_, std::fabs(x1 - x0) * scaleX_,
+                       std::fabs(y1 - y0) * scaleY_};
+    const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) {
+        SDL_RenderCopyF(renderer_, t, &from, &to);
+    } else {
+        SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void SdlRenderer::drawTexturedRect(const TexturedRect& r) {
+    // A sprite whose picture is already on this renderer, of whole texels at a finite place (nearly every one):
+    // copied straight away. Anything else goes the general quad's way.
+    auto* gpu = r.texture != nullptr ? static_cast<GpuTexture*>(r.texture->getBackendData()) : nullptr;
+    const Rect& s = r.source;
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    if (gpu == nullptr || gpu->rendererAlive != alive_ || gpu->texture == nullptr || !std::isfinite(r.x) ||
+        !std::isfinite(x1) || !std::isfinite(r.y) || !std::isfinite(y1) || !whole(s.x) || !whole(s.y) ||
+        !whole(s.width) || !whole(s.height)) {
+        drawTexturedQuad(r.quad());
+        return;
+    }
+    applyState(*gpu, r.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, r.color);
+    // The corners as the quad would hold them: mirroring swaps the ends of a side.
+    copy(gpu->texture, s, r.flipX ? x1 : r.x, r.flipX ? r.x : x1, r.flipY ? y1 : r.y, r.flipY ? r.y : y1);
 }
 
 void SdlRenderer::addCorners(const TexturedQuad& q) {

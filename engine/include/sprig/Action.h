@@ -22,7 +22,8 @@ public:
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds; returns the unused time.
     virtual double step(double dt) = 0;
-    virtual bool isDone() const = 0;
+    // A flag each kind of action keeps, not a call: the manager and every sequence and repeat ask it every step.
+    bool isDone() const { return done_; }
     // Called when the action is removed from its target, finished or not.
     virtual void stop();
     virtual double duration() const { return 0; }
@@ -40,25 +41,21 @@ protected:
     Node* target_ = nullptr;   // not owned: a node stops its actions before it goes away
     Action* inner_ = nullptr;  // owned (retained) by the subclass that sets it
     int tag_ = kInvalidTag;
+    bool done_ = false;
 };
 
 // An action that happens at once (call-backs); it is done after its first step and uses none of the time.
 class ActionInstant : public Action {
 public:
     double step(double dt) override;
-    bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     virtual void execute() = 0;
-
-private:
-    bool done_ = false;
 };
 
 // An action spread over `duration` seconds; update(t) is called with the progress t in [0, 1].
 class ActionInterval : public Action {
 public:
     double step(double dt) override;
-    bool isDone() const override;
     void startWithTarget(Node* target) override;
     double duration() const override { return duration_; }
     double elapsed() const { return elapsed_; }
@@ -68,7 +65,6 @@ protected:
     void setDuration(double d) { duration_ = d > 0 ? d : 0; }
     double duration_ = 0;
     double elapsed_ = 0;
-    bool finished_ = false;
 };
 
 class MoveTo : public ActionInterval {
@@ -230,7 +226,6 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override;
     void stop() override;
     void update(float) override {}
     Action* clone() const override;
@@ -249,7 +244,6 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override { return false; }
     void stop() override;
     Action* clone() const override;
 
@@ -267,7 +261,6 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override;
     void stop() override;
     void update(float) override {}
     Action* clone() const override;
@@ -277,7 +270,7 @@ private:
     Action* current_ = nullptr;  // one copy of the action, started again for every round
     bool currentStarted_ = false;
     unsigned times_ = 1;
-    unsigned done_ = 0;
+    unsigned rounds_ = 0;
     bool stopped_ = false;
 };
 
