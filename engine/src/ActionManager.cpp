@@ -180,20 +180,26 @@ void ActionManager::sweep() {
 
 void ActionManager::readAhead(std::size_t i) const {
     // With thousands running, an entry's action, its node and the actions it steps into are seldom in the cache.
-    // Each is asked for from memory a few entries before it is stepped, one link of the chain at a time: the
-    // action eight entries on, the one it steps into four on (its own line has arrived by then), and the next
-    // two on, so that stepping the entries between hides every wait.
+    // Each is asked for from memory some entries before it is stepped, one link of the chain at a time: the action
+    // sixteen entries on, the one it steps into ten on (its own line has arrived by then), the next five on, so
+    // that stepping the entries between hides every wait. An action takes two lines; a node's first holds what a
+    // step changes.
+    const auto fetch = [](const Action* a) {
+        __builtin_prefetch(a);
+        __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+    };
     const std::size_t n = entries_.size();
-    if (i + 8 < n) {
-        __builtin_prefetch(entries_[i + 8].action);
-        __builtin_prefetch(entries_[i + 8].target);
+    if (i + 16 < n) {
+        if (const Action* a = entries_[i + 16].action) fetch(a);
+        __builtin_prefetch(entries_[i + 16].target);
     }
-    if (i + 4 < n) {
-        if (const Action* a = entries_[i + 4].action) __builtin_prefetch(a->inner());
+    if (i + 10 < n) {
+        const Action* a = entries_[i + 10].action;
+        if (a && a->inner()) fetch(a->inner());
     }
-    if (i + 2 < n) {
-        const Action* a = entries_[i + 2].action;
-        if (a && a->inner()) __builtin_prefetch(a->inner()->inner());
+    if (i + 5 < n) {
+        const Action* a = entries_[i + 5].action;
+        if (a && a->inner() && a->inner()->inner()) fetch(a->inner()->inner());
     }
 }
 

@@ -171,6 +171,8 @@ private:
     void insertChild(Node* child, int z);
     void sortChildren() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    // visit's part for a node with children, out of line so that a leaf's visit stays small.
+    void visitWithChildren(Renderer& renderer, const AffineTransform& toWorld);
 
     Vec2 position_;
     Vec2 anchor_;
