@@ -39,9 +39,9 @@ public:
 private:
     SDL_Texture* textureFor(const Texture* texture);
     SDL_Vertex vertex(Vec2 point, Color4B color, float u, float v) const;
-    // One copy of the whole texels `source` to the window rectangle from `left` to `right`, `bottom` to `top` in
-    // points (each pair in either order: reversed, the picture is mirrored on that axis).
-    void copy(SDL_Texture* texture, const Rect& source, float left, float right, float bottom, float top);
+    // One copy of the texels `from` (null: the whole picture) to the window rectangle from `left` to `right`,
+    // `bottom` to `top` in points (each pair in either order: reversed, the picture is mirrored on that axis).
+    void copy(SDL_Texture* texture, const SDL_Rect* from, float left, float right, float bottom, float top);
     // Appends the quad's two triangles to the batch.
     void addCorners(const TexturedQuad& quad);
 
