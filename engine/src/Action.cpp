@@ -266,14 +266,14 @@ void Sequence::startWithTarget(Node* target) {
 double Sequence::step(double dt) {
     RefPtr<Sequence> keep(this);  // a call-back may stop this very sequence
     double left = dt;
-    while (current_ < actions_.size()) {
+    while (inner_ != nullptr) {
         Action* a = inner_;  // actions_[current_], kept on the sequence so that a step reads no list
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
         }
         left = a->step(left);
-        if (current_ >= actions_.size()) break;  // stopped from inside the call-back
+        if (inner_ == nullptr) break;  // stopped from inside the call-back
         if (!a->isDone()) return 0;
         a->stop();
         ++current_;

@@ -231,9 +231,11 @@ public:
     Action* clone() const override;
 
 private:
+    // What a step reads first, next to the base's fields: the current action is the base's inner_ (null once the
+    // sequence is over or stopped), so a steady step touches neither the list nor the index.
+    bool currentStarted_ = false;
     std::vector<Action*> actions_;  // retained
     std::size_t current_ = 0;
-    bool currentStarted_ = false;
 };
 
 // Restarts its action whenever it ends, carrying the left-over time; never done. An inner action of no duration
