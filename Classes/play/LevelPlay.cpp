@@ -23,7 +23,7 @@ std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 LevelPlay::LevelPlay(const LevelSetup& setup)
     : _level(setup.level), _levelMode(setup.levelMode), _targets(setup.targets), _rng(setup.seed), _moves(setup.moves),
-      _now(setup.startTime) {
+      _now(setup.startTime), _base(setup.startTime) {
     _held = setup.held;
     const auto rng = [this] { return draw(); };
     if (setup.mapBoard) {
@@ -80,12 +80,12 @@ void LevelPlay::record(const LevelEvent& e) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
     const double limit = now + kStepSlack;
-    while (!_steps.empty() && _steps.firstDue() <= limit) {
+    while (_steps.firstDue() <= limit) {
         const Step step = _steps.take();
-        _runningDue = step.due;
+        _base = step.due;
         run(step.kind, step.cell, step.value);
     }
-    _runningDue.reset();
+    _base = _now;
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
     if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
         _reshuffleDue.reset();
@@ -130,9 +130,7 @@ void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
 void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     const double t0 = base();
-    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
-    at(t0 + 1.0, StepKind::MoveCheck);
-    at(t0 + 10.0, StepKind::Hint);
+    _steps.armChecks(t0 + 1.0, t0 + 10.0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -194,7 +192,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
 
-    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
+    _steps.cancelChecks();
     if (_hint) {
         _hint.reset();
         if (_record) record({.kind = LevelEventKind::HintCleared});
@@ -361,10 +359,7 @@ double LevelPlay::settle(double most) {
         return !_steps.pending(StepKind::MoveCheck) || hasMove();
     };
     while (!settled()) {
-        double next = _reshuffleDue.value_or(until);
-        if (!_steps.empty()) {
-            next = std::min(next, _steps.firstDue());
-        }
+        const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
         if (next > until) {
             break;
         }

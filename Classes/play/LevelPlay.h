@@ -128,20 +128,40 @@ private:
         if (std::isfinite(now)) {
             _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
         }
+        _base = _now;
     }
     // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
     // off the event is then never built, where a helper taking the event would build it before it could look.
     void record(const LevelEvent& e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
-    double base() const { return _runningDue.value_or(_now); }
+    // The time new steps are reckoned from: the running step's due time, else the present.
+    double base() const { return _base; }
     void runDue(double now);
     void runSteps(double now);
     // The step's fields by value: nothing of the running step is on the stack for the call.
     void run(StepKind kind, TilePostion cell, int value);
     void armMoveChecks();
 
-    void place(TilePostion c, int gid, PlacedBecause why);
-    void clearOne(TilePostion c, int cause);
+    // Inline, as the cascade places and clears a few candies a step.
+    void place(TilePostion c, int gid, PlacedBecause why) {
+        _board.set(c, gid);
+        ++_boardVersion;
+        if (_record) recordPlaced(c, gid, why);
+    }
+    void clearOne(TilePostion c, int cause) {
+        if (!board::isInMap(c)) {
+            return;
+        }
+        const int gid = _board.at(c);
+        if (gid == board::kHole || gid == board::kEmpty) {
+            return;  // nothing to remove there
+        }
+        addToScore(board::kCellScore);
+        const long picture = draw();  // the score picture's look, from the level's own sequence
+        _board.set(c, board::kEmpty);
+        ++_boardVersion;
+        if (_record) recordCleared(c, gid, cause, static_cast<int>(picture % 4));
+    }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
@@ -191,7 +211,7 @@ private:
     std::optional<board::Triple> _hint;
     bool _notice = false;
     double _now = 0;
-    std::optional<double> _runningDue;
+    double _base = 0;                     // see base()
     std::optional<double> _reshuffleDue;  // while the notice shows
     StepQueue _steps;
     int _reshuffles = 0;

@@ -18,12 +18,6 @@ int LevelPlay::randomCandy() {
     return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
 }
 
-void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
-    _board.set(c, gid);
-    ++_boardVersion;
-    if (_record) recordPlaced(c, gid, why);
-}
-
 void LevelPlay::recordPlaced(TilePostion c, int gid, PlacedBecause why) {
     record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
@@ -35,21 +29,6 @@ void LevelPlay::changeMoves(int delta) {
     }
     _moves = n;
     if (_record) record({.kind = LevelEventKind::Moves, .value = delta, .total = n});
-}
-
-void LevelPlay::clearOne(TilePostion c, int cause) {
-    if (!board::isInMap(c)) {
-        return;
-    }
-    const int gid = _board.at(c);
-    if (gid == board::kHole || gid == board::kEmpty) {
-        return;  // nothing to remove there
-    }
-    addToScore(board::kCellScore);
-    const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
-    _board.set(c, board::kEmpty);
-    ++_boardVersion;
-    if (_record) recordCleared(c, gid, cause, picture);
 }
 
 void LevelPlay::recordScore(int delta) { record({.kind = LevelEventKind::Score, .value = delta, .total = _score}); }
@@ -158,7 +137,12 @@ void LevelPlay::fallAndRefill() {
     } else {
         board::fallInPlace(_board);
     }
-    board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
+    // The version moved above covers every cell the refill fills.
+    if (_record) {
+        board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
+    } else {
+        board::eachRefillCell(_board, [this](TilePostion c) { _board.set(c, randomCandy()); });
+    }
 }
 
 void LevelPlay::fallRecorded() {
