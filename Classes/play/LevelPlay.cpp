@@ -75,27 +75,8 @@ void LevelPlay::record(const LevelEvent& e) {
     _events.back().time = base();
 }
 
-// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
-[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
-    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
-    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    const double limit = now + kStepSlack;
-    while (_steps.firstDue() <= limit) {
-        const Step step = _steps.take();
-        _base = step.due;
-        run(step.kind, step.cell, step.value);
-    }
-    _base = _now;
-    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
-    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
-        _reshuffleDue.reset();
-        reshuffle();
-    }
-}
-
-void LevelPlay::runDue(double now) { runSteps(now); }
-
-void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+// Inline into the step loops below: the steps' own functions are then called straight from the loop.
+[[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
     switch (kind) {
     case StepKind::Clean:
         cleanTile(cell);
@@ -126,6 +107,26 @@ void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
         break;
     }
 }
+
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
+    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
+    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
+    const double limit = now + kStepSlack;
+    while (_steps.firstDue() <= limit) {
+        const Step step = _steps.take();
+        _base = step.due;
+        run(step.kind, step.cell, step.value);
+    }
+    _base = _now;
+    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
+    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
+        _reshuffleDue.reset();
+        reshuffle();
+    }
+}
+
+void LevelPlay::runDue(double now) { runSteps(now); }
 
 void LevelPlay::armMoveChecks() {
     // The no-move check 1 s and the hint 10 s after play (re)starts.
@@ -358,7 +359,23 @@ double LevelPlay::settle(double most) {
         }
         return !_steps.pending(StepKind::MoveCheck) || hasMove();
     };
-    while (!settled()) {
+    for (;;) {
+        // While a chain runs and no notice waits for its reshuffle, the board is not at rest and the next moment is
+        // the next step's: time goes straight to it while that comes before the bound (the loop below, with the
+        // tests whose answers are known left out).
+        while (_busy && !_over && !_reshuffleDue) {
+            const double next = _steps.firstDue();
+            if (!(next < until)) {
+                break;
+            }
+            _events.clear();
+            _now = std::max(_now, next);
+            _base = _now;
+            runSteps(_now);
+        }
+        if (settled()) {
+            break;
+        }
         const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
         if (next > until) {
             break;
