@@ -128,12 +128,6 @@ void LevelPlay::record(const LevelEvent& e) {
 
 void LevelPlay::runDue(double now) { runSteps(now); }
 
-void LevelPlay::armMoveChecks() {
-    // The no-move check 1 s and the hint 10 s after play (re)starts.
-    const double t0 = base();
-    _steps.armChecks(t0 + 1.0, t0 + 10.0);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
 

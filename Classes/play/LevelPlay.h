@@ -140,7 +140,8 @@ private:
     void runSteps(double now);
     // The step's fields by value: nothing of the running step is on the stack for the call.
     void run(StepKind kind, TilePostion cell, int value);
-    void armMoveChecks();
+    // The no-move check 1 s and the hint 10 s after play (re)starts.
+    void armMoveChecks() { _steps.armChecks(base() + 1.0, base() + 10.0); }
 
     // Inline, as the cascade places and clears a few candies a step.
     void place(TilePostion c, int gid, PlacedBecause why) {
@@ -190,7 +191,16 @@ private:
         if (_record) recordScore(delta);
     }
     [[gnu::noinline]] void recordScore(int delta);
-    void changeMoves(int delta);
+    // Inline: every swap takes a move.
+    void changeMoves(int delta) {
+        const int n = _moves + delta;
+        if (n < 0) {
+            return;  // never below 0
+        }
+        _moves = n;
+        if (_record) recordMoves(delta);
+    }
+    [[gnu::noinline]] void recordMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);
     void spend(int id);

@@ -22,14 +22,7 @@ void LevelPlay::recordPlaced(TilePostion c, int gid, PlacedBecause why) {
     record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
-void LevelPlay::changeMoves(int delta) {
-    const int n = _moves + delta;
-    if (n < 0) {
-        return;  // never below 0
-    }
-    _moves = n;
-    if (_record) record({.kind = LevelEventKind::Moves, .value = delta, .total = n});
-}
+void LevelPlay::recordMoves(int delta) { record({.kind = LevelEventKind::Moves, .value = delta, .total = _moves}); }
 
 void LevelPlay::recordScore(int delta) { record({.kind = LevelEventKind::Score, .value = delta, .total = _score}); }
 
