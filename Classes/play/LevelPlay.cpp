@@ -210,10 +210,10 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     } else {
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::Clean, a);
-        at(t0 + 2 * T, StepKind::Clean, b);
-        at(t0 + 4 * T, StepKind::Fall);
-        at(t0 + 5 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::Clean, a},
+                          {t0 + 2 * T, StepKind::Clean, b},
+                          {t0 + 4 * T, StepKind::Fall},
+                          {t0 + 5 * T, StepKind::Loop}});
     }
     armMoveChecks();
     return _events;
@@ -271,8 +271,7 @@ const std::vector<LevelEvent>& LevelPlay::useTool(double now, TilePostion c) {
         clearOne(c, CandyTile_Normal);
         beginChain();
         const double t0 = base();
-        at(t0 + 2 * T, StepKind::Fall);
-        at(t0 + 3 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + 2 * T, StepKind::Fall}, {t0 + 3 * T, StepKind::Loop}});
     }
     chooseTool(0);
     spend(tool);

@@ -69,20 +69,19 @@ void LevelPlay::setOff(TilePostion p, int kind) {
         // The bomb's own chain: a blast around it, a fall, a second blast two rows lower, a fall, the loop.
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::BombFirst, p);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::BombSecond, {p.x, p.y + 2});
-        at(t0 + 6 * T, StepKind::Fall);
-        at(t0 + 7 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::BombFirst, p},
+                          {t0 + 3 * T, StepKind::Fall},
+                          {t0 + 4 * T, StepKind::BombSecond, {p.x, p.y + 2}},
+                          {t0 + 6 * T, StepKind::Fall},
+                          {t0 + 7 * T, StepKind::Loop}});
         break;
     }
     case CandyTile_AllBomb: {
         const int target = board::candySingleGid(_board.at(p), _board.firstGid);
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::Sweep, {}, target);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::Loop);
+        _steps.pushChain(
+            {{t0 + T, StepKind::Sweep, {}, target}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
         break;
     }
     default:
@@ -150,9 +149,7 @@ void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
         if (_record) recordAt(LevelEventKind::CascadeRun, *s);
-        at(t0 + T, StepKind::Clean, *s);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::Clean, *s}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
     } else {
         at(t0 + T, StepKind::EndChain);
     }

@@ -16,6 +16,14 @@ namespace kelvo {
 // What a step does when it runs (LevelPlay::run).
 enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
 
+// A step as a chain schedules it; the queue adds its arrival.
+struct ChainStep {
+    double due;
+    StepKind kind;
+    TilePostion cell{};
+    int value = 0;
+};
+
 struct Step {
     double due;
     std::uint64_t order;  // arrival: of steps due at the same moment, the one scheduled first runs first
@@ -49,7 +57,7 @@ public:
     // A chain step (any kind but the two move checks, which armChecks() takes).
     void push(double due, StepKind kind, TilePostion cell, int value) {
         if (_end == _limit) {
-            makeRoom();
+            makeRoom(1);
         }
         Step* at = _end;
         while (at != _head && at[-1].due > due) {
@@ -59,6 +67,25 @@ public:
         *at = {due, _arrivals++, kind, cell, value};
         ++_end;
         _first = std::min(_first, due);
+    }
+
+    // The steps of one chain, due in the order given, each later than the one before, as if pushed one by one.
+    // They nearly always all come after every step waiting: they are then put in place in one go.
+    template <std::size_t N>
+    void pushChain(const ChainStep (&steps)[N]) {
+        if (static_cast<std::size_t>(_limit - _end) < N) {
+            makeRoom(N);
+        }
+        if (_end != _head && _end[-1].due > steps[0].due) {
+            for (const ChainStep& s : steps) {
+                push(s.due, s.kind, s.cell, s.value);
+            }
+            return;
+        }
+        for (const ChainStep& s : steps) {
+            *_end++ = {s.due, _arrivals++, s.kind, s.cell, s.value};
+        }
+        _first = std::min(_first, steps[0].due);
     }
 
     // Arms the two move checks afresh, the no-move check first (so it arrives first), dropping any still waiting.
@@ -149,17 +176,21 @@ private:
 
     void updateFirst() { _first = _head == _end ? _checksDue : std::min(_head->due, _checksDue); }
 
-    // The steps move to the front of the room; a room at least half full doubles first.
-    void makeRoom() {
+    // Makes room for `more` steps after the last: the steps move to the front of the room; a room at least half
+    // full, or too small for them, doubles first (until they fit).
+    void makeRoom(std::size_t more) {
         const std::size_t n = static_cast<std::size_t>(_end - _head);
-        const std::size_t capacity = static_cast<std::size_t>(_limit - _items);
+        std::size_t capacity = static_cast<std::size_t>(_limit - _items);
         Step* items = _items;
-        if (2 * n >= capacity) {
-            std::unique_ptr<Step[]> heap(new Step[2 * capacity]);
+        if (2 * n >= capacity || n + more > capacity) {
+            do {
+                capacity *= 2;
+            } while (n + more > capacity);
+            std::unique_ptr<Step[]> heap(new Step[capacity]);
             items = heap.get();
             std::copy(_head, _end, items);
             _heap = std::move(heap);
-            _limit = items + 2 * capacity;
+            _limit = items + capacity;
         } else {
             std::copy(_head, _end, items);
         }

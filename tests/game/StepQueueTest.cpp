@@ -1,6 +1,7 @@
 // The play step's queue hands out steps in the order the turn's timeline needs (due time, then arrival among steps
 // due within the slack of each other), against a plain model of that rule, also once it outgrows its own room, after
-// copies, and with the two move checks (kept apart from the chain steps) due at the same moment as chain steps.
+// copies, with a chain's steps pushed at once, and with the two move checks (kept apart from the chain steps) due at
+// the same moment as chain steps.
 #include "play/StepQueue.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,15 @@ TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
         const std::uint32_t pushShare = round % 4 == 0 ? 90 : 55;
         for (int op = 0; op < 400; ++op) {
             const std::uint32_t r = rng.below(100);
-            if (r < pushShare) {
+            if (r < pushShare && rng.below(4) == 0) {
+                // A chain's steps at once, T apart, whether or not steps already waiting are due after its first.
+                const double at = due();
+                const ChainStep chain[3] = {{at, StepKind::Clean, {}, op},
+                                            {at + 0.24, StepKind::Fall, {}, op + 1000},
+                                            {at + 0.48, StepKind::Loop, {}, op + 2000}};
+                queue.pushChain(chain);
+                for (const ChainStep& c : chain) model.push(c.due, c.kind, c.value);
+            } else if (r < pushShare) {
                 const double at = due();
                 const StepKind kind = kKinds[rng.below(5)];
                 const int value = op;
