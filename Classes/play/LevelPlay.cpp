@@ -144,24 +144,17 @@ std::optional<board::Triple> LevelPlay::hintMove() const {
     return _hintCache;
 }
 
-bool LevelPlay::hasMove() const {
-    if (_hintVersion == _boardVersion) {
-        return _hintCache.has_value();
-    }
-    if (_hasMoveVersion != _boardVersion) {
-        _hasMoveCache = board::anyTileCanMove(_board);
-        _hasMoveVersion = _boardVersion;
-    }
+bool LevelPlay::searchMove() const {
+    _hasMoveCache = board::anyTileCanMove(_board);
+    _hasMoveVersion = _boardVersion;
     return _hasMoveCache;
 }
 
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
-const board::SwapSet& LevelPlay::legalSwapSet() const {
-    if (_swapSetVersion != _boardVersion) {
-        _swapSetCache = board::legalSwapSet(_board);
-        _swapSetVersion = _boardVersion;
-    }
+const board::SwapSet& LevelPlay::findSwapSet() const {
+    _swapSetCache = board::legalSwapSet(_board);
+    _swapSetVersion = _boardVersion;
     return _swapSetCache;
 }
 
@@ -187,7 +180,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
 
-    _steps.cancelChecks();
+    // The move checks waiting are dropped as armMoveChecks arms them afresh below.
     if (_hint) {
         _hint.reset();
         if (_record) record({.kind = LevelEventKind::HintCleared});

@@ -107,12 +107,19 @@ public:
     // The search runs once per board: the answer is kept until a candy is placed, cleared, swapped or falls.
     std::optional<board::Triple> hintMove() const;
     // Whether hintMove finds one (found without looking for the first when that is not yet known).
-    bool hasMove() const;
+    bool hasMove() const {
+        if (_hintVersion == _boardVersion) {
+            return _hintCache.has_value();
+        }
+        return _hasMoveVersion == _boardVersion ? _hasMoveCache : searchMove();
+    }
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
     // The same swaps as masks, kept until the board changes: a swap then asks them rather than the rules, and a
     // copy of the level (a bot's trial) carries them along.
-    const board::SwapSet& legalSwapSet() const;
+    const board::SwapSet& legalSwapSet() const {
+        return _swapSetVersion == _boardVersion ? _swapSetCache : findSwapSet();
+    }
     double now() const { return _now; }
     int reshuffles() const { return _reshuffles; }
     int hints() const { return _hints; }
@@ -122,6 +129,9 @@ public:
 
 private:
     long draw() { return _rng.next(); }
+    // The searches behind hasMove and legalSwapSet when the board has changed since: they keep their answers.
+    bool searchMove() const;
+    const board::SwapSet& findSwapSet() const;
     int randomCandy();
     void begin(double now) {
         _events.clear();
