@@ -44,7 +44,7 @@ public:
     // Steps due within this much of each other are due at the same moment (game time is a sum of equal frame steps).
     static constexpr double kSlack = 1e-6;
 
-    StepQueue() = default;
+    StepQueue() { _end->due = kNever; }
     StepQueue(const StepQueue& other) { copyFrom(other); }
     StepQueue& operator=(const StepQueue& other) {
         if (this != &other) {
@@ -66,6 +66,7 @@ public:
         }
         *at = {due, _arrivals++, kind, cell, value};
         ++_end;
+        _end->due = kNever;
         _first = std::min(_first, due);
     }
 
@@ -85,6 +86,7 @@ public:
         for (const ChainStep& s : steps) {
             *_end++ = {s.due, _arrivals++, s.kind, s.cell, s.value};
         }
+        _end->due = kNever;
         _first = std::min(_first, steps[0].due);
     }
 
@@ -124,9 +126,9 @@ public:
         const double moment = _first + kSlack;
         if (_checksDue > moment) {
             // Only chain steps are due at this moment (nearly always: the checks wait a second or more), and
-            // nearly always only the first.
+            // nearly always only the first. The mark after the last step ends the scan, as the moment is finite.
             Step* best = first;
-            for (Step* s = first + 1; s != _end && s->due <= moment; ++s) {
+            for (Step* s = first + 1; s->due <= moment; ++s) {
                 if (s->order < best->order) {
                     best = s;
                 }
@@ -174,42 +176,45 @@ private:
         std::uint64_t order = 0;
     };
 
-    void updateFirst() { _first = _head == _end ? _checksDue : std::min(_head->due, _checksDue); }
+    // The mark after the last step (or the first of none) is due never.
+    void updateFirst() { _first = std::min(_head->due, _checksDue); }
 
-    // Makes room for `more` steps after the last: the steps move to the front of the room; a room at least half
-    // full, or too small for them, doubles first (until they fit).
+    // Makes room for `more` steps after the last and the mark: the steps move to the front of the room; a room at
+    // least half full, or too small for them, doubles first (until they fit).
     void makeRoom(std::size_t more) {
         const std::size_t n = static_cast<std::size_t>(_end - _head);
-        std::size_t capacity = static_cast<std::size_t>(_limit - _items);
+        std::size_t capacity = static_cast<std::size_t>(_limit - _items) + 1;
         Step* items = _items;
-        if (2 * n >= capacity || n + more > capacity) {
+        if (2 * n >= capacity || n + more >= capacity) {
             do {
                 capacity *= 2;
-            } while (n + more > capacity);
+            } while (n + more >= capacity);
             std::unique_ptr<Step[]> heap(new Step[capacity]);
             items = heap.get();
             std::copy(_head, _end, items);
             _heap = std::move(heap);
-            _limit = items + capacity;
+            _limit = items + capacity - 1;
         } else {
             std::copy(_head, _end, items);
         }
         _items = items;
         _head = items;
         _end = items + n;
+        _end->due = kNever;
     }
 
     void copyFrom(const StepQueue& other) {
         const std::size_t n = static_cast<std::size_t>(other._end - other._head);
         if (n > static_cast<std::size_t>(_limit - _items)) {
-            const std::size_t capacity = static_cast<std::size_t>(other._limit - other._items);
+            const std::size_t capacity = static_cast<std::size_t>(other._limit - other._items) + 1;
             _heap.reset(new Step[capacity]);
             _items = _heap.get();
-            _limit = _items + capacity;
+            _limit = _items + capacity - 1;
         }
         std::copy(other._head, other._end, _items);
         _head = _items;
         _end = _items + n;
+        _end->due = kNever;
         _arrivals = other._arrivals;
         _check[0] = other._check[0];
         _check[1] = other._check[1];
@@ -225,10 +230,10 @@ private:
     static_assert(std::is_trivially_copyable_v<Step> && std::is_trivially_destructible_v<Step>);
 
     Room _room;
-    std::unique_ptr<Step[]> _heap;  // only once more than kRoom steps wait at once
-    Step* _items = _room.items;     // the room in use, up to _limit
-    Step* _limit = _room.items + kRoom;
-    Step* _head = _room.items;  // the waiting chain steps are [_head, _end)
+    std::unique_ptr<Step[]> _heap;           // only once more than kRoom steps wait at once
+    Step* _items = _room.items;              // the room in use; its last place, _limit, is kept for the mark
+    Step* _limit = _room.items + kRoom - 1;  // after the last step
+    Step* _head = _room.items;               // the waiting chain steps are [_head, _end), the mark at _end
     Step* _end = _room.items;
     std::uint64_t _arrivals = 0;
     Check _check[2];             // the no-move check and the hint

@@ -135,3 +135,24 @@ TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
         EXPECT_TRUE(queue.empty());
     }
 }
+
+// Steps of one moment fill most of the room, most are taken, and more come: the room is reused from its front,
+// and what was taken before must never come out again.
+TEST(StepQueue, ReusedRoomHandsOutOnlyWaitingSteps) {
+    StepQueue queue;
+    ModelQueue model;
+    for (int i = 0; i < 31; ++i) {
+        queue.push(0, StepKind::Clean, {}, i);
+        model.push(0, StepKind::Clean, i);
+    }
+    for (int i = 0; i < 20; ++i) expectSame(queue.take(), model.take());
+    for (int i = 31; i < 34; ++i) {
+        queue.push(0, StepKind::Fall, {}, i);
+        model.push(0, StepKind::Fall, i);
+        const ChainStep chain[2] = {{0, StepKind::Loop, {}, 100 + i}, {0.24, StepKind::Loop, {}, 200 + i}};
+        queue.pushChain(chain);
+        for (const ChainStep& c : chain) model.push(c.due, c.kind, c.value);
+    }
+    while (!model.steps.empty()) expectSame(queue.take(), model.take());
+    EXPECT_TRUE(queue.empty());
+}
