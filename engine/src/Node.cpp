@@ -293,8 +293,7 @@ void Node::visitWithChildren(Renderer& renderer, const AffineTransform& toWorld)
             const char* next = reinterpret_cast<const char*>(kids[k + 1]);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
-            __builtin_prefetch(next + 128);
-            __builtin_prefetch(next + 191);  // a sprite's last fields, which may start a fourth line
+            __builtin_prefetch(next + 128);  // a sprite's own fields (a node starts a cache line)
         }
     };
     ++visitDepth;

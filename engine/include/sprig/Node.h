@@ -25,7 +25,7 @@ class Texture;
 // Placement: a node's position is where its anchor point sits in its parent, unless it ignores the anchor for
 // placement (layers, scenes and menus do): then the position is its lower-left corner and the anchor is only the
 // centre of scaling.
-class Node : public Ref {
+class alignas(64) Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
@@ -174,24 +174,27 @@ private:
     // visit's part for a node with children, out of line so that a leaf's visit stays small.
     void visitWithChildren(Renderer& renderer, const AffineTransform& toWorld);
 
+    // Laid out for the frame: what an action's step writes and a visit and draw read shares the first cache line
+    // with the header (a node is aligned to a line), the list of children (only its emptiness, for a sprite) the
+    // second, and the rest of it, read outside frames, comes after; a sprite's own fields then start the third.
     Vec2 position_;
     Vec2 anchor_;
-    bool ignoreAnchor_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     Size contentSize_;
-    mutable bool contentStale_ = false;
     int opacity_ = 255;
     int displayedOpacity_ = 255;
+    int zOrder_ = 0;
     Color3B color_;
     bool visible_ = true;
-    int zOrder_ = 0;
-    int tag_ = kInvalidTag;
-    unsigned long long arrival_ = 0;
-    Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;
+    bool ignoreAnchor_ = false;
+    mutable bool contentStale_ = false;
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+    mutable std::vector<Node*> children_;
+    Node* parent_ = nullptr;
     void* userData_ = nullptr;
+    unsigned long long arrival_ = 0;
+    int tag_ = kInvalidTag;
     // The action manager's chain of this node's running actions: its first and last entry (none: UINT32_MAX).
     friend class ActionManager;
     std::uint32_t firstAction_ = UINT32_MAX, lastAction_ = UINT32_MAX;
