@@ -238,6 +238,7 @@ Sequence* Sequence::create(std::initializer_list<Action*> actions) { return crea
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* s = new Sequence();
+    s->kind_ = Kind::Sequence;
     double total = 0;
     for (Action* a : actions) {
         if (!a) continue;  // a failed factory must not take the whole chain down
@@ -246,7 +247,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
         total += a->duration();
     }
     s->setDuration(total);
-    s->inner_ = s->actions_.empty() ? nullptr : s->actions_.front();
+    s->running_ = s->actions_.empty() ? nullptr : s->actions_.front();
     s->done_ = s->actions_.empty();
     return autoreleased(s);
 }
@@ -259,26 +260,26 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
-    inner_ = actions_.empty() ? nullptr : actions_.front();
+    running_ = actions_.empty() ? nullptr : actions_.front();
     done_ = actions_.empty();
 }
 
 double Sequence::step(double dt) {
     RefPtr<Sequence> keep(this);  // a call-back may stop this very sequence
     double left = dt;
-    while (inner_ != nullptr) {
-        Action* a = inner_;  // actions_[current_], kept on the sequence so that a step reads no list
+    while (running_ != nullptr) {
+        Action* a = running_;  // actions_[current_], kept on the sequence so that a step reads no list
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
         }
         left = a->step(left);
-        if (inner_ == nullptr) break;  // stopped from inside the call-back
+        if (running_ == nullptr) break;  // stopped from inside the call-back
         if (!a->isDone()) return 0;
         a->stop();
         ++current_;
         currentStarted_ = false;
-        inner_ = current_ < actions_.size() ? actions_[current_] : nullptr;
+        running_ = current_ < actions_.size() ? actions_[current_] : nullptr;
     }
     elapsed_ = duration_;
     done_ = true;
@@ -289,7 +290,7 @@ void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
     current_ = actions_.size();
     currentStarted_ = false;
-    inner_ = nullptr;
+    running_ = nullptr;
     done_ = true;
 }
 
@@ -304,6 +305,7 @@ Action* Sequence::clone() const {
 
 RepeatForever* RepeatForever::create(Action* action) {
     auto* r = new RepeatForever();
+    r->kind_ = Kind::RepeatForever;
     r->original_ = action;
     if (action) action->retain();
     return autoreleased(r);
@@ -318,10 +320,10 @@ void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     stopped_ = false;
     if (current_) current_->release();
-    current_ = inner_ = nullptr;
+    current_ = nullptr;
     if (!original_) return;
     instantRound_ = original_->duration() <= kEpsilon;
-    current_ = inner_ = original_->clone();
+    current_ = original_->clone();
     current_->retain();
     current_->startWithTarget(target);
 }
@@ -351,6 +353,7 @@ Action* RepeatForever::clone() const { return RepeatForever::create(original_ ? 
 
 Repeat* Repeat::create(Action* action, unsigned times) {
     auto* r = new Repeat();
+    r->kind_ = Kind::Repeat;
     r->original_ = action;
     if (action) action->retain();
     r->times_ = times;
@@ -377,7 +380,7 @@ double Repeat::step(double dt) {
     double left = dt;
     while (!isDone()) {
         if (!current_) {
-            current_ = inner_ = original_->clone();
+            current_ = original_->clone();
             current_->retain();
             current_->startWithTarget(target_);
         } else if (!currentStarted_) {

@@ -182,12 +182,9 @@ void ActionManager::readAhead(std::size_t i) const {
     // With thousands running, an entry's action, its node and the actions it steps into are seldom in the cache.
     // Each is asked for from memory some entries before it is stepped, one link of the chain at a time: the action
     // sixteen entries on, the one it steps into ten on (its own line has arrived by then), the next five on, so
-    // that stepping the entries between hides every wait. An action takes two lines; a node's first holds what a
-    // step changes.
-    const auto fetch = [](const Action* a) {
-        __builtin_prefetch(a);
-        __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
-    };
+    // that stepping the entries between hides every wait. What a step reads of an action is its first cache line;
+    // a node's first holds what a step changes.
+    const auto fetch = [](const Action* a) { __builtin_prefetch(a); };
     const std::size_t n = entries_.size();
     if (i + 16 < n) {
         if (const Action* a = entries_[i + 16].action) fetch(a);
@@ -195,11 +192,14 @@ void ActionManager::readAhead(std::size_t i) const {
     }
     if (i + 10 < n) {
         const Action* a = entries_[i + 10].action;
-        if (a && a->inner()) fetch(a->inner());
+        const Action* b = a != nullptr ? a->inner() : nullptr;
+        if (b != nullptr) fetch(b);
     }
     if (i + 5 < n) {
         const Action* a = entries_[i + 5].action;
-        if (a && a->inner() && a->inner()->inner()) fetch(a->inner()->inner());
+        const Action* b = a != nullptr ? a->inner() : nullptr;
+        const Action* c = b != nullptr ? b->inner() : nullptr;
+        if (c != nullptr) fetch(c);
     }
 }
 

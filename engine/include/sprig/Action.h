@@ -1,6 +1,7 @@
 // Timed actions run on nodes: moves, jumps, fades, scaling, delays, call-backs, sequences, repeats, progress.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -14,7 +15,11 @@ class Node;
 
 // An action changes its target over time. step(dt) advances it and returns the part of dt it did not need (all of
 // dt once it is done), which lets a sequence carry the rest of a long frame into its next action.
-class Action : public Ref {
+//
+// Actions are aligned to a cache line and laid out so that what a frame's step reads of one (the header, its
+// target, its flags and, for an interval, its times and own values) fits in that line: with thousands running, a
+// step touches one line an action.
+class alignas(64) Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
@@ -35,13 +40,17 @@ public:
     void setTag(int tag) { tag_ = tag; }
     // The action this one steps into (a sequence's current action, a repeat's round), or null. The action manager
     // reads a chain of these a few entries ahead of stepping it, so that it is in the cache by then.
-    Action* inner() const { return inner_; }
+    Action* inner() const;
 
 protected:
-    Node* target_ = nullptr;   // not owned: a node stops its actions before it goes away
-    Action* inner_ = nullptr;  // owned (retained) by the subclass that sets it
-    int tag_ = kInvalidTag;
+    // Which of the actions that step into another this is: inner() finds the one stepped into from it, so that the
+    // base needs no pointer of its own.
+    enum class Kind : std::uint8_t { Plain, Sequence, RepeatForever, Repeat };
+
+    int tag_ = kInvalidTag;   // fills the header's last four bytes
+    Node* target_ = nullptr;  // not owned: a node stops its actions before it goes away
     bool done_ = false;
+    Kind kind_ = Kind::Plain;
 };
 
 // An action that happens at once (call-backs); it is done after its first step and uses none of the time.
@@ -231,8 +240,10 @@ public:
     Action* clone() const override;
 
 private:
-    // What a step reads first, next to the base's fields: the current action is the base's inner_ (null once the
-    // sequence is over or stopped), so a steady step touches neither the list nor the index.
+    friend class Action;
+    // What a step reads first, next to the base's fields: the current action (null once the sequence is over or
+    // stopped), so a steady step touches neither the list nor the index.
+    Action* running_ = nullptr;
     bool currentStarted_ = false;
     std::vector<Action*> actions_;  // retained
     std::size_t current_ = 0;
@@ -250,8 +261,9 @@ public:
     Action* clone() const override;
 
 private:
-    Action* original_ = nullptr;  // retained; cloned for every round
+    friend class Action;
     Action* current_ = nullptr;   // retained
+    Action* original_ = nullptr;  // retained; cloned for every round
     bool stopped_ = false;
     bool instantRound_ = false;  // the original takes no time (read at start, not from the original every step)
 };
@@ -268,6 +280,7 @@ public:
     Action* clone() const override;
 
 private:
+    friend class Action;
     Action* original_ = nullptr;
     Action* current_ = nullptr;  // one copy of the action, started again for every round
     bool currentStarted_ = false;
@@ -275,5 +288,19 @@ private:
     unsigned rounds_ = 0;
     bool stopped_ = false;
 };
+
+inline Action* Action::inner() const {
+    switch (kind_) {
+    case Kind::Sequence:
+        return static_cast<const Sequence*>(this)->running_;
+    case Kind::RepeatForever:
+        return static_cast<const RepeatForever*>(this)->current_;
+    case Kind::Repeat:
+        return static_cast<const Repeat*>(this)->current_;
+    case Kind::Plain:
+        break;
+    }
+    return nullptr;
+}
 
 }  // namespace sprig
