@@ -1,0 +1,314 @@
+// The kept canvas drawn in memory: quads sampled, tinted and blended pixel by pixel.
+#include "PixelCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sprig/Texture.h"
+
+namespace sprig::web {
+
+namespace {
+
+// A picture's premultiplied copy, with a border of one texel on each side repeating its edge, so that sampling
+// next to an edge reads the edge (as a picture clamped to its edge is sampled) without a test per pixel.
+struct Picture {
+    int width = 0, height = 0;  // the picture's own
+    std::vector<std::uint32_t> texels;
+    std::uint32_t at(int x, int y) const { return texels[static_cast<std::size_t>(y * (width + 2) + x)]; }
+};
+
+std::uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) { return r | g << 8 | b << 16 | a << 24; }
+
+// x / 255, rounded, for x up to 255 * 255.
+unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+Picture* makePicture(const Texture* texture) {
+    const std::uint8_t* pixels = texture->pixels();
+    if (pixels == nullptr) return nullptr;
+    const int w = texture->getWidth(), h = texture->getHeight();
+    const bool bgra = texture->getImage().order == PixelOrder::Bgra;
+    auto* p = new Picture{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>((w + 2) * (h + 2)))};
+    for (int y = 0; y < h + 2; ++y) {
+        const int sy = std::clamp(y - 1, 0, h - 1);
+        for (int x = 0; x < w + 2; ++x) {
+            const std::uint8_t* s = pixels + (static_cast<std::size_t>(sy) * w + std::clamp(x - 1, 0, w - 1)) * 4;
+            const unsigned a = s[3];
+            const unsigned r = div255(s[bgra ? 2 : 0] * a), g = div255(s[1] * a), b = div255(s[bgra ? 0 : 2] * a);
+            p->texels[static_cast<std::size_t>(y * (w + 2) + x)] = pack(r, g, b, a);
+        }
+    }
+    return p;
+}
+
+// The picture's premultiplied copy, made when first drawn; null for a picture without pixels (one that cannot be
+// decoded has been named in the log already), which draws nothing.
+const Picture* pictureOf(const Texture* texture) {
+    if (texture->getBackendData() != nullptr) return static_cast<const Picture*>(texture->getBackendData());
+    Picture* p = makePicture(texture);
+    // The backend slot is the engine's cache for device copies; it is not part of the picture's value, and neither
+    // are the decoded pixels, which the copy now holds (a picture file decodes again if asked).
+    auto* mutableTexture = const_cast<Texture*>(texture);
+    if (p == nullptr) {
+        static Picture empty;
+        mutableTexture->setBackendData(&empty, [](void*) {});
+        return &empty;
+    }
+    mutableTexture->setBackendData(p, [](void* data) { delete static_cast<Picture*>(data); });
+    mutableTexture->releasePixels();
+    return p;
+}
+
+// A quantity linear along a row of pixels, value = a * x + b at a pixel centre x, that must lie within [lo, hi).
+struct Bound {
+    double a, b, lo, hi;
+};
+
+// The columns [x0, x1) of a row whose pixel centres meet every bound; false when there are none.
+bool rowSpan(const Bound* bounds, int n, int width, int& x0, int& x1) {
+    double left = 0.5, right = width + 0.5;  // pixel centres
+    for (int i = 0; i < n; ++i) {
+        const Bound& q = bounds[i];
+        if (q.a == 0) {
+            if (!(q.b >= q.lo && q.b < q.hi)) return false;
+            continue;
+        }
+        double p = (q.lo - q.b) / q.a, r = (q.hi - q.b) / q.a;
+        if (p > r) std::swap(p, r);
+        left = std::max(left, p);
+        right = std::min(right, r);
+    }
+    if (!(left < right)) return false;
+    x0 = static_cast<int>(std::max(0.0, std::ceil(left - 0.5)));
+    x1 = static_cast<int>(std::min(static_cast<double>(width), std::ceil(right - 0.5)));
+    return x0 < x1;
+}
+
+// Each of a pixel's bytes scaled by f / 255.
+std::uint32_t scaled(std::uint32_t c, unsigned f) {
+    std::uint32_t rb = (c & 0xff00ffu) * f + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    std::uint32_t ga = ((c >> 8) & 0xff00ffu) * f + 0x800080u;
+    ga = (ga + ((ga >> 8) & 0xff00ffu)) & 0xff00ff00u;
+    return rb | ga;
+}
+
+// Between two pixels, f / 256 of the way to the second.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned f) {
+    const std::uint32_t rb = (((a & 0xff00ffu) * (256 - f) + (b & 0xff00ffu) * f) >> 8) & 0xff00ffu;
+    const std::uint32_t ga = (((a >> 8) & 0xff00ffu) * (256 - f) + ((b >> 8) & 0xff00ffu) * f) & 0xff00ff00u;
+    return rb | ga;
+}
+
+// A premultiplied pixel over an opaque one, or added to it.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return (src + scaled(dst, 255 - (src >> 24))) | 0xff000000u; }
+std::uint32_t added(std::uint32_t src, std::uint32_t dst) {
+    const unsigned r = std::min(255u, (src & 255) + (dst & 255));
+    const unsigned g = std::min(255u, ((src >> 8) & 255) + ((dst >> 8) & 255));
+    const unsigned b = std::min(255u, ((src >> 16) & 255) + ((dst >> 16) & 255));
+    return pack(r, g, b, 255);
+}
+
+// A draw's colour as factors of 65536 on each premultiplied channel: the colour times the opacity for r, g, b, the
+// opacity for a.
+struct Tint {
+    unsigned r, g, b, a;
+    bool plain;
+    explicit Tint(Color4B c)
+        : r(factor(c.r * c.a)), g(factor(c.g * c.a)), b(factor(c.b * c.a)), a(factor(255 * c.a)),
+          plain(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {}
+    static unsigned factor(unsigned of65025) { return (of65025 * 65536u + 32512u) / 65025u; }
+    std::uint32_t apply(std::uint32_t c) const {
+        return pack(((c & 255) * r + 32768) >> 16, (((c >> 8) & 255) * g + 32768) >> 16,
+                    (((c >> 16) & 255) * b + 32768) >> 16, ((c >> 24) * a + 32768) >> 16);
+    }
+};
+
+// One row of a textured draw: the pixels [x0, x1) of `out`, sampled from s, t (texel coordinates of the bordered
+// copy, 16.16, less half a texel) stepping by ds, dt a pixel.
+template <bool Tinted, bool Additive>
+void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, std::int64_t s, std::int64_t t,
+             std::int64_t ds, std::int64_t dt) {
+    const std::int64_t maxS = static_cast<std::int64_t>(p.width + 1) * 65536 - 1;
+    const std::int64_t maxT = static_cast<std::int64_t>(p.height + 1) * 65536 - 1;
+    const int stride = p.width + 2;
+    const std::uint32_t* texels = p.texels.data();
+    for (int i = 0; i < count; ++i, s += ds, t += dt) {
+        const auto cs = static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, maxS));
+        const auto ct = static_cast<std::int32_t>(std::clamp<std::int64_t>(t, 0, maxT));
+        const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
+        const std::uint32_t c00 = row[0], c01 = row[1], c10 = row[stride], c11 = row[stride + 1];
+        if ((c00 | c01 | c10 | c11) == 0) continue;  // clear all round: nothing to blend
+        const unsigned fx = static_cast<unsigned>(cs >> 8) & 255, fy = static_cast<unsigned>(ct >> 8) & 255;
+        std::uint32_t c = mix(mix(c00, c01, fx), mix(c10, c11, fx), fy);
+        if constexpr (Tinted) c = tint.apply(c);
+        out[i] = Additive ? added(c, out[i]) : over(c, out[i]);
+    }
+}
+
+}  // namespace
+
+void PixelCanvas::resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    canvas_.assign(n, 0xff000000u);
+    layer_.assign(n, 0xff000000u);
+    drawn_.clear();
+    clip_.clear();
+}
+
+void PixelCanvas::size(int& width, int& height) {
+    width = width_;
+    height = height_;
+}
+
+std::vector<std::uint32_t>& PixelCanvas::target() {
+    if (toLayer_) return layer_;
+    if (!clipDrawn_) {
+        drawn_.insert(drawn_.end(), clip_.begin(), clip_.end());
+        clipDrawn_ = true;
+    }
+    return canvas_;
+}
+
+std::vector<PixelRect> PixelCanvas::takeDrawn() {
+    std::vector<PixelRect> out;
+    out.swap(drawn_);
+    clipDrawn_ = false;
+    return out;
+}
+
+void PixelCanvas::clipTo(const std::vector<PixelRect>& rects) {
+    clip_.clear();
+    for (PixelRect r : rects) {
+        const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+        const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
+        if (x0 < x1 && y0 < y1) clip_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    clipDrawn_ = false;
+}
+
+void PixelCanvas::clear(const std::vector<PixelRect>& rects, Color4B color) {
+    std::vector<std::uint32_t>& out = target();
+    const std::uint32_t c = pack(color.r, color.g, color.b, 255);
+    for (const PixelRect& r : rects) {
+        for (const PixelRect& k : clip_) {
+            const int x0 = std::max(r.x, k.x), x1 = std::min(r.x + r.width, k.x + k.width);
+            const int y0 = std::max(r.y, k.y), y1 = std::min(r.y + r.height, k.y + k.height);
+            for (int y = y0; y < y1; ++y) {
+                std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(y * width_ + x0), std::max(0, x1 - x0), c);
+            }
+        }
+    }
+}
+
+void PixelCanvas::copyLayer(const std::vector<PixelRect>& rects) {
+    std::vector<std::uint32_t>& out = target();
+    for (const PixelRect& r : rects) {
+        for (const PixelRect& k : clip_) {
+            const int x0 = std::max(r.x, k.x), x1 = std::min(r.x + r.width, k.x + k.width);
+            const int y0 = std::max(r.y, k.y), y1 = std::min(r.y + r.height, k.y + k.height);
+            if (x0 >= x1) continue;
+            for (int y = y0; y < y1; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y * width_ + x0);
+                std::memcpy(out.data() + at, layer_.data() + at, static_cast<std::size_t>(x1 - x0) * 4);
+            }
+        }
+    }
+}
+
+// The quad is the picture's source rectangle carried to the parallelogram tl, tr, bl (br follows): a pixel centre
+// at tl + u (tr - tl) + v (bl - tl) with u, v in [0, 1) samples the source at its own u, v.
+void PixelCanvas::draw(const TexturedQuad& q) {
+    if (width_ <= 0 || height_ <= 0 || clip_.empty()) return;
+    const Picture* p = pictureOf(q.texture);
+    if (p->width <= 0 || q.color.a == 0) return;
+    const Quad& c = q.corners;
+    const double ox = c.tl.x, oy = c.tl.y;
+    const double ex = c.tr.x - ox, ey = c.tr.y - oy, fx = c.bl.x - ox, fy = c.bl.y - oy;
+    const double det = ex * fy - ey * fx;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9) return;
+    const double ymin = std::min({oy, oy + ey, oy + fy, oy + ey + fy});
+    const double ymax = std::max({oy, oy + ey, oy + fy, oy + ey + fy});
+    const int row0 = static_cast<int>(std::max(0.0, std::ceil(ymin - 0.5)));
+    const int row1 = static_cast<int>(std::min(static_cast<double>(height_), std::ceil(ymax - 0.5)));
+    // u = ((x - ox) fy - (y - oy) fx) / det, v = ((y - oy) ex - (x - ox) ey) / det; the source position in texel
+    // coordinates of the bordered copy is (sx + u sw + 1, sy + v sh + 1), sampled at texel centres (less a half).
+    const double ua = fy / det, va = -ey / det;
+    const double sw = q.source.width, sh = q.source.height;
+    // 16.16 texel coordinates (far outside a picture they are clamped to its edge anyway).
+    const auto fixed = [](double v) { return std::llround(std::clamp(v, -1e9, 1e9) * 65536); };
+    const std::int64_t ds = fixed(ua * sw), dt = fixed(va * sh);
+    const Tint tint(q.color);
+    const bool additive = q.blend == BlendMode::Additive;
+    auto row = tint.plain ? (additive ? drawRow<false, true> : drawRow<false, false>)
+                          : (additive ? drawRow<true, true> : drawRow<true, false>);
+    std::vector<std::uint32_t>& out = target();
+    for (const PixelRect& k : clip_) {
+        const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
+        for (int y = y0; y < y1; ++y) {
+            const double py = y + 0.5;
+            const double ub = (-ox * fy - (py - oy) * fx) / det, vb = ((py - oy) * ex + ox * ey) / det;
+            const Bound bounds[2] = {{ua, ub, 0, 1}, {va, vb, 0, 1}};
+            int x0 = 0, x1 = 0;
+            if (!rowSpan(bounds, 2, width_, x0, x1)) continue;
+            // The row's first sample follows from its own first pixel, not the clip's, so that a pixel is drawn
+            // the same within any clip.
+            const double cx = x0 + 0.5, u = ua * cx + ub, v = va * cx + vb;
+            const std::int64_t s = fixed(q.source.x + u * sw + 0.5), t = fixed(q.source.y + v * sh + 0.5);
+            const int from = std::max(x0, k.x), to = std::min(x1, k.x + k.width);
+            if (from >= to) continue;
+            row(*p, tint, out.data() + static_cast<std::ptrdiff_t>(y * width_ + from), to - from,
+                s + ds * (from - x0), t + dt * (from - x0), ds, dt);
+        }
+    }
+}
+
+// The convex quad bl, br, tr, tl, filled where pixel centres lie within it.
+void PixelCanvas::fill(const Quad& c, Color4B color) {
+    if (width_ <= 0 || height_ <= 0 || clip_.empty() || color.a == 0) return;
+    const Vec2 ring[4] = {c.tl, c.tr, c.br, c.bl};
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = ring[i], b = ring[(i + 1) % 4];
+        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    if (!std::isfinite(area) || area == 0) return;
+    const double sign = area > 0 ? 1 : -1;
+    double ymin = ring[0].y, ymax = ring[0].y;
+    for (const Vec2& v : ring) {
+        ymin = std::min(ymin, static_cast<double>(v.y));
+        ymax = std::max(ymax, static_cast<double>(v.y));
+    }
+    const int row0 = static_cast<int>(std::max(0.0, std::ceil(ymin - 0.5)));
+    const int row1 = static_cast<int>(std::min(static_cast<double>(height_), std::ceil(ymax - 0.5)));
+    const unsigned a = color.a;
+    const std::uint32_t src = pack(div255(color.r * a), div255(color.g * a), div255(color.b * a), a);
+    std::vector<std::uint32_t>& out = target();
+    for (const PixelRect& k : clip_) {
+        const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
+        for (int y = y0; y < y1; ++y) {
+            const double py = y + 0.5;
+            // Each edge a -> b keeps the centres on the quad's side of it: sign * cross(b - a, p - a) >= 0.
+            Bound bounds[4];
+            for (int i = 0; i < 4; ++i) {
+                const double ax = ring[i].x, ay = ring[i].y;
+                const double bx = ring[(i + 1) % 4].x, by = ring[(i + 1) % 4].y;
+                bounds[i] = {-sign * (by - ay), sign * ((bx - ax) * (py - ay) + (by - ay) * ax), 0, HUGE_VAL};
+            }
+            int x0 = 0, x1 = 0;
+            if (!rowSpan(bounds, 4, width_, x0, x1)) continue;
+            const int from = std::max(x0, k.x), to = std::min(x1, k.x + k.width);
+            std::uint32_t* px = out.data() + static_cast<std::ptrdiff_t>(y * width_);
+            for (int x = from; x < to; ++x) px[x] = over(src, px[x]);
+        }
+    }
+}
+
+}  // namespace sprig::web
