@@ -90,8 +90,8 @@ TEST(PixelCanvas, DrawsColoursExactlyAsTheDesktopBlendsThem) {
         {"a colour multiplies each channel, its alpha blends", upright(white, 0, 0, 4, 1, {255, 128, 0, 128}), 0,
          0xb27232},  // 128 + 100 * 127 / 255, 128 * 128 / 255 + 50, 0 + 50
         {"a half-clear texel over grey", upright(halfRed, 0, 0, 4, 1), 2, 0xb23232},
-        {"additive blending adds and saturates", upright(white, 0, 0, 4, 1, {200, 20, 0, 255}, sprig::BlendMode::Additive),
-         3, 0xff7864},
+        {"additive blending adds and saturates",
+         upright(white, 0, 0, 4, 1, {200, 20, 0, 255}, sprig::BlendMode::Additive), 3, 0xff7864},
         {"two texels stretched over four pixels are mixed between", upright(two, 0, 0, 4, 1), 2, 0x94806c},
     };
     for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST(PixelCanvas, DrawsNothingOutsideTheClipOrForAQuadWithoutArea) {
     broken.corners.tl = {nan, 0};
     canvas.clipTo({{0, 0, 8, 8}});
     canvas.draw(broken);
-    canvas.draw(upright(white, 3, 3, 0, 5));     // no width
+    canvas.draw(upright(white, 3, 3, 0, 5));       // no width
     canvas.draw(upright(white, -1e30f, 3, 5, 5));  // far off the canvas
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -158,10 +158,14 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
         };
         std::vector<Piece> pieces;
         for (int i = 0; i < 24; ++i) {
-            pieces.push_back({unit(rng) * 100, unit(rng) * 80, 3 + unit(rng) * 12, unit(rng) * 6.3f,
+            pieces.push_back({unit(rng) * 100,
+                              unit(rng) * 80,
+                              3 + unit(rng) * 12,
+                              unit(rng) * 6.3f,
                               {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
                                static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())},
-                              rng() % 5 == 0, rng() % 7 == 0});
+                              rng() % 5 == 0,
+                              rng() % 7 == 0});
         }
         for (int f = 0; f < 40; ++f) {
             for (Piece& p : pieces) {
@@ -177,7 +181,9 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
                 r->drawTexturedQuad(upright(keep.pictures[1], 0, 0, 100, 80));
                 for (const Piece& p : pieces) {
                     const float c = std::cos(p.angle) * p.size / 2, s = std::sin(p.angle) * p.size / 2;
-                    const Quad q{{p.x - c + s, p.y - s - c}, {p.x + c + s, p.y + s - c}, {p.x - c - s, p.y - s + c},
+                    const Quad q{{p.x - c + s, p.y - s - c},
+                                 {p.x + c + s, p.y + s - c},
+                                 {p.x - c - s, p.y - s + c},
                                  {p.x + c - s, p.y + s + c}};
                     if (p.fill) {
                         r->fillQuad(q, p.color);
@@ -191,7 +197,8 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
                 }
                 r->endFrame();
             }
-            ASSERT_EQ(0, std::memcmp(kept.pixels(), whole.pixels(), 150u * 110u * 4u)) << "seed " << seed << " frame " << f;
+            ASSERT_EQ(0, std::memcmp(kept.pixels(), whole.pixels(), 150u * 110u * 4u))
+                << "seed " << seed << " frame " << f;
         }
         EXPECT_LT(damage.changedScreens(), 40.0) << "only the changed cells were redrawn";
     }

@@ -48,6 +48,14 @@ EM_JS(void, pagePixelsShow, (const unsigned char* pixels, int w, int h, const in
         if (P && P.part) P.part.area += rw * rh / (w * h);
     }
 });
+// Benches only: the time from a frame's first clip to its showing, and its draws, go in the frame's profile.
+EM_JS(int, pagePixelsProfiled, (), { return Module.kelvoProfile && Module.kelvoProfile.part ? 1 : 0; });
+EM_JS(void, pagePixelsProfile, (double ms, int draws), {
+    const P = Module.kelvoProfile;
+    if (!P || !P.part) return;
+    P.part.draw += ms;
+    P.part.draws += draws;
+});
 // clang-format on
 
 }  // namespace
@@ -61,10 +69,24 @@ void PagePixels::size(int& width, int& height) {
     PixelCanvas::size(width, height);
 }
 
+void PagePixels::clipTo(const std::vector<PixelRect>& rects) {
+    if (drawStart_ < 0 && pagePixelsProfiled() != 0) drawStart_ = emscripten_get_now();
+    PixelCanvas::clipTo(rects);
+}
+
+void PagePixels::draw(const TexturedQuad& quad) {
+    ++draws_;
+    PixelCanvas::draw(quad);
+}
+
 void PagePixels::present() {
     const std::vector<PixelRect> rects = takeDrawn();
-    if (rects.empty() || width() <= 0 || height() <= 0) return;
-    pagePixelsShow(pixels(), width(), height(), &rects.data()->x, static_cast<int>(rects.size()));
+    if (!rects.empty() && width() > 0 && height() > 0) {
+        pagePixelsShow(pixels(), width(), height(), &rects.data()->x, static_cast<int>(rects.size()));
+    }
+    if (drawStart_ >= 0) pagePixelsProfile(emscripten_get_now() - drawStart_, draws_);
+    drawStart_ = -1;
+    draws_ = 0;
 }
 
 bool PagePixels::takeRestored() { return pagePixelsTakeRestored() != 0; }

@@ -12,11 +12,17 @@ public:
     static bool available();
 
     void size(int& width, int& height) override;
+    void clipTo(const std::vector<PixelRect>& rects) override;
+    void draw(const TexturedQuad& quad) override;
     void present() override;
 
     // True once after the canvas's context came back from a loss: it is blank, so the next frame must be drawn
     // (and shown) whole.
     bool takeRestored();
+
+private:
+    double drawStart_ = -1;  // when this frame's drawing began (a bench's profile only)
+    int draws_ = 0;
 };
 
 }  // namespace sprig::web

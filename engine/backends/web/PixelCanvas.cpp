@@ -105,7 +105,9 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned f) {
 }
 
 // A premultiplied pixel over an opaque one, or added to it.
-std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return (src + scaled(dst, 255 - (src >> 24))) | 0xff000000u; }
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    return (src + scaled(dst, 255 - (src >> 24))) | 0xff000000u;
+}
 std::uint32_t added(std::uint32_t src, std::uint32_t dst) {
     const unsigned r = std::min(255u, (src & 255) + (dst & 255));
     const unsigned g = std::min(255u, ((src >> 8) & 255) + ((dst >> 8) & 255));
@@ -128,7 +130,14 @@ struct Tint {
     }
 };
 
-// One row of a textured draw: the pixels [x0, x1) of `out`, sampled from s, t (texel coordinates of the bordered
+// The pixel drawn from the sample c: blended over (or added to) the pixel below; an opaque one simply replaces it.
+template <bool Additive>
+std::uint32_t blended(std::uint32_t c, std::uint32_t below) {
+    if constexpr (Additive) return added(c, below);
+    return c >= 0xff000000u ? c : over(c, below);
+}
+
+// One row of a textured draw: the pixels [0, count) of `out`, sampled from s, t (texel coordinates of the bordered
 // copy, 16.16, less half a texel) stepping by ds, dt a pixel.
 template <bool Tinted, bool Additive>
 void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, std::int64_t s, std::int64_t t,
@@ -137,6 +146,29 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
     const std::int64_t maxT = static_cast<std::int64_t>(p.height + 1) * 65536 - 1;
     const int stride = p.width + 2;
     const std::uint32_t* texels = p.texels.data();
+    if (dt == 0) {
+        // An upright row reads two rows of texels: each column of them is mixed down once, for all the pixels
+        // that sample it (a magnified picture samples each several times).
+        const auto ct = static_cast<std::int32_t>(std::clamp<std::int64_t>(t, 0, maxT));
+        const std::uint32_t* top = texels + (ct >> 16) * stride;
+        const unsigned fy = static_cast<unsigned>(ct >> 8) & 255;
+        int last = -2;  // no column mixed yet (ix is never below 0)
+        std::uint32_t left = 0, right = 0;
+        for (int i = 0; i < count; ++i, s += ds) {
+            const auto cs = static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, maxS));
+            const int ix = cs >> 16;
+            if (ix != last) {
+                left = ix == last + 1 ? right : mix(top[ix], top[ix + stride], fy);
+                right = mix(top[ix + 1], top[ix + 1 + stride], fy);
+                last = ix;
+            }
+            if ((left | right) == 0) continue;  // clear on both sides: nothing to blend
+            std::uint32_t c = mix(left, right, static_cast<unsigned>(cs >> 8) & 255);
+            if constexpr (Tinted) c = tint.apply(c);
+            out[i] = blended<Additive>(c, out[i]);
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i, s += ds, t += dt) {
         const auto cs = static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, maxS));
         const auto ct = static_cast<std::int32_t>(std::clamp<std::int64_t>(t, 0, maxT));
@@ -146,7 +178,7 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const unsigned fx = static_cast<unsigned>(cs >> 8) & 255, fy = static_cast<unsigned>(ct >> 8) & 255;
         std::uint32_t c = mix(mix(c00, c01, fx), mix(c10, c11, fx), fy);
         if constexpr (Tinted) c = tint.apply(c);
-        out[i] = Additive ? added(c, out[i]) : over(c, out[i]);
+        out[i] = blended<Additive>(c, out[i]);
     }
 }
 
@@ -264,8 +296,8 @@ void PixelCanvas::draw(const TexturedQuad& q) {
             const std::int64_t s = fixed(q.source.x + u * sw + 0.5), t = fixed(q.source.y + v * sh + 0.5);
             const int from = std::max(x0, k.x), to = std::min(x1, k.x + k.width);
             if (from >= to) continue;
-            row(*p, tint, out.data() + static_cast<std::ptrdiff_t>(y * width_ + from), to - from,
-                s + ds * (from - x0), t + dt * (from - x0), ds, dt);
+            row(*p, tint, out.data() + static_cast<std::ptrdiff_t>(y * width_ + from), to - from, s + ds * (from - x0),
+                t + dt * (from - x0), ds, dt);
         }
     }
 }
