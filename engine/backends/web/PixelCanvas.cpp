@@ -97,88 +97,146 @@ std::uint32_t scaled(std::uint32_t c, unsigned f) {
     return rb | ga;
 }
 
-// Between two pixels, f / 256 of the way to the second.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned f) {
-    const std::uint32_t rb = (((a & 0xff00ffu) * (256 - f) + (b & 0xff00ffu) * f) >> 8) & 0xff00ffu;
-    const std::uint32_t ga = (((a >> 8) & 0xff00ffu) * (256 - f) + ((b >> 8) & 0xff00ffu) * f) & 0xff00ff00u;
-    return rb | ga;
-}
-
-// A premultiplied pixel over an opaque one, or added to it.
+// A premultiplied pixel over an opaque one.
 std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
     return (src + scaled(dst, 255 - (src >> 24))) | 0xff000000u;
 }
-std::uint32_t added(std::uint32_t src, std::uint32_t dst) {
-    const unsigned r = std::min(255u, (src & 255) + (dst & 255));
-    const unsigned g = std::min(255u, ((src >> 8) & 255) + ((dst >> 8) & 255));
-    const unsigned b = std::min(255u, ((src >> 16) & 255) + ((dst >> 16) & 255));
-    return pack(r, g, b, 255);
-}
+// A pixel's four channels, or two pixels' eight, as 16-bit lanes: the rows' arithmetic works on them eight at a time
+// (SIMD where the compiler has it: SSE2 on the desktop, WebAssembly's 128-bit SIMD in the page). No lane ever holds
+// more than 255 * 256.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
-// A draw's colour as factors of 65536 on each premultiplied channel: the colour times the opacity for r, g, b, the
-// opacity for a.
+// Two neighbouring pixels, as read from memory in one word (or one pixel).
+Lanes lanesOf(std::uint64_t two) {
+    Bytes b;
+    std::memcpy(&b, &two, sizeof b);
+    return __builtin_convertvector(b, Lanes);
+}
+Lanes lanesOf(const std::uint32_t* two) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, two, sizeof word);
+    return lanesOf(word);
+}
+// The first pixel of the lanes (each at most 255).
+std::uint32_t pixelOf(Lanes v) {
+    const Bytes b = __builtin_convertvector(v, Bytes);
+    std::uint32_t c = 0;
+    std::memcpy(&c, &b, sizeof c);
+    return c;
+}
+Lanes splat(unsigned f) { return Lanes{} + static_cast<std::uint16_t>(f); }
+// Lane by lane, f / 256 of the way from a to b.
+Lanes lerp(Lanes a, Lanes b, Lanes f) { return (a * (256 - f) + b * f) >> 8; }
+// The second pixel's lanes mixed into the first's.
+Lanes across(Lanes v, Lanes f) { return lerp(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7), f); }
+
+// A draw's colour as factors of 256 on each premultiplied channel: the colour times the opacity for r, g, b, the
+// opacity for a (so a tinted channel is within 1 of 255 of the exact product).
 struct Tint {
-    unsigned r, g, b, a;
+    Lanes factors;
     bool plain;
-    explicit Tint(Color4B c)
-        : r(factor(c.r * c.a)), g(factor(c.g * c.a)), b(factor(c.b * c.a)), a(factor(255 * c.a)),
-          plain(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {}
-    static unsigned factor(unsigned of65025) { return (of65025 * 65536u + 32512u) / 65025u; }
-    std::uint32_t apply(std::uint32_t c) const {
-        return pack(((c & 255) * r + 32768) >> 16, (((c >> 8) & 255) * g + 32768) >> 16,
-                    (((c >> 16) & 255) * b + 32768) >> 16, ((c >> 24) * a + 32768) >> 16);
+    explicit Tint(Color4B c) : plain(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+        const auto f = [](unsigned of65025) { return static_cast<std::uint16_t>((of65025 * 256u + 32512u) / 65025u); };
+        const std::uint16_t r = f(c.r * c.a), g = f(c.g * c.a), b = f(c.b * c.a), a = f(255u * c.a);
+        factors = Lanes{r, g, b, a, r, g, b, a};
     }
+    Lanes apply(Lanes c) const { return (c * factors + 128) >> 8; }
 };
 
-// The pixel drawn from the sample c: blended over (or added to) the pixel below; an opaque one simply replaces it.
-template <bool Additive>
-std::uint32_t blended(std::uint32_t c, std::uint32_t below) {
-    if constexpr (Additive) return added(c, below);
-    return c >= 0xff000000u ? c : over(c, below);
+// The sample's lanes (premultiplied) tinted, then blended over (or added to) the opaque pixel below.
+template <bool Tinted, bool Additive>
+std::uint32_t blended(Lanes c, const Tint& tint, std::uint32_t below) {
+    if constexpr (Tinted) c = tint.apply(c);
+    const Lanes d = lanesOf(std::uint64_t{below});
+    if constexpr (Additive) {
+        const Lanes sum = c + d;
+        return pixelOf((sum | (0 - (sum >> 8))) & 255) | 0xff000000u;  // saturated at 255
+    } else {
+        const Lanes alpha = __builtin_shufflevector(c, c, 3, 3, 3, 3, 3, 3, 3, 3);
+        Lanes x = d * (255 - alpha) + 128;
+        x = (x + (x >> 8)) >> 8;  // d * (255 - alpha) / 255, rounded
+        return pixelOf(c + x) | 0xff000000u;
+    }
 }
+
+// A row's texel coordinate at each step: clamped to the picture's edge where the row reaches past it, stepped in 32
+// bits (wrapping only past its last pixel) where it does not.
+template <bool Clamped>
+struct Coordinate {
+    std::int64_t at, step, most;
+    std::int32_t now() const { return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, 0, most)); }
+    void next() { at += step; }
+};
+template <>
+struct Coordinate<false> {
+    std::uint32_t at, step;
+    Coordinate(std::int64_t from, std::int64_t by, std::int64_t)
+        : at(static_cast<std::uint32_t>(from)), step(static_cast<std::uint32_t>(by)) {}
+    std::int32_t now() const { return static_cast<std::int32_t>(at); }
+    void next() { at += step; }
+};
 
 // One row of a textured draw: the pixels [0, count) of `out`, sampled from s, t (texel coordinates of the bordered
 // copy, 16.16, less half a texel) stepping by ds, dt a pixel.
+template <bool Tinted, bool Additive, bool Clamped>
+void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, Coordinate<Clamped> s,
+             Coordinate<Clamped> t, bool upright) {
+    const int stride = p.width + 2;
+    const std::uint32_t* texels = p.texels.data();
+    if (upright) {
+        // An upright row reads two rows of texels: each pair of columns is mixed down once, for all the pixels
+        // that sample it (a magnified picture samples each several times).
+        const std::int32_t ct = t.now();
+        const std::uint32_t* top = texels + (ct >> 16) * stride;
+        const Lanes fy = splat(static_cast<unsigned>(ct >> 8) & 255);
+        int last = -1;
+        Lanes columns{};
+        bool clear = true;
+        for (int i = 0; i < count; ++i, s.next()) {
+            const std::int32_t cs = s.now();
+            const int ix = cs >> 16;
+            if (ix != last) {
+                last = ix;
+                clear = (top[ix] | top[ix + 1] | top[ix + stride] | top[ix + stride + 1]) == 0;
+                if (!clear) columns = lerp(lanesOf(top + ix), lanesOf(top + ix + stride), fy);
+            }
+            if (clear) continue;  // nothing to blend
+            const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
+            if (!Tinted && !Additive && c[3] == 255) {
+                out[i] = pixelOf(c) | 0xff000000u;  // opaque: replaces the pixel below
+                continue;
+            }
+            out[i] = blended<Tinted, Additive>(c, tint, out[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, s.next(), t.next()) {
+        const std::int32_t cs = s.now(), ct = t.now();
+        const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
+        std::uint64_t top = 0, bottom = 0;
+        std::memcpy(&top, row, sizeof top);
+        std::memcpy(&bottom, row + stride, sizeof bottom);
+        if ((top | bottom) == 0) continue;  // clear all round: nothing to blend
+        const Lanes columns = lerp(lanesOf(top), lanesOf(bottom), splat(static_cast<unsigned>(ct >> 8) & 255));
+        const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
+        out[i] = blended<Tinted, Additive>(c, tint, out[i]);
+    }
+}
+
 template <bool Tinted, bool Additive>
 void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, std::int64_t s, std::int64_t t,
              std::int64_t ds, std::int64_t dt) {
     const std::int64_t maxS = static_cast<std::int64_t>(p.width + 1) * 65536 - 1;
     const std::int64_t maxT = static_cast<std::int64_t>(p.height + 1) * 65536 - 1;
-    const int stride = p.width + 2;
-    const std::uint32_t* texels = p.texels.data();
-    if (dt == 0) {
-        // An upright row reads two rows of texels: each column of them is mixed down once, for all the pixels
-        // that sample it (a magnified picture samples each several times).
-        const auto ct = static_cast<std::int32_t>(std::clamp<std::int64_t>(t, 0, maxT));
-        const std::uint32_t* top = texels + (ct >> 16) * stride;
-        const unsigned fy = static_cast<unsigned>(ct >> 8) & 255;
-        int last = -2;  // no column mixed yet (ix is never below 0)
-        std::uint32_t left = 0, right = 0;
-        for (int i = 0; i < count; ++i, s += ds) {
-            const auto cs = static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, maxS));
-            const int ix = cs >> 16;
-            if (ix != last) {
-                left = ix == last + 1 ? right : mix(top[ix], top[ix + stride], fy);
-                right = mix(top[ix + 1], top[ix + 1 + stride], fy);
-                last = ix;
-            }
-            if ((left | right) == 0) continue;  // clear on both sides: nothing to blend
-            std::uint32_t c = mix(left, right, static_cast<unsigned>(cs >> 8) & 255);
-            if constexpr (Tinted) c = tint.apply(c);
-            out[i] = blended<Additive>(c, out[i]);
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i, s += ds, t += dt) {
-        const auto cs = static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, maxS));
-        const auto ct = static_cast<std::int32_t>(std::clamp<std::int64_t>(t, 0, maxT));
-        const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
-        const std::uint32_t c00 = row[0], c01 = row[1], c10 = row[stride], c11 = row[stride + 1];
-        if ((c00 | c01 | c10 | c11) == 0) continue;  // clear all round: nothing to blend
-        const unsigned fx = static_cast<unsigned>(cs >> 8) & 255, fy = static_cast<unsigned>(ct >> 8) & 255;
-        std::uint32_t c = mix(mix(c00, c01, fx), mix(c10, c11, fx), fy);
-        if constexpr (Tinted) c = tint.apply(c);
-        out[i] = blended<Additive>(c, out[i]);
+    // The coordinates are linear along the row: within the picture at both ends, within it all along.
+    const std::int64_t lastS = s + ds * (count - 1), lastT = t + dt * (count - 1);
+    const bool inside =
+        std::min(s, lastS) >= 0 && std::max(s, lastS) <= maxS && std::min(t, lastT) >= 0 && std::max(t, lastT) <= maxT;
+    if (inside) {
+        drawRow<Tinted, Additive, false>(p, tint, out, count, {s, ds, maxS}, {t, dt, maxT}, dt == 0);
+    } else {
+        drawRow<Tinted, Additive, true>(p, tint, out, count, {s, ds, maxS}, {t, dt, maxT}, dt == 0);
     }
 }
 
@@ -272,10 +330,12 @@ void PixelCanvas::draw(const TexturedQuad& q) {
     const int row1 = static_cast<int>(std::min(static_cast<double>(height_), std::ceil(ymax - 0.5)));
     // u = ((x - ox) fy - (y - oy) fx) / det, v = ((y - oy) ex - (x - ox) ey) / det; the source position in texel
     // coordinates of the bordered copy is (sx + u sw + 1, sy + v sh + 1), sampled at texel centres (less a half).
-    const double ua = fy / det, va = -ey / det;
+    const double inv = 1 / det, ua = fy * inv, va = -ey * inv;
     const double sw = q.source.width, sh = q.source.height;
     // 16.16 texel coordinates (far outside a picture they are clamped to its edge anyway).
-    const auto fixed = [](double v) { return std::llround(std::clamp(v, -1e9, 1e9) * 65536); };
+    const auto fixed = [](double v) {
+        return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e9, 1e9) * 65536 + 0.5));
+    };
     const std::int64_t ds = fixed(ua * sw), dt = fixed(va * sh);
     const Tint tint(q.color);
     const bool additive = q.blend == BlendMode::Additive;
@@ -286,7 +346,7 @@ void PixelCanvas::draw(const TexturedQuad& q) {
         const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
-            const double ub = (-ox * fy - (py - oy) * fx) / det, vb = ((py - oy) * ex + ox * ey) / det;
+            const double ub = (-ox * fy - (py - oy) * fx) * inv, vb = ((py - oy) * ex + ox * ey) * inv;
             const Bound bounds[2] = {{ua, ub, 0, 1}, {va, vb, 0, 1}};
             int x0 = 0, x1 = 0;
             if (!rowSpan(bounds, 2, width_, x0, x1)) continue;
