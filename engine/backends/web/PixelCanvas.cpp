@@ -341,8 +341,11 @@ void PixelCanvas::draw(const TexturedQuad& q) {
     const bool additive = q.blend == BlendMode::Additive;
     auto row = tint.plain ? (additive ? drawRow<false, true> : drawRow<false, false>)
                           : (additive ? drawRow<true, true> : drawRow<true, false>);
+    const double xmin = std::min({ox, ox + ex, ox + fx, ox + ex + fx});
+    const double xmax = std::max({ox, ox + ex, ox + fx, ox + ex + fx});
     std::vector<std::uint32_t>& out = target();
     for (const PixelRect& k : clip_) {
+        if (xmax < k.x || xmin > k.x + k.width) continue;  // beside this rectangle
         const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
