@@ -88,6 +88,17 @@ bool rowSpan(const Bound* bounds, int n, int width, int& x0, int& x1) {
     return x0 < x1;
 }
 
+// Narrows [left, right) to the x where a * x + b lies in [0, 1), given inverse = 1 / a (a != 0); false when no x
+// does.
+bool narrow(double a, double b, double inverse, double& left, double& right) {
+    if (a == 0) return b >= 0 && b < 1;
+    double p = -b * inverse, r = p + inverse;
+    if (p > r) std::swap(p, r);
+    left = std::max(left, p);
+    right = std::min(right, r);
+    return true;
+}
+
 // Each of a pixel's bytes scaled by f / 255.
 std::uint32_t scaled(std::uint32_t c, unsigned f) {
     std::uint32_t rb = (c & 0xff00ffu) * f + 0x800080u;
@@ -144,20 +155,24 @@ struct Tint {
     Lanes apply(Lanes c) const { return (c * factors + 128) >> 8; }
 };
 
-// The sample's lanes (premultiplied) tinted, then blended over (or added to) the opaque pixel below.
+// Samples' lanes (premultiplied, one pixel or two) tinted, then blended over (or added to) the opaque pixels below.
+// A clear sample leaves its pixel as it was.
+template <bool Tinted, bool Additive>
+Lanes blendedLanes(Lanes c, const Tint& tint, Lanes below) {
+    if constexpr (Tinted) c = tint.apply(c);
+    if constexpr (Additive) {
+        const Lanes sum = c + below;
+        return (sum | (0 - (sum >> 8))) & 255;  // saturated at 255
+    } else {
+        const Lanes alpha = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
+        Lanes x = below * (255 - alpha) + 128;
+        x = (x + (x >> 8)) >> 8;  // below * (255 - alpha) / 255, rounded
+        return c + x;
+    }
+}
 template <bool Tinted, bool Additive>
 std::uint32_t blended(Lanes c, const Tint& tint, std::uint32_t below) {
-    if constexpr (Tinted) c = tint.apply(c);
-    const Lanes d = lanesOf(std::uint64_t{below});
-    if constexpr (Additive) {
-        const Lanes sum = c + d;
-        return pixelOf((sum | (0 - (sum >> 8))) & 255) | 0xff000000u;  // saturated at 255
-    } else {
-        const Lanes alpha = __builtin_shufflevector(c, c, 3, 3, 3, 3, 3, 3, 3, 3);
-        Lanes x = d * (255 - alpha) + 128;
-        x = (x + (x >> 8)) >> 8;  // d * (255 - alpha) / 255, rounded
-        return pixelOf(c + x) | 0xff000000u;
-    }
+    return pixelOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(std::uint64_t{below}))) | 0xff000000u;
 }
 
 // A row's texel coordinate at each step: clamped to the picture's edge where the row reaches past it, stepped in 32
@@ -211,7 +226,35 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         }
         return;
     }
-    for (int i = 0; i < count; ++i, s.next(), t.next()) {
+    // Two pixels at a time: each sampled on its own, both tinted and blended together (what each gets is what it
+    // would get alone).
+    const auto columnsAt = [&](std::int32_t cs, std::int32_t ct) {
+        const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
+        return lerp(lanesOf(row), lanesOf(row + stride), splat(static_cast<unsigned>(ct >> 8) & 255));
+    };
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const std::int32_t sa = s.now(), ta = t.now();
+        s.next();
+        t.next();
+        const std::int32_t sb = s.now(), tb = t.now();
+        s.next();
+        t.next();
+        const Lanes a = columnsAt(sa, ta), b = columnsAt(sb, tb);
+        const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+        const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+        const auto fa = static_cast<std::uint16_t>((sa >> 8) & 255), fb = static_cast<std::uint16_t>((sb >> 8) & 255);
+        const Lanes c = lerp(left, right, Lanes{fa, fa, fa, fa, fb, fb, fb, fb});
+        if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
+        std::uint64_t below = 0;
+        std::memcpy(&below, out + i, sizeof below);
+        Bytes bytes = __builtin_convertvector(blendedLanes<Tinted, Additive>(c, tint, lanesOf(below)), Bytes);
+        std::uint64_t two = 0;
+        std::memcpy(&two, &bytes, sizeof two);
+        two |= 0xff000000ff000000u;
+        std::memcpy(out + i, &two, sizeof two);
+    }
+    for (; i < count; ++i, s.next(), t.next()) {
         const std::int32_t cs = s.now(), ct = t.now();
         const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
         std::uint64_t top = 0, bottom = 0;
@@ -331,10 +374,11 @@ void PixelCanvas::draw(const TexturedQuad& q) {
     // u = ((x - ox) fy - (y - oy) fx) / det, v = ((y - oy) ex - (x - ox) ey) / det; the source position in texel
     // coordinates of the bordered copy is (sx + u sw + 1, sy + v sh + 1), sampled at texel centres (less a half).
     const double inv = 1 / det, ua = fy * inv, va = -ey * inv;
+    const double iua = ua == 0 ? 0 : 1 / ua, iva = va == 0 ? 0 : 1 / va;
     const double sw = q.source.width, sh = q.source.height;
     // 16.16 texel coordinates (far outside a picture they are clamped to its edge anyway).
     const auto fixed = [](double v) {
-        return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e9, 1e9) * 65536 + 0.5));
+        return std::isfinite(v) ? static_cast<std::int64_t>(std::floor(std::clamp(v, -1e9, 1e9) * 65536 + 0.5)) : 0;
     };
     const std::int64_t ds = fixed(ua * sw), dt = fixed(va * sh);
     const Tint tint(q.color);
@@ -350,9 +394,14 @@ void PixelCanvas::draw(const TexturedQuad& q) {
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
             const double ub = (-ox * fy - (py - oy) * fx) * inv, vb = ((py - oy) * ex + ox * ey) * inv;
-            const Bound bounds[2] = {{ua, ub, 0, 1}, {va, vb, 0, 1}};
-            int x0 = 0, x1 = 0;
-            if (!rowSpan(bounds, 2, width_, x0, x1)) continue;
+            // The centres with u and v in [0, 1): each an interval of x (or all or none where it does not change
+            // along the row), from the inverses made once.
+            double left = 0.5, right = width_ + 0.5;
+            if (!narrow(ua, ub, iua, left, right) || !narrow(va, vb, iva, left, right)) continue;
+            if (!(left < right)) continue;
+            const int x0 = static_cast<int>(std::max(0.0, std::ceil(left - 0.5)));
+            const int x1 = static_cast<int>(std::min(static_cast<double>(width_), std::ceil(right - 0.5)));
+            if (x0 >= x1) continue;
             // The row's first sample follows from its own first pixel, not the clip's, so that a pixel is drawn
             // the same within any clip.
             const double cx = x0 + 0.5, u = ua * cx + ub, v = va * cx + vb;
