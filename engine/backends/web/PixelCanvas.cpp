@@ -228,10 +228,12 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
     }
     // Two pixels at a time: each sampled on its own, both tinted and blended together (what each gets is what it
     // would get alone).
-    const auto columnsAt = [&](std::int32_t cs, std::int32_t ct) {
+    const auto texelsAt = [&](std::int32_t cs, std::int32_t ct, std::uint64_t& top, std::uint64_t& bottom) {
         const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
-        return lerp(lanesOf(row), lanesOf(row + stride), splat(static_cast<unsigned>(ct >> 8) & 255));
+        std::memcpy(&top, row, sizeof top);
+        std::memcpy(&bottom, row + stride, sizeof bottom);
     };
+    const auto fraction = [](std::int32_t c) { return splat(static_cast<unsigned>(c >> 8) & 255); };
     int i = 0;
     for (; i + 1 < count; i += 2) {
         const std::int32_t sa = s.now(), ta = t.now();
@@ -240,7 +242,12 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const std::int32_t sb = s.now(), tb = t.now();
         s.next();
         t.next();
-        const Lanes a = columnsAt(sa, ta), b = columnsAt(sb, tb);
+        std::uint64_t topA = 0, bottomA = 0, topB = 0, bottomB = 0;
+        texelsAt(sa, ta, topA, bottomA);
+        texelsAt(sb, tb, topB, bottomB);
+        if ((topA | bottomA | topB | bottomB) == 0) continue;  // both clear all round: nothing to blend
+        const Lanes a = lerp(lanesOf(topA), lanesOf(bottomA), fraction(ta));
+        const Lanes b = lerp(lanesOf(topB), lanesOf(bottomB), fraction(tb));
         const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         const auto fa = static_cast<std::uint16_t>((sa >> 8) & 255), fb = static_cast<std::uint16_t>((sb >> 8) & 255);
@@ -256,13 +263,10 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
     }
     for (; i < count; ++i, s.next(), t.next()) {
         const std::int32_t cs = s.now(), ct = t.now();
-        const std::uint32_t* row = texels + (ct >> 16) * stride + (cs >> 16);
         std::uint64_t top = 0, bottom = 0;
-        std::memcpy(&top, row, sizeof top);
-        std::memcpy(&bottom, row + stride, sizeof bottom);
+        texelsAt(cs, ct, top, bottom);
         if ((top | bottom) == 0) continue;  // clear all round: nothing to blend
-        const Lanes columns = lerp(lanesOf(top), lanesOf(bottom), splat(static_cast<unsigned>(ct >> 8) & 255));
-        const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
+        const Lanes c = across(lerp(lanesOf(top), lanesOf(bottom), fraction(ct)), fraction(cs));
         out[i] = blended<Tinted, Additive>(c, tint, out[i]);
     }
 }
