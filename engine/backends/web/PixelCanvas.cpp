@@ -250,8 +250,8 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const Lanes b = lerp(lanesOf(topB), lanesOf(bottomB), fraction(tb));
         const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-        const auto fa = static_cast<std::uint16_t>((sa >> 8) & 255), fb = static_cast<std::uint16_t>((sb >> 8) & 255);
-        const Lanes c = lerp(left, right, Lanes{fa, fa, fa, fa, fb, fb, fb, fb});
+        const Lanes c =
+            lerp(left, right, __builtin_shufflevector(fraction(sa), fraction(sb), 0, 1, 2, 3, 8, 9, 10, 11));
         if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
         std::uint64_t below = 0;
         std::memcpy(&below, out + i, sizeof below);
