@@ -58,8 +58,8 @@ async function openSweepPage(browser, url, scale) {
 }
 
 // The colour bomb at (4,4) swapped with (5,4), in real time: frames a second from the swipe's end until the board is
-// still again, from a record of every animation frame the page keeps itself (the board is asked whether it is busy
-// only a few times a second, so asking costs the frame rate nothing).
+// still again, from a record of every animation frame the page keeps itself (the board alone is asked whether it is
+// busy, a few times a second: a whole dump of the scene takes 10-25 ms of the page's thread, a frame lost each time).
 async function sweepFrames(page) {
   await openLevel1(page);
   await page.evaluate(() => {
@@ -76,7 +76,7 @@ async function sweepFrames(page) {
   let end = null;
   for (let i = 0; i < 100 && !end; ++i) {
     await page.waitForTimeout(100);
-    const b = g.board(await g.dump(page));
+    const b = await g.boardNow(page);
     if (!b.busy && b.chains === 0) end = await g.clock(page);
   }
   const { frames, profile } = await page.evaluate(() => {
