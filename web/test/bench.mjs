@@ -19,9 +19,15 @@ const goal = (what, value, unit, limit, atMost = true) => {
 
 // From the interactive world map to level 1, at rest once its opening has run; returns the frame rate over the
 // opening's first 1.5 s, where most frames move something and are drawn.
-async function openLevel1(page) {
+// With `startAt`, the level is started at that game time, or not at all (null) when the page got there too late: the
+// level's random draws follow from the clock's second when it starts, so that pins the board's refills.
+async function openLevel1(page, startAt = null) {
   await g.tapLevelIcon(page, 1);
   await g.waitGame(page, 0.5);
+  if (startAt !== null) {
+    if ((await g.clock(page)).t > startAt + kStartSlack) return null;
+    await page.waitForFunction((at) => window.kelvoClock().t >= at, startAt, { polling: 'raf' });
+  }
   await g.tap(page, 240, 210);
   const opening = await framesFor(page, 1500);
   await g.waitGame(page, 4);
@@ -43,25 +49,34 @@ const cellCentre = (x, y) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
 const drawing = process.env.KELVO_WEB_DRAW ? { draw: process.env.KELVO_WEB_DRAW } : {};
 const sweepMap = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
 
-// A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest on the world
-// map (the first visit's reward taken).
+// The sweep's level starts 2.3 s of game time after the page does (as it mostly did when started at once), so that
+// every run plays the same sweep: the clock is pinned, but a page slow to start reached the level a second later on
+// some runs and played another sweep (1.2 s long instead of 3.1 s). The level takes the clock's whole second about
+// 0.1 s after the tap, so a tap up to 0.45 s late still gives it the same second.
+const kSweepStart = 2.3, kStartSlack = 0.45;
+
+// A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest in level 1
+// (the first visit's reward taken), tried anew when the page was too slow to start the level in time.
 async function openSweepPage(browser, url, scale) {
-  const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
-  await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
-  const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
-  await g.waitGame(page, 3);
-  await page.reload();
-  await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
-  await g.tap(page, 240, 60);
-  await g.waitGame(page, 1.5);
-  return { context, page };
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
+    await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
+    const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
+    await g.waitGame(page, 3);
+    await page.reload();
+    await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
+    await g.tap(page, 240, 60);
+    await g.waitGame(page, 1.5);
+    if (await openLevel1(page, kSweepStart)) return { context, page };
+    await context.close();
+  }
+  throw new Error(`the page did not reach level 1 by ${kSweepStart + kStartSlack} s of game time in 3 tries`);
 }
 
 // The colour bomb at (4,4) swapped with (5,4), in real time: frames a second from the swipe's end until the board is
 // still again, from a record of every animation frame the page keeps itself (the board alone is asked whether it is
 // busy, a few times a second: a whole dump of the scene takes 10-25 ms of the page's thread, a frame lost each time).
 async function sweepFrames(page) {
-  await openLevel1(page);
   await page.evaluate(() => {
     window.kelvoFrames = [];
     const record = () => {
