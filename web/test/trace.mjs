@@ -12,6 +12,8 @@ export const MARK = 'kelvo-trace-mark';
 
 const PAINT = new Set(['LayerTreeHost::DoUpdateLayers', 'CanvasRenderingContext2D::FinalizeFrame']);
 const GC = new Set(['MinorGC', 'MajorGC']);
+// A task the thread runs: the scheduler's names for it nest one in the other or stand alone, so their union is taken.
+const TASKS = new Set(['RunTask', 'ThreadControllerImpl::RunTask']);
 
 // The trace's events as spans on the page's clock, by kind; `at` is where the page ran the mark.
 export function readTrace(json, at) {
@@ -30,14 +32,26 @@ export function readTrace(json, at) {
     const span = { from: toPage(e.ts), to: toPage(e.ts + e.dur) };
     const where = `${e.pid}:${e.tid}`;
     if (where === thread) {
-      if (e.name === 'ThreadControllerImpl::RunTask') spans.busy.push(span);
+      if (TASKS.has(e.name)) spans.busy.push(span);
       if (PAINT.has(e.name)) spans.paint.push(span);
       if (GC.has(e.name)) spans.gc.push(span);
     } else if (threads.get(where) === 'VizCompositorThread' && e.name === 'Display::DrawAndSwap') {
       spans.display.push(span);
     }
   }
+  spans.busy = union(spans.busy);
   return spans;
+}
+
+// The spans merged where they overlap.
+function union(list) {
+  const out = [];
+  for (const s of [...list].sort((a, b) => a.from - b.from)) {
+    const last = out[out.length - 1];
+    if (last && s.from <= last.to) last.to = Math.max(last.to, s.to);
+    else out.push({ ...s });
+  }
+  return out;
 }
 
 // Milliseconds of each kind of span within [from, to).
