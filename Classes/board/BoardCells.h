@@ -6,7 +6,9 @@
 #include "board/TilePostion.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace kelvo {
@@ -68,7 +70,7 @@ private:
 
 // The board's two grids, and one mask a slot (CellMasks.h) of the cells whose value lies in it, plus the mask of
 // the playable cells, kept true as cells are set: the searches read whole colours at once without reading the
-// cells. Every write goes through set, setCell or fallTo.
+// cells. Every write goes through set, setCell, fallInColumn or setGrids.
 struct Board {
     BoardGrid cell;   // 1 playable, 0 hole
     BoardGrid candy;  // GID per cell
@@ -82,9 +84,11 @@ struct Board {
     // p's candy becomes gid (p inside the grid).
     void set(TilePostion p, int gid) {
         int& v = candy._grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)];
+        // The bit leaves the old value's slot and joins the new one's; toggled in both, it stays where the two
+        // slots are one.
         const CellMask bit = cellBit(p.x, p.y);
-        _slots[static_cast<std::size_t>(slotOf(v))] &= ~bit;
-        _slots[static_cast<std::size_t>(slotOf(gid))] |= bit;
+        _slots[static_cast<std::size_t>(slotOf(v))] ^= bit;
+        _slots[static_cast<std::size_t>(slotOf(gid))] ^= bit;
         v = gid;
     }
     // p's mark becomes mark (0 a hole, anything else playable).
@@ -93,15 +97,28 @@ struct Board {
         const CellMask bit = cellBit(p.x, p.y);
         _playable = mark != 0 ? _playable | bit : _playable & ~bit;
     }
-    // The candy at from falls to the emptied cell to in the same column, leaving from emptied.
-    void fallTo(TilePostion from, TilePostion to) {
-        auto& column = candy._grid[static_cast<std::size_t>(from.x)];
-        int& source = column[static_cast<std::size_t>(from.y)];
-        const CellMask both = cellBit(from.x, from.y) | cellBit(to.x, to.y);
-        _slots[static_cast<std::size_t>(slotOf(source))] ^= both;
-        _slots[kEmptySlot] ^= both;
-        column[static_cast<std::size_t>(to.y)] = source;
-        source = kEmpty;
+    // Candies of column x fall: the rows of `from` (a mask, row y at bit y) move, in order and bottom first, to
+    // as many rows of `to`, each of which is an emptied cell or a row of `from` already moved; then the rows of
+    // `from` that took no candy are emptied. onMove(fromRow, toRow) hears each move as it is made. The emptied
+    // cells' mask changes once for the column.
+    template <class OnMove>
+    void fallInColumn(int x, std::uint32_t from, std::uint32_t to, OnMove&& onMove) {
+        auto& column = candy._grid[static_cast<std::size_t>(x)];
+        const std::uint32_t left = from & ~to;
+        _slots[kEmptySlot] ^= columnBits(x, from ^ to);
+        while (from != 0) {
+            const int s = highestRow(from);
+            const int d = highestRow(to);
+            const int v = column[static_cast<std::size_t>(s)];
+            column[static_cast<std::size_t>(d)] = v;
+            _slots[static_cast<std::size_t>(slotOf(v))] ^= columnBits(x, (1U << s) | (1U << d));
+            onMove(s, d);
+            from ^= 1U << s;
+            to ^= 1U << d;
+        }
+        for (std::uint32_t rows = left; rows != 0; rows &= rows - 1) {
+            column[static_cast<std::size_t>(std::countr_zero(rows))] = kEmpty;
+        }
     }
     // Both grids at once.
     void setGrids(const Grid& cells, const Grid& candies);

@@ -4,6 +4,8 @@
 #include "board/BoardRuns.h"
 #include "board/BoardRulesDetail.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace kelvo::board {
@@ -12,40 +14,35 @@ using namespace detail;
 
 namespace {
 
-// The run through p along (dx, dy) in the order findSameContinuousTileIn* give it, the cells that join it read
-// from one mask.
-RunList runIn(CellMask joins, TilePostion p, int dx, int dy) {
-    RunList run{p};
-    for (int x = p.x - dx, y = p.y - dy; x >= 0 && y >= 0 && (joins & cellBit(x, y)) != 0; x -= dx, y -= dy) {
-        run.emplace_back(x, y);
+// The special a start cell's runs earn (0: none), given the cells each run holds (0 for a run that is no match)
+// and, of those, how many clearing takes (all but the colour bombs). A run earns a special only when clearing takes
+// at least three candies from it. The colour bombs a run holds stay where they are, so a run of four that is three
+// colour bombs and the start cell would earn its line candy again at the same cell on every turn of the loop, which
+// then never finds the board still.
+int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::size_t ny, std::size_t takenY) {
+    const std::size_t ex = nx > 2 && takenX >= 3 ? nx : 0;
+    const std::size_t ey = ny > 2 && takenY >= 3 ? ny : 0;
+    const int b0 = candySingleGid(g0, b.firstGid);
+    if (ex >= 3 && ey >= 3) {
+        return b0 + 3 * kColours;
     }
-    for (int x = p.x + dx, y = p.y + dy; x < kSize && y < kSize && (joins & cellBit(x, y)) != 0; x += dx, y += dy) {
-        run.emplace_back(x, y);
+    if (ex >= 5 || ey >= 5) {
+        return kColourBomb;
     }
-    return run;
+    if (ex == 4) {
+        return b0 + kColours;
+    }
+    if (ey == 4) {
+        return b0 + 2 * kColours;
+    }
+    return 0;
 }
 
-// The cells that join a run of the candy at p: those of its colour (the colour bomb's among them), read from the
-// kept masks; none when the cell holds no candy or the board holds values the masks leave out.
-std::optional<CellMask> runCells(const Board& b, int g) {
-    const int slot = slotOf(g);
-    if (slot > kBombSlot || b.slot(kOddSlot) != 0) {
-        return std::nullopt;
-    }
-    const int colour = slot == kBombSlot ? kColourBomb % kColours : slot;
-    return b.slot(colour) | (colour == kColourBomb % kColours ? b.slot(kBombSlot) : 0);
-}
-
-}  // namespace
-
-CleanPlan planCleanTile(const Board& b, TilePostion p) {
+// The plan read cell by cell, for boards holding values the masks leave out.
+CleanPlan planByCells(const Board& b, TilePostion p) {
     CleanPlan plan;
-    if (!isInMap(p)) {
-        return plan;
-    }
-    const std::optional<CellMask> joins = runCells(b, b.at(p));
-    const RunList rx = joins ? runIn(*joins, p, 1, 0) : findSameContinuousTileInX(p, b.candy);
-    const RunList ry = joins ? runIn(*joins, p, 0, 1) : findSameContinuousTileInY(p, b.candy);
+    const RunList rx = findSameContinuousTileInX(p, b.candy);
+    const RunList ry = findSameContinuousTileInY(p, b.candy);
     const std::size_t nx = rx.size();
     const std::size_t ny = ry.size();
     const int g0 = b.at(p);
@@ -85,9 +82,6 @@ CleanPlan planCleanTile(const Board& b, TilePostion p) {
     if (g0 == kColourBomb || g0 == kHole || g0 == kEmpty) {
         return plan;
     }
-    // A run earns a special only when clearing takes at least three candies from it. The colour bombs a run
-    // holds stay where they are, so a run of four that is three colour bombs and the start cell would earn its
-    // line candy again at the same cell on every turn of the loop, which then never finds the board still.
     auto clears = [&](const RunList& run) {
         std::size_t n = 0;
         for (TilePostion c : run) {
@@ -95,19 +89,108 @@ CleanPlan planCleanTile(const Board& b, TilePostion p) {
         }
         return n;
     };
-    const std::size_t ex = nx > 2 && clears(rx) >= 3 ? nx : 0;
-    const std::size_t ey = ny > 2 && clears(ry) >= 3 ? ny : 0;
-    const int b0 = candySingleGid(g0, b.firstGid);
-    if (ex >= 3 && ey >= 3) {
-        plan.newGid = b0 + 3 * kColours;
-    } else if (ex >= 5 || ey >= 5) {
-        plan.newGid = kColourBomb;
-    } else if (ex == 4) {
-        plan.newGid = b0 + kColours;
-    } else if (ey == 4) {
-        plan.newGid = b0 + 2 * kColours;
+    plan.newGid = earnedGid(b, g0, nx, nx > 2 ? clears(rx) : 0, ny, ny > 2 ? clears(ry) : 0);
+    return plan;
+}
+
+// The plan of a start cell holding a candy of colour slot (or the colour bomb), the board's runs read from its
+// kept masks.
+CleanPlan planByMasks(const Board& b, TilePostion p, int g0, int slot) {
+    // The cells that join the start cell's runs: those of its colour, the colour bombs among them, read from the
+    // kept masks. None of them is a hole or emptied. A step past the grid's edge lands on a clear bit or drops out.
+    const int colour = slot == kBombSlot ? kColourBomb % kColours : slot;
+    const CellMask joins = b.slot(colour) | (colour == kColourBomb % kColours ? b.slot(kBombSlot) : 0);
+    const CellMask start = cellBit(p.x, p.y);
+    int left = 0, right = 0, up = 0, down = 0;
+    for (CellMask c = start >> kMaskStride; (c & joins) != 0; c >>= kMaskStride) {
+        ++left;
+    }
+    for (CellMask c = start << kMaskStride; (c & joins) != 0; c <<= kMaskStride) {
+        ++right;
+    }
+    {
+        // The column's rows: the run up ends below the last row above p that does not join, the run down at the
+        // first below p (the rows past the grid's bottom never join).
+        const std::uint32_t gaps = ~(static_cast<std::uint32_t>(joins >> (kMaskStride * p.x)) & 0x1ffU);
+        const std::uint32_t gapsAbove = gaps & ((1U << p.y) - 1);
+        up = gapsAbove == 0 ? p.y : p.y - 1 - highestRow(gapsAbove);
+        down = std::countr_zero(gaps >> (p.y + 1));
+    }
+    const std::size_t nx = static_cast<std::size_t>(1 + left + right);
+    const std::size_t ny = static_cast<std::size_t>(1 + up + down);
+
+    CleanPlan plan;
+    // Each cell a run clears goes to the plan in the runs' order; a colour bomb stays, and is counted.
+    std::size_t bombs = 0;
+    auto clear = [&](int x, int y) {
+        const int v = valueAt(b.candy, x, y);
+        if (static_cast<unsigned>(v - b.firstGid) >= static_cast<unsigned>(kColours)) {  // not a plain candy
+            if (v == kColourBomb) {
+                ++bombs;
+                return;
+            }
+            switch (candyTileType(v, b.firstGid)) {
+            case CandyTile_XLine:
+                plan.xLines.emplace_back(x, y);
+                break;
+            case CandyTile_YLine:
+                plan.yLines.emplace_back(x, y);
+                break;
+            case CandyTile_SingleBomb:
+                plan.bombs.emplace_back(x, y);
+                break;
+            default:
+                break;
+            }
+        }
+        plan.removed.emplace_back(x, y);
+    };
+    // A run's cells past the start cell, as runs list them: those before it nearest first, then those after it.
+    auto clearArms = [&](int dx, int dy, int before, int after) {
+        for (int k = 1; k <= before; ++k) {
+            clear(p.x - k * dx, p.y - k * dy);
+        }
+        for (int k = 1; k <= after; ++k) {
+            clear(p.x + k * dx, p.y + k * dy);
+        }
+    };
+    // The two runs share only the start cell: the row run takes it first, and the column run passes over it (a
+    // colour bomb there still counts in both).
+    const bool startBomb = g0 == kColourBomb;
+    std::size_t takenX = 0;
+    if (nx > 2) {
+        clear(p.x, p.y);
+        clearArms(1, 0, left, right);
+        takenX = nx - bombs;
+    }
+    std::size_t takenY = 0;
+    if (ny > 2) {
+        bombs = 0;
+        if (nx > 2) {
+            bombs = startBomb ? 1 : 0;
+        } else {
+            clear(p.x, p.y);
+        }
+        clearArms(0, 1, up, down);
+        takenY = ny - bombs;
+    }
+    // A start cell holding the colour bomb keeps it: the bomb was not removed, so writing a special over it
+    // would leave its picture without a matching GID.
+    if (!startBomb) {
+        plan.newGid = earnedGid(b, g0, nx, takenX, ny, takenY);
     }
     return plan;
+}
+
+}  // namespace
+
+CleanPlan planCleanTile(const Board& b, TilePostion p) {
+    if (!isInMap(p)) {
+        return {};
+    }
+    const int g0 = b.at(p);
+    const int slot = slotOf(g0);
+    return slot > kBombSlot || b.slot(kOddSlot) != 0 ? planByCells(b, p) : planByMasks(b, p, g0, slot);
 }
 
 bool isRemovableBySpecial(const Board& b, TilePostion p) {

@@ -17,30 +17,26 @@ template <class OnMove>
 [[gnu::always_inline]] inline void fallEach(Board& b, OnMove&& onMove) {
     // Only the columns holding an emptied cell change: the kept mask of emptied cells names them. A candy that
     // can fall is on a playable cell and is neither a hole's 0 nor emptied.
-    CellMask emptied = b.slot(kEmptySlot);
-    CellMask candies = b.playableCells() & ~(emptied | b.slot(kZeroSlot));
-    // The masks move down one column a step (a shift by a constant costs less than one by x).
-    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride, candies >>= kMaskStride) {
-        std::uint32_t waiting = static_cast<std::uint32_t>(emptied) & 0x1ffU;
+    const CellMask candies = b.playableCells() & ~(b.slot(kEmptySlot) | b.slot(kZeroSlot));
+    eachColumn(b.slot(kEmptySlot), [&](int x, std::uint32_t waiting) {
         if (waiting == 0) {
-            continue;
+            return;
         }
-        // Each emptied cell, from the bottom up, takes the nearest candy above it, whose cell is emptied in turn
-        // and waits for a candy from further up. Row y is bit y: the bottom is the highest bit.
-        std::uint32_t above = static_cast<std::uint32_t>(candies) & 0x1ffU;
-        while (waiting != 0) {
-            const int y = std::bit_width(waiting) - 1;
-            const std::uint32_t sources = above & ((1U << y) - 1);
-            if (sources == 0) {
-                break;  // no candy left above: every emptied cell higher up stays so too
-            }
-            const int yy = std::bit_width(sources) - 1;
-            b.fallTo({x, yy}, {x, y});
-            onMove(TilePostion{x, yy}, TilePostion{x, y});
-            above &= ~(1U << yy);
-            waiting = (waiting & ~(1U << y)) | 1U << yy;
+        // Row y is bit y: the bottom is the highest bit. The candies above the lowest emptied cell fall; with the
+        // emptied cells they share those rows, and keeping their order they take the lowest of them: each
+        // emptied cell, from the bottom up, takes the nearest candy above it, whose cell waits in turn.
+        const std::uint32_t rows = (2U << (highestRow(waiting))) - 1;
+        const std::uint32_t from = static_cast<std::uint32_t>(candies >> (kMaskStride * x)) & rows;
+        if (from == 0) {
+            return;
         }
-    }
+        // The shared rows less as many of the highest as there are emptied cells: those are left emptied.
+        std::uint32_t to = from | waiting;
+        for (std::uint32_t e = waiting; e != 0; e &= e - 1) {
+            to &= to - 1;
+        }
+        b.fallInColumn(x, from, to, [&onMove, x](int s, int d) { onMove(TilePostion{x, s}, TilePostion{x, d}); });
+    });
 }
 
 }  // namespace

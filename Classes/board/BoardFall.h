@@ -25,14 +25,13 @@ BoardList refillOrder(const Board& b);
 // fill the cells.
 template <class F>
 void eachRefillCell(const Board& b, F&& f) {
-    CellMask emptied = b.slot(kEmptySlot);
-    for (int x = 0; emptied != 0; ++x, emptied >>= kMaskStride) {
-        for (std::uint32_t rows = static_cast<std::uint32_t>(emptied) & 0x1ffU; rows != 0;) {
-            const int y = std::bit_width(rows) - 1;  // from the bottom up
+    eachColumn(b.slot(kEmptySlot), [&f](int x, std::uint32_t rows) {
+        while (rows != 0) {
+            const int y = highestRow(rows);  // from the bottom up
             rows &= ~(1U << y);
             f(TilePostion{x, y});
         }
-    }
+    });
 }
 
 }  // namespace kelvo::board

@@ -21,42 +21,32 @@ inline TilePostion firstCell(CellMask m) {
     return {bit / kMaskStride, bit % kMaskStride};
 }
 
-// The board's candies by the colour their run key gives (the colour bomb in its own colour too), the colour bombs
-// and every cell a run of a candy passes. `plain` is false when a cell holds a negative value other than the
-// emptied cell: the searches then leave the board to their per-cell rules.
-struct RunMasks {
-    std::array<CellMask, kColours> colour{};
-    CellMask bomb = 0;
-    CellMask candy = 0;
-    bool plain = true;
-
-    explicit RunMasks(const Board& b) : bomb(b.slot(kBombSlot)), plain(b.slot(kOddSlot) == 0) {
-        for (int k = 0; k < kColours; ++k) {
-            colour[ix(k)] = b.slot(k);
-        }
-        colour[4] |= bomb;
-        for (const CellMask m : colour) {
-            candy |= m;
-        }
-    }
-};
-
-// The colours of RunMasks as three bit planes (colour k has plane i where k has bit i), so that whether two cells
-// share a colour takes four masks, not six.
+// The board's candies by the colour their run key gives (the colour bomb in its own colour, the fifth), as three
+// bit planes: colour k written as k + 1 (plane i where k + 1 has bit i) and a cell without a candy, or past the
+// grid, as 0. Whether two cells share a colour then takes three masks, not six, and when one of them is known to
+// hold a candy, no candy mask. `plain` is false when a cell holds a negative value other than the emptied cell:
+// the searches then leave the board to their per-cell rules.
 struct ColourPlanes {
-    CellMask candy, bit0, bit1, bit2;
+    CellMask bomb, bit0, bit1, bit2, candy;
+    bool plain;
 
-    explicit ColourPlanes(const RunMasks& r)
-        : candy(r.candy), bit0(r.colour[1] | r.colour[3] | r.colour[5]), bit1(r.colour[2] | r.colour[3]),
-          bit2(r.colour[4] | r.colour[5]) {
-        static_assert(kColours == 6, "three planes hold six colours");
+    explicit ColourPlanes(const Board& b)
+        : bomb(b.slot(kBombSlot)), bit0(b.slot(0) | b.slot(2) | b.slot(4) | bomb),
+          bit1(b.slot(1) | b.slot(2) | b.slot(5)), bit2(b.slot(3) | b.slot(4) | bomb | b.slot(5)),
+          candy(bit0 | bit1 | bit2), plain(b.slot(kOddSlot) == 0) {
+        static_assert(kColours == 6 && kColourBomb % kColours == 4, "three planes hold six colours and no candy");
     }
 
+    // The cells whose code the cell (Dx, Dy) away shares: at a cell holding a candy, those whose neighbour there
+    // is a candy of its colour (two cells without a candy share code 0, so ask only of cells known to hold one).
+    template <int Dx, int Dy>
+    CellMask same() const {
+        return ~((bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy)));
+    }
     // The candies whose colour the candy (Dx, Dy) away shares.
     template <int Dx, int Dy>
     CellMask eq() const {
-        const CellMask differ = (bit0 ^ at(bit0, Dx, Dy)) | (bit1 ^ at(bit1, Dx, Dy)) | (bit2 ^ at(bit2, Dx, Dy));
-        return candy & at(candy, Dx, Dy) & ~differ;
+        return candy & same<Dx, Dy>();
     }
 };
 

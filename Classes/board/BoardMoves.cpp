@@ -92,37 +92,32 @@ SwapSet legalSwapsOneByOne(const Board& b) {
 // cell a candy leaves then holds the other colour and adds to no line of its own.
 //
 // Every test compares two cells' colours, so the search reads the board as twelve masks of equal pairs: eq(dx, dy)
-// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes).
+// holds the cells whose colour the cell (dx, dy) away shares (ColourPlanes::same). Each pair a test asks of holds
+// one of the two swapped cells, which the last step requires to hold candies, so no pair needs the candy mask.
 struct ValidSwaps {
     CellMask right = 0;
     CellMask down = 0;
 
-    explicit ValidSwaps(const RunMasks& r) {
-        const ColourPlanes q(r);
-        const CellMask e10 = q.eq<1, 0>(), e01 = q.eq<0, 1>();
-        const CellMask e20 = q.eq<2, 0>(), e30 = q.eq<3, 0>(), e02 = q.eq<0, 2>(), e03 = q.eq<0, 3>();
-        const CellMask e11 = q.eq<1, 1>(), e12 = q.eq<1, 2>(), e21 = q.eq<2, 1>();
-        const CellMask e1m1 = q.eq<1, -1>(), e1m2 = q.eq<1, -2>(), e2m1 = q.eq<2, -1>();
-
-        // The board's own lines, for swaps of one colour.
-        const CellMask across = e10 & at(e10, 1, 0);
-        const CellMask downwards = e01 & at(e01, 0, 1);
-        const CellMask lines =
-            across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) | at(downwards, 0, -2);
+    explicit ValidSwaps(const ColourPlanes& q) {
+        const CellMask e10 = q.same<1, 0>(), e01 = q.same<0, 1>();
+        const CellMask e20 = q.same<2, 0>(), e30 = q.same<3, 0>(), e02 = q.same<0, 2>(), e03 = q.same<0, 3>();
+        const CellMask e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
+        const CellMask e1m1 = q.same<1, -1>(), e1m2 = q.same<1, -2>(), e2m1 = q.same<2, -1>();
 
         // Swap with the right neighbour q: q's candy arriving at p makes a line down through p, or one with the two
         // cells to p's left; p's candy arriving at q one down through q, or one with the two to q's right. Each
         // term says that a cell shares the arriving candy's colour.
+        const CellMask pairsAcross = q.candy & at(q.candy, 1, 0);
         {
             const CellMask above = at(e11, 0, -1), above2 = at(e12, 0, -2);  // p's upper neighbours vs q
             const CellMask below = at(e1m1, 0, 1), below2 = at(e1m2, 0, 2);  // p's lower neighbours vs q
             const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
             const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
             const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
-            right = r.candy & at(r.candy, 1, 0) &
-                    (r.bomb | at(r.bomb, 1, 0) | intoP | intoQ | (e10 & (lines | at(lines, 1, 0))));
+            right = pairsAcross & (intoP | intoQ);
         }
         // Swap with the neighbour below, the same across the diagonal.
+        const CellMask pairsDown = q.candy & at(q.candy, 0, 1);
         {
             const CellMask leftOf = at(e11, -1, 0), leftOf2 = at(e21, -2, 0);  // p's left neighbours vs q
             const CellMask rightOf = at(e1m1, 0, 1), rightOf2 = at(e2m1, 0, 1);
@@ -130,8 +125,22 @@ struct ValidSwaps {
             const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
             const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
             const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
-            down = r.candy & at(r.candy, 0, 1) &
-                   (r.bomb | at(r.bomb, 0, 1) | intoP | intoQ | (e01 & (lines | at(lines, 0, 1))));
+            down = pairsDown & (intoP | intoQ);
+        }
+        // A swap with the colour bomb is always valid.
+        if (q.bomb != 0) {
+            right |= pairsAcross & (q.bomb | at(q.bomb, 1, 0));
+            down |= pairsDown & (q.bomb | at(q.bomb, 0, 1));
+        }
+        // Two candies of one colour swap into the board as it is: valid when either lies in one of its own lines,
+        // which a board at rest has none of. The lines' first cells (three cells without a candy share code 0 too).
+        const CellMask across = q.candy & e10 & at(e10, 1, 0);
+        const CellMask downwards = q.candy & e01 & at(e01, 0, 1);
+        if ((across | downwards) != 0) {
+            const CellMask lines = across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) |
+                                   at(downwards, 0, -2);
+            right |= pairsAcross & e10 & (lines | at(lines, 1, 0));
+            down |= pairsDown & e01 & (lines | at(lines, 0, 1));
         }
     }
 };
@@ -139,11 +148,11 @@ struct ValidSwaps {
 }  // namespace
 
 SwapSet legalSwapSet(const Board& b) {
-    const RunMasks r(b);
-    if (!r.plain) {
+    const ColourPlanes q(b);
+    if (!q.plain) {
         return legalSwapsOneByOne(b);
     }
-    const ValidSwaps valid(r);
+    const ValidSwaps valid(q);
     return {valid.right, valid.down};
 }
 
@@ -449,25 +458,32 @@ constexpr auto kMaskPatterns = [] {
 // Mask is CellMask, or its low 64 bits (columns 0 to 4 and part of 5) when only anchors in columns 0 and 1 are
 // asked about: their windows reach column 4 at most. The offsets are constants, so every shift is by a constant
 // and the shifted colour masks are shared between patterns.
-// The move search's colours as bit planes (as ColourPlanes), candy the cells that hold one.
+// The move search's colours as bit planes (as ColourPlanes: colour k written as k + 1, no candy as 0), candy the
+// cells that hold one.
 template <class Mask>
 struct PatternPlanes {
     Mask candy;
     std::array<Mask, 3> bit;
 };
 
-// The anchors at which pattern I matches: its four cells hold candies, the three of its run of one colour.
+// The cells at which pattern I would match if anchored there: its four cells hold candies, the three of its run
+// of one colour (the window may reach past the grid: anchors keep only those whose window lies inside it). The
+// run's cells share the first's code, which is a candy's, so they hold candies too.
 template <std::size_t I, class Mask>
-Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
+Mask patternCells(const PatternPlanes<Mask>& q) {
     constexpr MaskPattern p = kMaskPatterns[I];
     Mask differ = 0;
     for (const Mask plane : q.bit) {
         const Mask first = plane >> p.bits[1];
         differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
     }
-    const Mask candies =
-        (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & (q.candy >> p.bits[2]) & (q.candy >> p.bits[3]);
-    return candies & ~differ & static_cast<Mask>(p.anchors) & anchors;
+    return (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & ~differ;
+}
+
+// The anchors at which pattern I matches.
+template <std::size_t I, class Mask>
+Mask patternHitsAt(const PatternPlanes<Mask>& q, Mask anchors) {
+    return patternCells<I>(q) & static_cast<Mask>(kMaskPatterns[I].anchors) & anchors;
 }
 
 template <class Mask>
@@ -509,24 +525,51 @@ struct PatternHits {
 
 template <class Mask>
 std::optional<Triple> firstPattern(const std::array<CellMask, kColours>& colour, CellMask candy, CellMask anchors) {
-    static_assert(kColours == 6, "three planes hold six colours");
+    static_assert(kColours == 6, "three planes hold six colours and no candy");
     const typename PatternHits<Mask>::Planes q{static_cast<Mask>(candy),
-                                               {static_cast<Mask>(colour[1] | colour[3] | colour[5]),
-                                                static_cast<Mask>(colour[2] | colour[3]),
-                                                static_cast<Mask>(colour[4] | colour[5])}};
+                                               {static_cast<Mask>(colour[0] | colour[2] | colour[4]),
+                                                static_cast<Mask>(colour[1] | colour[2] | colour[5]),
+                                                static_cast<Mask>(colour[3] | colour[4] | colour[5])}};
     const PatternHits<Mask> hits(q, static_cast<Mask>(anchors), std::make_index_sequence<kMaskPatterns.size()>{});
     return hits.first();
 }
 
-// Whether pattern I matches at any of the anchors.
-template <std::size_t I>
-bool patternMatches(const PatternPlanes<CellMask>& q, CellMask anchors) {
-    return patternHitsAt<I>(q, anchors) != 0;
+// Whether a move exists is asked of three 64-bit words of the board, columns 0-4, 2-6 and 4-8 (the masks shifted
+// by two columns a word): every window, four columns wide at most, lies in one of them, and a 64-bit shift costs
+// a third of a 128-bit one. A word's anchors for a pattern are those whose window lies in its five columns.
+constexpr int kWordColumns = 5;
+constexpr int kWordStep = 2;  // columns from one word to the next
+constexpr int kWords = 3;
+
+constexpr auto kWordAnchors = [] {
+    std::array<std::array<std::uint64_t, kMaskPatterns.size()>, kWords> out{};
+    for (std::size_t i = 0; i < kMaskPatterns.size(); ++i) {
+        const Offsets& o = kMaskPatterns[i].offsets;
+        const int span = std::max({o.dest[0], o.cells[0], o.cells[2], o.cells[4]});
+        const CellMask fits = anchorsWithin(kWordColumns - 1 - span, kSize - 1);
+        for (int w = 0; w < kWords; ++w) {
+            out[ix(w)][i] =
+                static_cast<std::uint64_t>((kMaskPatterns[i].anchors >> (kMaskStride * kWordStep * w)) & fits);
+        }
+    }
+    return out;
+}();
+
+// Whether any pattern matches at an anchor of word W, given the word's planes and anchors.
+template <std::size_t W, std::size_t... I>
+bool anyPatternInWord(const PatternPlanes<std::uint64_t>& q, std::uint64_t anchors, std::index_sequence<I...>) {
+    return (((patternCells<I>(q) & anchors & kWordAnchors[W][I]) != 0) || ...);
 }
 
-template <std::size_t... I>
-bool anyPatternMatches(const PatternPlanes<CellMask>& q, CellMask anchors, std::index_sequence<I...>) {
-    return (patternMatches<I>(q, anchors) || ...);
+template <std::size_t W>
+bool anyPatternInWord(const PatternPlanes<CellMask>& board, CellMask playable) {
+    constexpr int shift = kMaskStride * kWordStep * static_cast<int>(W);
+    const PatternPlanes<std::uint64_t> q{static_cast<std::uint64_t>(board.candy >> shift),
+                                         {static_cast<std::uint64_t>(board.bit[0] >> shift),
+                                          static_cast<std::uint64_t>(board.bit[1] >> shift),
+                                          static_cast<std::uint64_t>(board.bit[2] >> shift)}};
+    return anyPatternInWord<W>(q, static_cast<std::uint64_t>(playable >> shift),
+                               std::make_index_sequence<kMaskPatterns.size()>{});
 }
 
 // Columns 0 and 1.
@@ -582,17 +625,40 @@ struct SearchColours {
     }
 };
 
+// The order a word's patterns are tried in, for an early answer: the column of four first (a word holds the most
+// anchors for it), then the others in the search's order. Measured on random play, not needed for the answer.
+constexpr std::index_sequence<14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13> kColumnPatternsFirst{};
+static_assert(kMaskPatterns.size() == 16);
+
+// The move search's planes, the board's masks or (Mask 64 bits wide) their low half, the first word.
+template <class Mask>
+PatternPlanes<Mask> searchPlanes(const Board& b) {
+    static_assert(kColours == 6, "three planes hold six colours and no candy");
+    auto part = [](CellMask m) { return static_cast<Mask>(m); };
+    const Mask playable = part(b.playableCells());
+    const Mask c2 = part(b.slot(2));
+    const Mask c4 = part(b.slot(4)) | part(b.slot(kBombSlot));
+    const Mask c5 = part(b.slot(5));
+    const Mask bit0 = (part(b.slot(0)) | part(b.slot(kZeroSlot)) | c2 | c4) & playable;
+    const Mask bit1 = (part(b.slot(1)) | c2 | c5) & playable;
+    const Mask bit2 = (part(b.slot(3)) | c4 | c5) & playable;
+    return {bit0 | bit1 | bit2, {bit0, bit1, bit2}};
+}
+
 }  // namespace
 
 bool anyTileCanMove(const Board& b) {
     if (b.slot(kOddSlot) != 0) {
         return checkAllTileCanMoveByKeys(b).has_value();
     }
-    const CellMask playable = b.playableCells();
-    const SearchColours c(b, playable);
-    const PatternHits<CellMask>::Planes q{
-        c.candy, {c.colour[1] | c.colour[3] | c.colour[5], c.colour[2] | c.colour[3], c.colour[4] | c.colour[5]}};
-    return anyPatternMatches(q, playable, std::make_index_sequence<kMaskPatterns.size()>{});
+    // A playable cell's colour as checkAllTileCanMove reads it. Most boards have a move in the first word, whose
+    // planes are the masks' low halves.
+    const auto playable = static_cast<std::uint64_t>(b.playableCells());
+    if (anyPatternInWord<0>(searchPlanes<std::uint64_t>(b), playable, kColumnPatternsFirst)) {
+        return true;
+    }
+    const PatternPlanes<CellMask> q = searchPlanes<CellMask>(b);
+    return anyPatternInWord<1>(q, b.playableCells()) || anyPatternInWord<2>(q, b.playableCells());
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {

@@ -76,25 +76,36 @@ std::optional<TilePostion> findCleanTileCellByCell(const Board& b) {
 }  // namespace
 
 std::optional<TilePostion> findCleanTile(const Board& b) {
-    const RunMasks r(b);
-    if (!r.plain) {
+    const ColourPlanes q(b);
+    if (!q.plain) {
         return findCleanTileCellByCell(b);
     }
     // A cell is in a line of three when three cells of its colour in a row or column take it in; every such cell
     // but the colour bomb is a match (its run holds three or more cells and itself, which is removable).
-    // The first cells of the lines, of all colours at once: a cell whose next neighbour shares its colour, and
+    // The first cells of the lines, of all colours at once: a candy whose next neighbour shares its colour, and
     // whose next one shares that.
-    const ColourPlanes q(r);
-    const CellMask nextAcross = q.eq<1, 0>();
-    const CellMask nextDown = q.eq<0, 1>();
-    const CellMask across = nextAcross & at(nextAcross, 1, 0);  // the first of three in a row
-    const CellMask down = nextDown & at(nextDown, 0, 1);        // the first of three in a column
-    const CellMask inLine = across | at(across, -1, 0) | at(across, -2, 0) | down | at(down, 0, -1) | at(down, 0, -2);
+    const CellMask nextAcross = q.same<1, 0>();
+    const CellMask nextDown = q.same<0, 1>();
+    const CellMask across = q.candy & nextAcross & at(nextAcross, 1, 0);  // the first of three in a row
+    const CellMask down = q.candy & nextDown & at(nextDown, 0, 1);        // the first of three in a column
     // The colour bomb in a line may lie in one of bare colour bombs, and a hole's 0 at a playable cell starts a run
     // of the first colour without joining any: the per-cell test decides those, and it is exact.
-    const CellMask perCell = (r.bomb & inLine) | b.slot(kZeroSlot);
-    for (CellMask candidates = (inLine | b.slot(kZeroSlot)) & b.playableCells(); candidates != 0;
-         candidates &= candidates - 1) {
+    const CellMask playable = b.playableCells();
+    const CellMask zeros = b.slot(kZeroSlot) & playable;
+    // A line's first cell comes before its others in the cell order, so the first of the lines' first cells is the
+    // first cell in a line: the answer, when it is playable, needs no per-cell test and no hole's 0 comes first.
+    const CellMask starts = across | down;
+    if (starts != 0) {
+        const CellMask first = starts & (~starts + 1);
+        if ((first & playable & ~q.bomb) != 0 && (zeros & (first - 1)) == 0) {
+            return firstCell(first);
+        }
+    } else if (zeros == 0) {
+        return std::nullopt;
+    }
+    const CellMask inLine = across | at(across, -1, 0) | at(across, -2, 0) | down | at(down, 0, -1) | at(down, 0, -2);
+    const CellMask perCell = (q.bomb & inLine) | zeros;
+    for (CellMask candidates = (inLine & playable) | zeros; candidates != 0; candidates &= candidates - 1) {
         const TilePostion p = firstCell(candidates);
         if ((perCell & cellBit(p.x, p.y)) == 0 || checkIsCanMove(p, b.candy)) {
             return p;

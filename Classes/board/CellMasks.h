@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace kelvo::board {
 
@@ -27,6 +28,21 @@ constexpr auto kCellBit = [] {
     return bits;
 }();
 inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>(x * kGridSize + y)]; }
+// A column's rows (row y at bit y) as cells of column x.
+inline CellMask columnBits(int x, std::uint32_t rows) { return CellMask{rows} << (kMaskStride * x); }
+
+// Calls f(x, rows) for each column x from 0 to 8 with the column's rows in m (row y at bit y): each column is read
+// by a shift by a constant, not by a loop that shifts the whole mask a column a step.
+template <class F>
+[[gnu::always_inline]] inline void eachColumn(CellMask m, F&& f) {
+    [&]<int... X>(std::integer_sequence<int, X...>) {
+        (f(X, static_cast<std::uint32_t>(m >> (kMaskStride * X)) & 0x1ffU), ...);
+    }
+    (std::make_integer_sequence<int, kGridSize>{});
+}
+
+// The highest set bit of rows, which is not 0: the bit scan alone, where std::bit_width - 1 also handles 0.
+inline int highestRow(std::uint32_t rows) { return 31 ^ __builtin_clz(rows); }
 
 // Every cell of the grid.
 constexpr CellMask kAllCells = [] {

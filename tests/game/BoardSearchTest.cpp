@@ -7,6 +7,7 @@
 #include <array>
 #include <ostream>
 #include <random>
+#include <vector>
 
 namespace kelvo {
 void PrintTo(const TilePostion& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
@@ -168,6 +169,14 @@ BoardList refillCellByCell(const Board& b) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult samePlan(const CleanPlan& a, const CleanPlan& b) {
+    if (a.removed == b.removed && a.xLines == b.xLines && a.yLines == b.yLines && a.bombs == b.bombs &&
+        a.newGid == b.newGid) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the plans differ (new GID " << a.newGid << " against " << b.newGid << ")";
+}
+
 }  // namespace
 
 TEST(BoardSearch, KeptMasksFollowEveryEdit) {
@@ -203,6 +212,53 @@ TEST(BoardSearch, KeptMasksFollowEveryEdit) {
     }
 }
 
+// A board without moves with one cell redrawn, at every cell in every colour: the move it may make lies anywhere
+// on the board, at the edges and across the words the search reads the board in.
+TEST(BoardSearch, OneRedrawnCellMakesTheMoveTheCellRulesFind) {
+    int found = 0;
+    for (int at = 0; at < kSize * kSize; ++at) {
+        for (int colour = 0; colour < kColours; ++colour) {
+            std::mt19937 unused;
+            Board b = randomBoard(unused, kColours, 0);
+            b.set({at / kSize, at % kSize}, 29 + colour);
+            std::optional<Triple> expected;
+            for (int x = 0; x < kSize && !expected; ++x) {
+                for (int y = 0; y < kSize && !expected; ++y) {
+                    expected = patternsAt(b, {x, y});
+                }
+            }
+            ASSERT_EQ(checkAllTileCanMove(b), expected) << at << " colour " << colour;
+            ASSERT_EQ(anyTileCanMove(b), expected.has_value()) << at << " colour " << colour;
+            found += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 81);
+}
+
+// A line of bare colour bombs is no match: the run search passes it, in either direction, for the next line, and a
+// bomb in a line of its colour's candies is one.
+TEST(BoardSearch, RunSearchPassesALineOfBareColourBombs) {
+    struct Case {
+        std::vector<TilePostion> bombs;
+        std::optional<TilePostion> first;
+    };
+    const Case cases[] = {{{{0, 0}, {1, 0}, {2, 0}}, TilePostion{4, 3}},
+                          {{{1, 1}, {1, 2}, {1, 3}}, TilePostion{4, 3}},
+                          {{{0, 4}, {1, 4}}, TilePostion{0, 4}}};  // two bombs and a candy of their colour
+    for (const Case& c : cases) {
+        std::mt19937 unused;
+        Board b = randomBoard(unused, kColours, 0);
+        for (const TilePostion p : c.bombs) {
+            b.set(p, kColourBomb);
+        }
+        b.set({2, 4}, kColourBomb + kColours);  // a plain candy of the colour bomb's colour
+        for (int y = 3; y < 6; ++y) {
+            b.set({4, y}, 29);  // a line of another colour
+        }
+        ASSERT_EQ(findCleanTile(b), c.first) << c.bombs.size();
+    }
+}
+
 TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
     std::mt19937 rng(20260305);
     int cleanFound = 0;
@@ -223,6 +279,12 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
                 if (!firstMove && b.playable(p)) {
                     firstMove = patternsAt(b, p);
                 }
+                // A value no map holds, off p's row and column, sends the board to the per-cell clearing rules
+                // without changing p's runs: the plan read from the masks must be that plan.
+                Board perCell = b;
+                perCell.set({(x + 1) % kSize, (y + 1) % kSize}, -7);
+                ASSERT_TRUE(samePlan(planCleanTile(b, p), planCleanTile(perCell, p)))
+                    << round << " at " << x << "," << y;
                 for (const TilePostion c : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
                     if (isInMap(c)) {
                         const bool valid = validByTrial(b, p, c);
@@ -273,6 +335,8 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         Board fallenInPlace = b;
         fallInPlace(fallenInPlace);
         ASSERT_EQ(fallenInPlace.candy, expectedFall.candy) << round;
+        ASSERT_TRUE(masksDescribeCells(fallen)) << round;
+        ASSERT_TRUE(masksDescribeCells(fallenInPlace)) << round;
         ASSERT_EQ(refillOrder(b), refillCellByCell(b)) << round;
         ASSERT_EQ(refillOrder(fallen), refillCellByCell(fallen)) << round;
         cleanFound += firstClean ? 1 : 0;
