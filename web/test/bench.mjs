@@ -147,7 +147,7 @@ function frameReport(profile, trace) {
   for (const s of [...spans].sort((a, b) => b.gap - a.gap).slice(0, 6)) {
     out.push(`  long frame ${f(s.gap)} ms: step and draws ${f(s.frame)} (tinted copies ${f(s.tint)} [${s.tints}], uploads ` +
       `${f(s.upload)} [${s.uploads}], layer ${f(s.layer)} [${s.layerDraws} draws], draws ${f(s.draw)} [${s.draws}], ` +
-      `${(s.area * 100).toFixed(0)}% of the canvas, ${s.inLayer} draws in the layer), browser and idle ${f(s.gap - s.frame)}`);
+      `${(s.area * 100).toFixed(0)}% of the canvas, ${s.inLayer} draws in the layer, ${s.onTop} on the top), browser and idle ${f(s.gap - s.frame)}`);
     if (trace) {
       const t = partsOf(trace, s.at, s.at + s.gap);
       out.push(`    traced: the page's thread busy ${f(t.busy)} (canvas painted ${f(t.paint)}, garbage collected ${f(t.gc)}), ` +
