@@ -62,6 +62,10 @@
   window.kelvoTimes = { firstFrame: null };
   window.kelvoReady = ready;
   window.kelvoDump = function () { return JSON.parse(Module.UTF8ToString(Module._kelvo_web_dump())); };
+  // One node's own fields ({board: {...}} for the level's layer) or null, without dumping the whole scene.
+  window.kelvoFields = function (key) {
+    return JSON.parse(Module.UTF8ToString(Module.ccall('kelvo_web_fields', 'number', ['string'], [key])));
+  };
   window.kelvoGet = function (key) {
     const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
     return JSON.parse(Module.UTF8ToString(text)).value;

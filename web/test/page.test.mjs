@@ -223,8 +223,20 @@ describe('drawing only what changed', () => {
       const result = await page.evaluate(async (q) => {
         const d = devicePixelRatio;
         const canvas = document.getElementById('canvas');
-        const grab = () => canvas.getContext('2d')
-          .getImageData(q.a.x * d, q.a.y * d, (q.z.x - q.a.x) * d, (q.z.y - q.a.y) * d);
+        // What the page shows there: the canvas with its top (the effects drawn over it) composited as the browser
+        // composites it.
+        const grab = () => {
+          const box = [q.a.x * d, q.a.y * d, (q.z.x - q.a.x) * d, (q.z.y - q.a.y) * d];
+          const shown = canvas.getContext('2d').getImageData(...box);
+          const top = document.getElementById('canvas-top');
+          if (!top) return shown;
+          const over = top.getContext('2d').getImageData(...box).data;
+          for (let i = 0; i < over.length; i += 4) {
+            const a = over[i + 3] / 255;
+            for (let c = 0; c < 3; ++c) shown.data[i + c] = Math.round(over[i + c] * a + shown.data[i + c] * (1 - a));
+          }
+          return shown;
+        };
         const kept = grab();
         canvas.dispatchEvent(new Event('contextrestored'));
         const frame = window.kelvoClock().frame;

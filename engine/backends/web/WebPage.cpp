@@ -55,11 +55,11 @@ EM_JS(void, profileFrameStart, (), {
     P.part = {tint : 0, tints : 0, upload : 0, uploads : 0, layer : 0, layerDraws : 0, draw : 0, draws : 0, area : 0};
 });
 
-EM_JS(void, profileFrameEnd, (int layerDraws), {
+EM_JS(void, profileFrameEnd, (int layerDraws, int topDraws), {
     const P = Module.kelvoProfile;
     if (!P || !P.part) return;
     const end = performance.now();
-    P.frames.push(Object.assign({at : P.start, frame : end - P.start, inLayer : layerDraws}, P.part));
+    P.frames.push(Object.assign({at : P.start, frame : end - P.start, inLayer : layerDraws, onTop : topDraws}, P.part));
     P.part = null;
 });
 
@@ -105,7 +105,8 @@ public:
         if (options_.framesPerTick <= 0) {
             profileFrameStart();
             director.mainLoop(dt);
-            profileFrameEnd(damage_ ? static_cast<int>(damage_->layerDraws()) : 0);
+            profileFrameEnd(damage_ ? static_cast<int>(damage_->layerDraws()) : 0,
+                            damage_ ? static_cast<int>(damage_->topDraws()) : 0);
             return;
         }
         // Fast, fixed-clock frames: draw only the last; stop early when a commit must reach storage first.
