@@ -1,7 +1,6 @@
 // The browser page's canvas drawn in memory: exact colours, and a canvas redrawn piece by piece equal to a whole one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,31 +56,6 @@ TexturedQuad upright(sprig::Texture* t, float x, float y, float w, float h, Colo
     q.color = color;
     q.blend = blend;
     return q;
-}
-
-// What a page shows of the canvas: its pixels, and over them the top (premultiplied) as the page was given it, only
-// within the rectangles the canvas said were drawn (kept in `page` from call to call).
-std::vector<std::uint32_t> shown(PixelCanvas& c, std::vector<std::uint32_t>& page) {
-    const std::size_t n = static_cast<std::size_t>(c.width()) * static_cast<std::size_t>(c.height());
-    std::vector<std::uint32_t> out(n);
-    std::memcpy(out.data(), c.pixels(), n * 4);
-    if (!c.hasTop()) return out;
-    page.resize(n, 0);
-    const PixelRect r = c.takeTopDrawn();
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y * c.width() + r.x);
-        std::memcpy(page.data() + at, c.topPixels() + at, static_cast<std::size_t>(r.width) * 4);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t t = page[i], a = t >> 24;
-        std::uint32_t mixed = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const std::uint32_t below = (out[i] >> shift) & 255, above = (t >> shift) & 255;
-            mixed |= std::min(255u, above + (below * (255 - a) + 127) / 255) << shift;
-        }
-        out[i] = mixed | 0xff000000u;
-    }
-    return out;
 }
 
 struct Release {
@@ -173,12 +147,8 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
     std::vector<std::uint32_t> ground;
     for (int i = 0; i < 16; ++i) ground.push_back((0x30405000u + static_cast<std::uint32_t>(i) * 0x0a0b0c00u) | 0xff);
     keep.pictures = {picture(8, 8, star), picture(4, 4, ground)};
-    // Seeds 7 on draw on canvases with a top and without additive pieces, so that the turned pieces go on the top:
-    // what is shown there is the top composited over the canvas.
-    for (unsigned seed = 1; seed <= 10; ++seed) {
-        const bool withTop = seed > 6;
-        PixelCanvas kept(withTop), whole(withTop);
-        std::vector<std::uint32_t> keptPage, wholePage;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        PixelCanvas kept, whole;
         kept.resize(150, 110);
         whole.resize(150, 110);
         DamageRenderer damage{kept}, reference{whole};
@@ -199,7 +169,7 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
                               unit(rng) * 6.3f,
                               {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
                                static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())},
-                              !withTop && rng() % 5 == 0,
+                              rng() % 5 == 0,
                               rng() % 7 == 0});
         }
         for (int f = 0; f < 40; ++f) {
@@ -232,12 +202,9 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
                 }
                 r->endFrame();
             }
-            ASSERT_EQ(shown(kept, keptPage), shown(whole, wholePage)) << "seed " << seed << " frame " << f;
+            ASSERT_EQ(0, std::memcmp(kept.pixels(), whole.pixels(), 150u * 110u * 4u))
+                << "seed " << seed << " frame " << f;
         }
-        if (withTop) {
-            EXPECT_GT(damage.topDraws(), 0u) << "the turned pieces were drawn on the top";
-        } else {
-            EXPECT_LT(damage.changedScreens(), 40.0) << "only the changed cells were redrawn";
-        }
+        EXPECT_LT(damage.changedScreens(), 40.0) << "only the changed cells were redrawn";
     }
 }

@@ -10,8 +10,6 @@ class PagePixels : public PixelCanvas {
 public:
     // False when the canvas has no 2D context.
     static bool available();
-    // With a top when the page could lay one over its canvas.
-    PagePixels();
 
     void size(int& width, int& height) override;
     void clipTo(const std::vector<PixelRect>& rects) override;
@@ -23,10 +21,7 @@ public:
     bool takeRestored();
 
 private:
-    void showTop();
-
-    std::vector<std::uint32_t> straight_;  // the top's part to be shown, not premultiplied
-    double drawStart_ = -1;                // when this frame's drawing began (a bench's profile only)
+    double drawStart_ = -1;  // when this frame's drawing began (a bench's profile only)
     int draws_ = 0;
 };
 

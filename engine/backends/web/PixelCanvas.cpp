@@ -108,8 +108,10 @@ std::uint32_t scaled(std::uint32_t c, unsigned f) {
     return rb | ga;
 }
 
-// A premultiplied pixel over another (an opaque one stays opaque: its alpha becomes a + 255 (255 - a) / 255).
-std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return src + scaled(dst, 255 - (src >> 24)); }
+// A premultiplied pixel over an opaque one.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    return (src + scaled(dst, 255 - (src >> 24))) | 0xff000000u;
+}
 // A pixel's four channels, or two pixels' eight, as 16-bit lanes: the rows' arithmetic works on them eight at a time
 // (SIMD where the compiler has it: SSE2 on the desktop, WebAssembly's 128-bit SIMD in the page). No lane ever holds
 // more than 255 * 256.
@@ -153,8 +155,8 @@ struct Tint {
     Lanes apply(Lanes c) const { return (c * factors + 128) >> 8; }
 };
 
-// Samples' lanes (premultiplied, one pixel or two) tinted, then blended over (or added to) the premultiplied pixels
-// below; an opaque pixel stays opaque. A clear sample leaves its pixel as it was.
+// Samples' lanes (premultiplied, one pixel or two) tinted, then blended over (or added to) the opaque pixels below.
+// A clear sample leaves its pixel as it was.
 template <bool Tinted, bool Additive>
 Lanes blendedLanes(Lanes c, const Tint& tint, Lanes below) {
     if constexpr (Tinted) c = tint.apply(c);
@@ -170,7 +172,7 @@ Lanes blendedLanes(Lanes c, const Tint& tint, Lanes below) {
 }
 template <bool Tinted, bool Additive>
 std::uint32_t blended(Lanes c, const Tint& tint, std::uint32_t below) {
-    return pixelOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(std::uint64_t{below})));
+    return pixelOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(std::uint64_t{below}))) | 0xff000000u;
 }
 
 // A row's texel coordinate at each step: clamped to the picture's edge where the row reaches past it, stepped in 32
@@ -217,7 +219,7 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
             if (clear) continue;  // nothing to blend
             const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
             if (!Tinted && !Additive && c[3] == 255) {
-                out[i] = pixelOf(c);  // opaque: replaces the pixel below
+                out[i] = pixelOf(c) | 0xff000000u;  // opaque: replaces the pixel below
                 continue;
             }
             out[i] = blended<Tinted, Additive>(c, tint, out[i]);
@@ -256,6 +258,7 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         Bytes bytes = __builtin_convertvector(blendedLanes<Tinted, Additive>(c, tint, lanesOf(below)), Bytes);
         std::uint64_t two = 0;
         std::memcpy(&two, &bytes, sizeof two);
+        two |= 0xff000000ff000000u;
         std::memcpy(out + i, &two, sizeof two);
     }
     for (; i < count; ++i, s.next(), t.next()) {
@@ -293,8 +296,6 @@ void PixelCanvas::resize(int width, int height) {
     const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     canvas_.assign(n, 0xff000000u);
     layer_.assign(n, 0xff000000u);
-    if (hasTop_) top_.assign(n, 0);
-    topDrawn_ = {};
     drawn_.clear();
     clip_.clear();
 }
@@ -305,7 +306,6 @@ void PixelCanvas::size(int& width, int& height) {
 }
 
 std::vector<std::uint32_t>& PixelCanvas::target() {
-    if (toTop_) return top_;
     if (toLayer_) return layer_;
     if (!clipDrawn_) {
         drawn_.insert(drawn_.end(), clip_.begin(), clip_.end());
@@ -319,52 +319,6 @@ std::vector<PixelRect> PixelCanvas::takeDrawn() {
     out.swap(drawn_);
     clipDrawn_ = false;
     return out;
-}
-
-// The top is drawn unclipped: the canvas's clip is set aside meanwhile.
-void PixelCanvas::drawToTop(bool on) {
-    if (!hasTop_ || on == toTop_) return;
-    toTop_ = on;
-    if (on) {
-        canvasClip_.swap(clip_);
-        clip_.assign(1, {0, 0, width_, height_});
-        if (width_ <= 0 || height_ <= 0) clip_.clear();
-    } else {
-        clip_.swap(canvasClip_);
-    }
-}
-
-void PixelCanvas::topTouched(int x0, int y0, int x1, int y1) {
-    x0 = std::max(0, x0);
-    y0 = std::max(0, y0);
-    x1 = std::min(width_, x1);
-    y1 = std::min(height_, y1);
-    if (x0 >= x1 || y0 >= y1) return;
-    PixelRect& t = topDrawn_;
-    if (t.width > 0 && t.height > 0) {
-        x0 = std::min(x0, t.x);
-        y0 = std::min(y0, t.y);
-        x1 = std::max(x1, t.x + t.width);
-        y1 = std::max(y1, t.y + t.height);
-    }
-    t = {x0, y0, x1 - x0, y1 - y0};
-}
-
-void PixelCanvas::clearTop(const PixelRect& r) {
-    if (!hasTop_) return;
-    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; ++y) {
-        std::fill_n(top_.begin() + static_cast<std::ptrdiff_t>(y * width_ + x0), x1 - x0, 0u);
-    }
-    topTouched(x0, y0, x1, y1);
-}
-
-PixelRect PixelCanvas::takeTopDrawn() {
-    const PixelRect r = topDrawn_;
-    topDrawn_ = {};
-    return r;
 }
 
 void PixelCanvas::clipTo(const std::vector<PixelRect>& rects) {
@@ -437,11 +391,6 @@ void PixelCanvas::draw(const TexturedQuad& q) {
                           : (additive ? drawRow<true, true> : drawRow<true, false>);
     const double xmin = std::min({ox, ox + ex, ox + fx, ox + ex + fx});
     const double xmax = std::max({ox, ox + ex, ox + fx, ox + ex + fx});
-    if (toTop_) {
-        const double w = width_;
-        topTouched(static_cast<int>(std::floor(std::clamp(xmin, -1.0, w))), row0,
-                   static_cast<int>(std::ceil(std::clamp(xmax, -1.0, w))) + 1, row1);
-    }
     std::vector<std::uint32_t>& out = target();
     for (const PixelRect& k : clip_) {
         if (xmax < k.x || xmin > k.x + k.width) continue;  // beside this rectangle
@@ -487,16 +436,6 @@ void PixelCanvas::fill(const Quad& c, Color4B color) {
     }
     const int row0 = static_cast<int>(std::max(0.0, std::ceil(ymin - 0.5)));
     const int row1 = static_cast<int>(std::min(static_cast<double>(height_), std::ceil(ymax - 0.5)));
-    if (toTop_) {
-        double xmin = ring[0].x, xmax = ring[0].x;
-        for (const Vec2& v : ring) {
-            xmin = std::min(xmin, static_cast<double>(v.x));
-            xmax = std::max(xmax, static_cast<double>(v.x));
-        }
-        const double w = width_;
-        topTouched(static_cast<int>(std::floor(std::clamp(xmin, -1.0, w))), row0,
-                   static_cast<int>(std::ceil(std::clamp(xmax, -1.0, w))) + 1, row1);
-    }
     const unsigned a = color.a;
     const std::uint32_t src = pack(div255(color.r * a), div255(color.g * a), div255(color.b * a), a);
     std::vector<std::uint32_t>& out = target();

@@ -12,13 +12,9 @@ namespace sprig::web {
 // sampled bilinearly at the pixel centre (premultiplied, clamped to the picture's edge), their colours multiplied
 // exactly by the draw's colour and blended over (or added to) what lies below. A pixel's value follows from the
 // draws that cover it alone, so drawing within any clip gives what a whole redraw gives there. Pixels are bytes
-// r, g, b, a, opaque; a picture gets its premultiplied copy when first drawn. A canvas made with a top keeps it as
-// a second picture of the same size, transparent where nothing was drawn, its pixels premultiplied: a draw blends
-// over what the top holds as it does over the canvas.
+// r, g, b, a, opaque; a picture gets its premultiplied copy when first drawn.
 class PixelCanvas : public KeptCanvas {
 public:
-    explicit PixelCanvas(bool withTop = false) : hasTop_(withTop) {}
-
     // A canvas of this size (its pixels lost when it changes).
     void resize(int width, int height);
 
@@ -30,9 +26,6 @@ public:
     void drawToLayer(bool on) override { toLayer_ = on; }
     void copyLayer(const std::vector<PixelRect>& rects) override;
     void present() override {}
-    bool hasTop() const override { return hasTop_; }
-    void drawToTop(bool on) override;
-    void clearTop(const PixelRect& rect) override;
 
     // The canvas's pixels, rows top to bottom.
     const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(canvas_.data()); }
@@ -40,25 +33,16 @@ public:
     int height() const { return height_; }
     // The rectangles of the canvas (not the layer) drawn on since the last call.
     std::vector<PixelRect> takeDrawn();
-    // The top's pixels (premultiplied, rows top to bottom; none without a top), and the rectangle of it cleared or
-    // drawn on since the last call (empty when none was).
-    const std::uint32_t* topPixels() const { return top_.data(); }
-    PixelRect takeTopDrawn();
 
 private:
     std::vector<std::uint32_t>& target();
 
     int width_ = 0, height_ = 0;
-    void topTouched(int x0, int y0, int x1, int y1);
-
-    std::vector<std::uint32_t> canvas_, layer_, top_;  // a pixel's bytes r, g, b, a in memory order
+    std::vector<std::uint32_t> canvas_, layer_;  // a pixel's bytes r, g, b, a in memory order
     std::vector<PixelRect> clip_;
     std::vector<PixelRect> drawn_;
     bool clipDrawn_ = false;  // the clip's rectangles are in drawn_ already
     bool toLayer_ = false;
-    bool hasTop_ = false, toTop_ = false;
-    std::vector<PixelRect> canvasClip_;  // the canvas's clip while the top is drawn
-    PixelRect topDrawn_;
 };
 
 }  // namespace sprig::web
