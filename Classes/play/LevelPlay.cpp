@@ -23,7 +23,7 @@ std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
 LevelPlay::LevelPlay(const LevelSetup& setup)
     : _level(setup.level), _levelMode(setup.levelMode), _targets(setup.targets), _rng(setup.seed), _moves(setup.moves),
-      _now(setup.startTime) {
+      _now(setup.startTime), _base(setup.startTime) {
     _held = setup.held;
     const auto rng = [this] { return draw(); };
     if (setup.mapBoard) {
@@ -75,27 +75,8 @@ void LevelPlay::record(const LevelEvent& e) {
     _events.back().time = base();
 }
 
-// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
-[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
-    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
-    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    const double limit = now + kStepSlack;
-    while (!_steps.empty() && _steps.firstDue() <= limit) {
-        const Step step = _steps.take();
-        _runningDue = step.due;
-        run(step.kind, step.cell, step.value);
-    }
-    _runningDue.reset();
-    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
-    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
-        _reshuffleDue.reset();
-        reshuffle();
-    }
-}
-
-void LevelPlay::runDue(double now) { runSteps(now); }
-
-void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+// Inline into the step loops below: the steps' own functions are then called straight from the loop.
+[[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
     switch (kind) {
     case StepKind::Clean:
         cleanTile(cell);
@@ -127,13 +108,25 @@ void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
     }
 }
 
-void LevelPlay::armMoveChecks() {
-    // The no-move check 1 s and the hint 10 s after play (re)starts.
-    const double t0 = base();
-    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
-    at(t0 + 1.0, StepKind::MoveCheck);
-    at(t0 + 10.0, StepKind::Hint);
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
+    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
+    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
+    const double limit = now + kStepSlack;
+    while (_steps.firstDue() <= limit) {
+        const Step step = _steps.take();
+        _base = step.due;
+        run(step.kind, step.cell, step.value);
+    }
+    _base = _now;
+    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
+    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
+        _reshuffleDue.reset();
+        reshuffle();
+    }
 }
+
+void LevelPlay::runDue(double now) { runSteps(now); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
@@ -151,24 +144,17 @@ std::optional<board::Triple> LevelPlay::hintMove() const {
     return _hintCache;
 }
 
-bool LevelPlay::hasMove() const {
-    if (_hintVersion == _boardVersion) {
-        return _hintCache.has_value();
-    }
-    if (_hasMoveVersion != _boardVersion) {
-        _hasMoveCache = board::anyTileCanMove(_board);
-        _hasMoveVersion = _boardVersion;
-    }
+bool LevelPlay::searchMove() const {
+    _hasMoveCache = board::anyTileCanMove(_board);
+    _hasMoveVersion = _boardVersion;
     return _hasMoveCache;
 }
 
 std::vector<Swap> LevelPlay::legalSwaps() const { return board::legalSwaps(_board); }
 
-const board::SwapSet& LevelPlay::legalSwapSet() const {
-    if (_swapSetVersion != _boardVersion) {
-        _swapSetCache = board::legalSwapSet(_board);
-        _swapSetVersion = _boardVersion;
-    }
+const board::SwapSet& LevelPlay::findSwapSet() const {
+    _swapSetCache = board::legalSwapSet(_board);
+    _swapSetVersion = _boardVersion;
     return _swapSetCache;
 }
 
@@ -194,7 +180,7 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         return _events;
     }
 
-    _steps.cancel(StepKind::MoveCheck, StepKind::Hint);
+    // The move checks waiting are dropped as armMoveChecks arms them afresh below.
     if (_hint) {
         _hint.reset();
         if (_record) record({.kind = LevelEventKind::HintCleared});
@@ -217,10 +203,10 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
     } else {
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::Clean, a);
-        at(t0 + 2 * T, StepKind::Clean, b);
-        at(t0 + 4 * T, StepKind::Fall);
-        at(t0 + 5 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::Clean, a},
+                          {t0 + 2 * T, StepKind::Clean, b},
+                          {t0 + 4 * T, StepKind::Fall},
+                          {t0 + 5 * T, StepKind::Loop}});
     }
     armMoveChecks();
     return _events;
@@ -278,8 +264,7 @@ const std::vector<LevelEvent>& LevelPlay::useTool(double now, TilePostion c) {
         clearOne(c, CandyTile_Normal);
         beginChain();
         const double t0 = base();
-        at(t0 + 2 * T, StepKind::Fall);
-        at(t0 + 3 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + 2 * T, StepKind::Fall}, {t0 + 3 * T, StepKind::Loop}});
     }
     chooseTool(0);
     spend(tool);
@@ -360,11 +345,24 @@ double LevelPlay::settle(double most) {
         }
         return !_steps.pending(StepKind::MoveCheck) || hasMove();
     };
-    while (!settled()) {
-        double next = _reshuffleDue.value_or(until);
-        if (!_steps.empty()) {
-            next = std::min(next, _steps.firstDue());
+    for (;;) {
+        // While a chain runs and no notice waits for its reshuffle, the board is not at rest and the next moment is
+        // the next step's: time goes straight to it while that comes before the bound (the loop below, with the
+        // tests whose answers are known left out).
+        while (_busy && !_over && !_reshuffleDue) {
+            const double next = _steps.firstDue();
+            if (!(next < until)) {
+                break;
+            }
+            _events.clear();
+            _now = std::max(_now, next);
+            _base = _now;
+            runSteps(_now);
         }
+        if (settled()) {
+            break;
+        }
+        const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
         if (next > until) {
             break;
         }

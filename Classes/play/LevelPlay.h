@@ -107,12 +107,19 @@ public:
     // The search runs once per board: the answer is kept until a candy is placed, cleared, swapped or falls.
     std::optional<board::Triple> hintMove() const;
     // Whether hintMove finds one (found without looking for the first when that is not yet known).
-    bool hasMove() const;
+    bool hasMove() const {
+        if (_hintVersion == _boardVersion) {
+            return _hintCache.has_value();
+        }
+        return _hasMoveVersion == _boardVersion ? _hasMoveCache : searchMove();
+    }
     bool isValidSwap(TilePostion a, TilePostion b) const;
     std::vector<Swap> legalSwaps() const;
     // The same swaps as masks, kept until the board changes: a swap then asks them rather than the rules, and a
     // copy of the level (a bot's trial) carries them along.
-    const board::SwapSet& legalSwapSet() const;
+    const board::SwapSet& legalSwapSet() const {
+        return _swapSetVersion == _boardVersion ? _swapSetCache : findSwapSet();
+    }
     double now() const { return _now; }
     int reshuffles() const { return _reshuffles; }
     int hints() const { return _hints; }
@@ -122,26 +129,50 @@ public:
 
 private:
     long draw() { return _rng.next(); }
+    // The searches behind hasMove and legalSwapSet when the board has changed since: they keep their answers.
+    bool searchMove() const;
+    const board::SwapSet& findSwapSet() const;
     int randomCandy();
     void begin(double now) {
         _events.clear();
         if (std::isfinite(now)) {
             _now = std::max(_now, now);  // time never goes back, and a time no clock can reach is not taken
         }
+        _base = _now;
     }
     // Stamps the event and keeps it. Every caller tests _record first (`if (_record) record({...})`): with events
     // off the event is then never built, where a helper taking the event would build it before it could look.
     void record(const LevelEvent& e);
     void at(double due, StepKind kind, TilePostion cell = {}, int value = 0) { _steps.push(due, kind, cell, value); }
-    double base() const { return _runningDue.value_or(_now); }
+    // The time new steps are reckoned from: the running step's due time, else the present.
+    double base() const { return _base; }
     void runDue(double now);
     void runSteps(double now);
     // The step's fields by value: nothing of the running step is on the stack for the call.
     void run(StepKind kind, TilePostion cell, int value);
-    void armMoveChecks();
+    // The no-move check 1 s and the hint 10 s after play (re)starts.
+    void armMoveChecks() { _steps.armChecks(base() + 1.0, base() + 10.0); }
 
-    void place(TilePostion c, int gid, PlacedBecause why);
-    void clearOne(TilePostion c, int cause);
+    // Inline, as the cascade places and clears a few candies a step.
+    void place(TilePostion c, int gid, PlacedBecause why) {
+        _board.set(c, gid);
+        ++_boardVersion;
+        if (_record) recordPlaced(c, gid, why);
+    }
+    void clearOne(TilePostion c, int cause) {
+        if (!board::isInMap(c)) {
+            return;
+        }
+        const int gid = _board.at(c);
+        if (gid == board::kHole || gid == board::kEmpty) {
+            return;  // nothing to remove there
+        }
+        addToScore(board::kCellScore);
+        const long picture = draw();  // the score picture's look, from the level's own sequence
+        _board.set(c, board::kEmpty);
+        ++_boardVersion;
+        if (_record) recordCleared(c, gid, cause, static_cast<int>(picture % 4));
+    }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
@@ -170,7 +201,16 @@ private:
         if (_record) recordScore(delta);
     }
     [[gnu::noinline]] void recordScore(int delta);
-    void changeMoves(int delta);
+    // Inline: every swap takes a move.
+    void changeMoves(int delta) {
+        const int n = _moves + delta;
+        if (n < 0) {
+            return;  // never below 0
+        }
+        _moves = n;
+        if (_record) recordMoves(delta);
+    }
+    [[gnu::noinline]] void recordMoves(int delta);
     void changeLevelOver(bool over);
     void chooseTool(int id);
     void spend(int id);
@@ -191,7 +231,7 @@ private:
     std::optional<board::Triple> _hint;
     bool _notice = false;
     double _now = 0;
-    std::optional<double> _runningDue;
+    double _base = 0;                     // see base()
     std::optional<double> _reshuffleDue;  // while the notice shows
     StepQueue _steps;
     int _reshuffles = 0;

@@ -18,39 +18,11 @@ int LevelPlay::randomCandy() {
     return board::randomCandyGid(_board.firstGid, [this] { return draw(); });
 }
 
-void LevelPlay::place(TilePostion c, int gid, PlacedBecause why) {
-    _board.set(c, gid);
-    ++_boardVersion;
-    if (_record) recordPlaced(c, gid, why);
-}
-
 void LevelPlay::recordPlaced(TilePostion c, int gid, PlacedBecause why) {
     record({.kind = LevelEventKind::Placed, .cell = c, .gid = gid, .value = why});
 }
 
-void LevelPlay::changeMoves(int delta) {
-    const int n = _moves + delta;
-    if (n < 0) {
-        return;  // never below 0
-    }
-    _moves = n;
-    if (_record) record({.kind = LevelEventKind::Moves, .value = delta, .total = n});
-}
-
-void LevelPlay::clearOne(TilePostion c, int cause) {
-    if (!board::isInMap(c)) {
-        return;
-    }
-    const int gid = _board.at(c);
-    if (gid == board::kHole || gid == board::kEmpty) {
-        return;  // nothing to remove there
-    }
-    addToScore(board::kCellScore);
-    const int picture = static_cast<int>(draw() % 4);  // the score picture's look, from the level's own sequence
-    _board.set(c, board::kEmpty);
-    ++_boardVersion;
-    if (_record) recordCleared(c, gid, cause, picture);
-}
+void LevelPlay::recordMoves(int delta) { record({.kind = LevelEventKind::Moves, .value = delta, .total = _moves}); }
 
 void LevelPlay::recordScore(int delta) { record({.kind = LevelEventKind::Score, .value = delta, .total = _score}); }
 
@@ -97,20 +69,19 @@ void LevelPlay::setOff(TilePostion p, int kind) {
         // The bomb's own chain: a blast around it, a fall, a second blast two rows lower, a fall, the loop.
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::BombFirst, p);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::BombSecond, {p.x, p.y + 2});
-        at(t0 + 6 * T, StepKind::Fall);
-        at(t0 + 7 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::BombFirst, p},
+                          {t0 + 3 * T, StepKind::Fall},
+                          {t0 + 4 * T, StepKind::BombSecond, {p.x, p.y + 2}},
+                          {t0 + 6 * T, StepKind::Fall},
+                          {t0 + 7 * T, StepKind::Loop}});
         break;
     }
     case CandyTile_AllBomb: {
         const int target = board::candySingleGid(_board.at(p), _board.firstGid);
         beginChain();
         const double t0 = base();
-        at(t0 + T, StepKind::Sweep, {}, target);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::Loop);
+        _steps.pushChain(
+            {{t0 + T, StepKind::Sweep, {}, target}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
         break;
     }
     default:
@@ -158,7 +129,12 @@ void LevelPlay::fallAndRefill() {
     } else {
         board::fallInPlace(_board);
     }
-    board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
+    // The version moved above covers every cell the refill fills.
+    if (_record) {
+        board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
+    } else {
+        board::eachRefillCell(_board, [this](TilePostion c) { _board.set(c, randomCandy()); });
+    }
 }
 
 void LevelPlay::fallRecorded() {
@@ -173,9 +149,7 @@ void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
         if (_record) recordAt(LevelEventKind::CascadeRun, *s);
-        at(t0 + T, StepKind::Clean, *s);
-        at(t0 + 3 * T, StepKind::Fall);
-        at(t0 + 4 * T, StepKind::Loop);
+        _steps.pushChain({{t0 + T, StepKind::Clean, *s}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
     } else {
         at(t0 + T, StepKind::EndChain);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -14,6 +15,14 @@ namespace kelvo {
 
 // What a step does when it runs (LevelPlay::run).
 enum class StepKind : std::uint8_t { Clean, Fall, Loop, EndChain, BombFirst, BombSecond, Sweep, MoveCheck, Hint };
+
+// A step as a chain schedules it; the queue adds its arrival.
+struct ChainStep {
+    double due;
+    StepKind kind;
+    TilePostion cell{};
+    int value = 0;
+};
 
 struct Step {
     double due;
@@ -23,17 +32,19 @@ struct Step {
     int value;
 };
 
-// Steps come out in order of due time and, among those due within kSlack of the earliest, of arrival. Held
-// sorted by due time, earliest first from a moving head, so the next step is nearly always the first and taking it
-// moves nothing, and a new step walks back only past the few due after it (the two move checks, mostly). A level
-// holds a handful at once (the two move checks and up to five steps for each chain running): the room inside
-// takes far more, and a queue that outgrows it moves to the heap.
+// Steps come out in order of due time and, among those due within kSlack of the earliest, of arrival. The chain
+// steps are held sorted by due time, earliest first from a moving head, so the next step is nearly always the
+// first and taking it moves nothing, and a new step walks back only past the few due after it. The two move
+// checks (MoveCheck, Hint), armed and cancelled together on every swap and due long after the chain steps, wait
+// in slots of their own: arming or cancelling them touches no chain step, and a chain step pushed behind them
+// walks past nothing. A level holds a handful of chain steps at once (up to five for each chain running): the
+// room inside takes far more, and a queue that outgrows it moves to the heap.
 class StepQueue {
 public:
     // Steps due within this much of each other are due at the same moment (game time is a sum of equal frame steps).
     static constexpr double kSlack = 1e-6;
 
-    StepQueue() = default;
+    StepQueue() { _end->due = kNever; }
     StepQueue(const StepQueue& other) { copyFrom(other); }
     StepQueue& operator=(const StepQueue& other) {
         if (this != &other) {
@@ -43,86 +54,172 @@ public:
     }
     ~StepQueue() = default;
 
+    // A chain step (any kind but the two move checks, which armChecks() takes).
     void push(double due, StepKind kind, TilePostion cell, int value) {
-        if (_end == _capacity) {
-            makeRoom();
+        if (_end == _limit) {
+            makeRoom(1);
         }
-        Step* first = _items + _head;
-        Step* at = _items + _end;
-        while (at != first && at[-1].due > due) {
+        Step* at = _end;
+        while (at != _head && at[-1].due > due) {
             *at = at[-1];
             --at;
         }
         *at = {due, _arrivals++, kind, cell, value};
         ++_end;
+        _end->due = kNever;
+        _first = std::min(_first, due);
     }
 
-    bool empty() const { return _head == _end; }
-    std::size_t size() const { return _end - _head; }
-    // The earliest due time; only on a queue that is not empty.
-    double firstDue() const { return _items[_head].due; }
+    // The steps of one chain, due in the order given, each later than the one before, as if pushed one by one.
+    // They nearly always all come after every step waiting: they are then put in place in one go.
+    template <std::size_t N>
+    void pushChain(const ChainStep (&steps)[N]) {
+        if (static_cast<std::size_t>(_limit - _end) < N) {
+            makeRoom(N);
+        }
+        if (_end != _head && _end[-1].due > steps[0].due) {
+            for (const ChainStep& s : steps) {
+                push(s.due, s.kind, s.cell, s.value);
+            }
+            return;
+        }
+        for (const ChainStep& s : steps) {
+            *_end++ = {s.due, _arrivals++, s.kind, s.cell, s.value};
+        }
+        _end->due = kNever;
+        _first = std::min(_first, steps[0].due);
+    }
+
+    // Arms the two move checks afresh, the no-move check first (so it arrives first), dropping any still waiting.
+    void armChecks(double moveCheckDue, double hintDue) {
+        _check[0] = {moveCheckDue, _arrivals++};
+        _check[1] = {hintDue, _arrivals++};
+        _checksDue = std::min(moveCheckDue, hintDue);
+        updateFirst();
+    }
+    // Drops both move checks.
+    void cancelChecks() {
+        _check[0].due = kNever;
+        _check[1].due = kNever;
+        _checksDue = kNever;
+        updateFirst();
+    }
+    bool pending(StepKind kind) const {
+        if (kind == StepKind::MoveCheck || kind == StepKind::Hint) {
+            return _check[kind == StepKind::Hint ? 1 : 0].due != kNever;
+        }
+        return std::any_of(_head, _end, [&](const Step& s) { return s.kind == kind; });
+    }
+
+    bool empty() const { return _first == kNever; }
+    std::size_t size() const {
+        return static_cast<std::size_t>(_end - _head) + (_check[0].due != kNever ? 1 : 0) +
+               (_check[1].due != kNever ? 1 : 0);
+    }
+    // The earliest due time; infinity on an empty queue.
+    double firstDue() const { return _first; }
 
     // Takes the step that runs next: of those due within kSlack of the earliest, the one that came first. Only on
     // a queue that is not empty.
     Step take() {
-        Step* first = _items + _head;
-        Step* best = first;
-        const double moment = first->due + kSlack;
-        for (Step* s = first + 1; s != _items + _end && s->due <= moment; ++s) {
-            if (s->order < best->order) {
+        Step* const first = _head;
+        const double moment = _first + kSlack;
+        if (_checksDue > moment) {
+            // Only chain steps are due at this moment (nearly always: the checks wait a second or more), and
+            // nearly always only the first. The mark after the last step ends the scan, as the moment is finite.
+            Step* best = first;
+            for (Step* s = first + 1; s->due <= moment; ++s) {
+                if (s->order < best->order) {
+                    best = s;
+                }
+            }
+            const Step step = *best;
+            std::copy_backward(first, best, best + 1);
+            ++_head;
+            updateFirst();
+            return step;
+        }
+        Step* best = nullptr;
+        for (Step* s = first; s != _end && s->due <= moment; ++s) {
+            if (best == nullptr || s->order < best->order) {
                 best = s;
             }
+        }
+        int check = -1;
+        for (int i = 0; i < 2; ++i) {
+            if (_check[i].due <= moment && (check < 0 ? best == nullptr || _check[i].order < best->order
+                                                      : _check[i].order < _check[check].order)) {
+                check = i;
+            }
+        }
+        if (check >= 0) {
+            const Step step{
+                _check[check].due, _check[check].order, check == 0 ? StepKind::MoveCheck : StepKind::Hint, {}, 0};
+            _check[check].due = kNever;
+            _checksDue = std::min(_check[0].due, _check[1].due);
+            updateFirst();
+            return step;
         }
         const Step step = *best;
         std::copy_backward(first, best, best + 1);
         ++_head;
+        updateFirst();
         return step;
-    }
-
-    // Drops every step of either kind (the two move checks go together), in one pass.
-    void cancel(StepKind kind, StepKind other) {
-        Step* first = _items + _head;
-        const auto end =
-            std::remove_if(first, _items + _end, [&](const Step& s) { return s.kind == kind || s.kind == other; });
-        _end = static_cast<std::size_t>(end - _items);
-    }
-    bool pending(StepKind kind) const {
-        return std::any_of(_items + _head, _items + _end, [&](const Step& s) { return s.kind == kind; });
     }
 
 private:
     static constexpr std::size_t kRoom = 32;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
 
-    // The steps move to the front of the room; a room at least half full doubles first.
-    void makeRoom() {
-        const std::size_t n = size();
+    struct Check {
+        double due = kNever;  // kNever: not armed
+        std::uint64_t order = 0;
+    };
+
+    // The mark after the last step (or the first of none) is due never.
+    void updateFirst() { _first = std::min(_head->due, _checksDue); }
+
+    // Makes room for `more` steps after the last and the mark: the steps move to the front of the room; a room at
+    // least half full, or too small for them, doubles first (until they fit).
+    void makeRoom(std::size_t more) {
+        const std::size_t n = static_cast<std::size_t>(_end - _head);
+        std::size_t capacity = static_cast<std::size_t>(_limit - _items) + 1;
         Step* items = _items;
-        if (2 * n >= _capacity) {
-            const std::size_t capacity = 2 * _capacity;
+        if (2 * n >= capacity || n + more >= capacity) {
+            do {
+                capacity *= 2;
+            } while (n + more >= capacity);
             std::unique_ptr<Step[]> heap(new Step[capacity]);
             items = heap.get();
-            std::copy(_items + _head, _items + _end, items);
+            std::copy(_head, _end, items);
             _heap = std::move(heap);
-            _capacity = capacity;
+            _limit = items + capacity - 1;
         } else {
-            std::copy(_items + _head, _items + _end, items);
+            std::copy(_head, _end, items);
         }
         _items = items;
-        _head = 0;
-        _end = n;
+        _head = items;
+        _end = items + n;
+        _end->due = kNever;
     }
 
     void copyFrom(const StepQueue& other) {
-        const std::size_t n = other.size();
-        if (n > _capacity) {
-            _heap.reset(new Step[other._capacity]);
+        const std::size_t n = static_cast<std::size_t>(other._end - other._head);
+        if (n > static_cast<std::size_t>(_limit - _items)) {
+            const std::size_t capacity = static_cast<std::size_t>(other._limit - other._items) + 1;
+            _heap.reset(new Step[capacity]);
             _items = _heap.get();
-            _capacity = other._capacity;
+            _limit = _items + capacity - 1;
         }
-        std::copy(other._items + other._head, other._items + other._end, _items);
-        _head = 0;
-        _end = n;
+        std::copy(other._head, other._end, _items);
+        _head = _items;
+        _end = _items + n;
+        _end->due = kNever;
         _arrivals = other._arrivals;
+        _check[0] = other._check[0];
+        _check[1] = other._check[1];
+        _checksDue = other._checksDue;
+        _first = other._first;
     }
 
     // The room is left unwritten until a step is put there: a new or copied queue costs only what it holds.
@@ -133,12 +230,15 @@ private:
     static_assert(std::is_trivially_copyable_v<Step> && std::is_trivially_destructible_v<Step>);
 
     Room _room;
-    std::unique_ptr<Step[]> _heap;  // only once more than kRoom steps wait at once
-    Step* _items = _room.items;
-    std::size_t _head = 0;  // the waiting steps are _items[_head, _end)
-    std::size_t _end = 0;
-    std::size_t _capacity = kRoom;
+    std::unique_ptr<Step[]> _heap;           // only once more than kRoom steps wait at once
+    Step* _items = _room.items;              // the room in use; its last place, _limit, is kept for the mark
+    Step* _limit = _room.items + kRoom - 1;  // after the last step
+    Step* _head = _room.items;               // the waiting chain steps are [_head, _end), the mark at _end
+    Step* _end = _room.items;
     std::uint64_t _arrivals = 0;
+    Check _check[2];             // the no-move check and the hint
+    double _checksDue = kNever;  // the earlier of the two
+    double _first = kNever;      // the earliest due time of all
 };
 
 }  // namespace kelvo

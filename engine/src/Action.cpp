@@ -42,16 +42,14 @@ double ActionInstant::step(double dt) {
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
-    finished_ = false;
+    done_ = false;
 }
 
-bool ActionInterval::isDone() const { return finished_; }
-
 double ActionInterval::step(double dt) {
-    if (finished_) return dt;
+    if (done_) return dt;
     elapsed_ += dt;
     if (elapsed_ + kEpsilon >= duration_) {
-        finished_ = true;
+        done_ = true;
         const double left = std::max(0.0, elapsed_ - duration_);
         elapsed_ = duration_;
         update(1.0f);
@@ -248,6 +246,8 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
         total += a->duration();
     }
     s->setDuration(total);
+    s->inner_ = s->actions_.empty() ? nullptr : s->actions_.front();
+    s->done_ = s->actions_.empty();
     return autoreleased(s);
 }
 
@@ -259,28 +259,29 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
+    inner_ = actions_.empty() ? nullptr : actions_.front();
+    done_ = actions_.empty();
 }
-
-bool Sequence::isDone() const { return current_ >= actions_.size(); }
 
 double Sequence::step(double dt) {
     RefPtr<Sequence> keep(this);  // a call-back may stop this very sequence
     double left = dt;
-    while (current_ < actions_.size()) {
-        Action* a = actions_[current_];
+    while (inner_ != nullptr) {
+        Action* a = inner_;  // actions_[current_], kept on the sequence so that a step reads no list
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
         }
         left = a->step(left);
-        if (current_ >= actions_.size()) break;  // stopped from inside the call-back
+        if (inner_ == nullptr) break;  // stopped from inside the call-back
         if (!a->isDone()) return 0;
         a->stop();
         ++current_;
         currentStarted_ = false;
+        inner_ = current_ < actions_.size() ? actions_[current_] : nullptr;
     }
     elapsed_ = duration_;
-    finished_ = true;
+    done_ = true;
     return left;
 }
 
@@ -288,6 +289,8 @@ void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
     current_ = actions_.size();
     currentStarted_ = false;
+    inner_ = nullptr;
+    done_ = true;
 }
 
 Action* Sequence::clone() const {
@@ -315,10 +318,10 @@ void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     stopped_ = false;
     if (current_) current_->release();
-    current_ = nullptr;
+    current_ = inner_ = nullptr;
     if (!original_) return;
     instantRound_ = original_->duration() <= kEpsilon;
-    current_ = original_->clone();
+    current_ = inner_ = original_->clone();
     current_->retain();
     current_->startWithTarget(target);
 }
@@ -351,6 +354,7 @@ Repeat* Repeat::create(Action* action, unsigned times) {
     r->original_ = action;
     if (action) action->retain();
     r->times_ = times;
+    r->done_ = !action || times == 0;
     r->setDuration(action ? action->duration() * times : 0);
     return autoreleased(r);
 }
@@ -362,19 +366,18 @@ Repeat::~Repeat() {
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    done_ = 0;
+    rounds_ = 0;
+    done_ = !original_ || times_ == 0;
     stopped_ = false;
     currentStarted_ = false;
 }
-
-bool Repeat::isDone() const { return !original_ || done_ >= times_; }
 
 double Repeat::step(double dt) {
     RefPtr<Repeat> keep(this);
     double left = dt;
     while (!isDone()) {
         if (!current_) {
-            current_ = original_->clone();
+            current_ = inner_ = original_->clone();
             current_->retain();
             current_->startWithTarget(target_);
         } else if (!currentStarted_) {
@@ -386,9 +389,8 @@ double Repeat::step(double dt) {
         if (!current_->isDone()) return 0;
         current_->stop();
         currentStarted_ = false;
-        ++done_;
+        done_ = ++rounds_ >= times_;
     }
-    finished_ = true;
     return left;
 }
 

@@ -1,12 +1,29 @@
 // The action manager: steps every running action once per frame and retires finished ones.
 #include "sprig/ActionManager.h"
 
-#include <algorithm>
-
 #include "sprig/Action.h"
 #include "sprig/Node.h"
 
 namespace sprig {
+
+// Held while a call walks or changes the entries: the outermost one, when it ends outside an update, releases what
+// was retired and compacts the array once most of it is dead.
+class ActionManager::Busy {
+public:
+    explicit Busy(ActionManager& m) : m_(m) { ++m_.depth_; }
+    ~Busy() {
+        if (m_.depth_ == 1 && !m_.updating_) {
+            m_.releaseRetired();
+            if (m_.deadCount_ > 16 && m_.deadCount_ * 2 > m_.entries_.size()) m_.sweep();
+        }
+        --m_.depth_;
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    ActionManager& m_;
+};
 
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAll(); }
@@ -14,86 +31,176 @@ ActionManager::~ActionManager() { removeAll(); }
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
-    entries_.push_back({action, target, paused, false, !updating_});
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({action, target, kNone, paused, false, !updating_});
+    if (target->lastAction_ == kNone) {
+        target->firstAction_ = index;
+    } else {
+        entries_[target->lastAction_].next = index;
+    }
+    target->lastAction_ = index;
     action->startWithTarget(target);
 }
 
-void ActionManager::removeAction(Action* action) {
-    for (auto& e : entries_) {
-        if (!e.dead && e.action == action) {
-            e.dead = true;
-            e.action->stop();
-        }
+void ActionManager::kill(std::uint32_t index) {
+    Entry& e = entries_[index];
+    if (e.dead) return;  // removeAll, called from a stop, reached it first
+    Action* action = e.action;
+    e.dead = true;
+    e.action = nullptr;
+    e.next = kNone;
+    ++deadCount_;
+    retired_.push_back(action);
+    action->stop();  // may start or stop other actions: `e` is not used past here
+}
+
+void ActionManager::unlinkAndKill(std::uint32_t index) {
+    Node* target = entries_[index].target;
+    std::uint32_t before = kNone;
+    for (std::uint32_t i = target->firstAction_; i != index; i = entries_[i].next) {
+        ++examined_;
+        before = i;
     }
-    if (!updating_) sweep();
+    const std::uint32_t after = entries_[index].next;
+    if (before == kNone) {
+        target->firstAction_ = after;
+    } else {
+        entries_[before].next = after;
+    }
+    if (target->lastAction_ == index) target->lastAction_ = before;
+    kill(index);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->getTarget()) return;
+    Busy busy(*this);
+    Node* target = action->getTarget();
+    for (std::uint32_t i = target->firstAction_; i != kNone;) {
+        ++examined_;
+        const std::uint32_t next = entries_[i].next;
+        if (entries_[i].action == action) unlinkAndKill(i);
+        i = next;
+    }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto& e : entries_) {
-        if (!e.dead && e.target == target) {
-            e.dead = true;
-            e.action->stop();
-        }
+    if (!target || target->firstAction_ == kNone) return;
+    Busy busy(*this);
+    // The chain is taken off the node first: an action's stop may start new ones on it, which belong to a new chain.
+    std::uint32_t i = target->firstAction_;
+    target->firstAction_ = target->lastAction_ = kNone;
+    while (i != kNone) {
+        ++examined_;
+        const std::uint32_t next = entries_[i].next;
+        kill(i);
+        i = next;
     }
-    if (!updating_) sweep();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : entries_) {
-        if (!e.dead && e.target == target && e.action->getTag() == tag) {
-            e.dead = true;
-            e.action->stop();
+    if (!target) return;
+    Busy busy(*this);
+    for (std::uint32_t i = target->firstAction_; i != kNone; i = entries_[i].next) {
+        ++examined_;
+        if (entries_[i].action->getTag() == tag) {
+            unlinkAndKill(i);
             break;
         }
     }
-    if (!updating_) sweep();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const auto& e : entries_)
-        if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action;
+    if (!target) return nullptr;
+    for (std::uint32_t i = target->firstAction_; i != kNone; i = entries_[i].next) {
+        ++examined_;
+        if (entries_[i].action->getTag() == tag) return entries_[i].action;
+    }
     return nullptr;
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return !e.dead && e.target == target; }));
+    std::size_t n = 0;
+    if (!target) return n;
+    for (std::uint32_t i = target->firstAction_; i != kNone; i = entries_[i].next) {
+        ++examined_;
+        ++n;
+    }
+    return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    for (auto& e : entries_)
-        if (e.target == target) e.paused = true;
+    for (std::uint32_t i = target->firstAction_; i != kNone; i = entries_[i].next) {
+        ++examined_;
+        entries_[i].paused = true;
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    for (auto& e : entries_)
-        if (e.target == target) e.paused = false;
+    for (std::uint32_t i = target->firstAction_; i != kNone; i = entries_[i].next) {
+        ++examined_;
+        entries_[i].paused = false;
+    }
 }
 
 void ActionManager::removeAll() {
-    for (auto& e : entries_) {
-        if (!e.dead) {
-            e.dead = true;
-            e.action->stop();
-        }
+    Busy busy(*this);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.dead) continue;
+        ++examined_;
+        e.target->firstAction_ = e.target->lastAction_ = kNone;
+        kill(i);
     }
-    if (!updating_) sweep();
+}
+
+void ActionManager::releaseRetired() {
+    // In the order retired; a release may retire more, which this loop reaches too.
+    for (std::size_t k = 0; k < retired_.size(); ++k) retired_[k]->release();
+    retired_.clear();
 }
 
 void ActionManager::sweep() {
-    // Entries are taken out before they are destroyed: destroying an action may release nodes whose cleanup
-    // comes back here.
-    std::vector<Action*> dead;
-    auto kept = entries_.begin();
-    for (auto& e : entries_) {
-        if (e.dead) {
-            dead.push_back(e.action);
+    std::size_t kept = 0;
+    for (Entry& e : entries_)
+        if (!e.dead) entries_[kept++] = e;
+    entries_.resize(kept);
+    deadCount_ = 0;
+    for (Entry& e : entries_) e.target->firstAction_ = e.target->lastAction_ = kNone;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.next = kNone;
+        if (e.target->lastAction_ == kNone) {
+            e.target->firstAction_ = i;
         } else {
-            *kept++ = e;
+            entries_[e.target->lastAction_].next = i;
         }
+        e.target->lastAction_ = i;
     }
-    entries_.erase(kept, entries_.end());
-    for (Action* a : dead) a->release();
+}
+
+void ActionManager::readAhead(std::size_t i) const {
+    // With thousands running, an entry's action, its node and the actions it steps into are seldom in the cache.
+    // Each is asked for from memory some entries before it is stepped, one link of the chain at a time: the action
+    // sixteen entries on, the one it steps into ten on (its own line has arrived by then), the next five on, so
+    // that stepping the entries between hides every wait. An action takes two lines; a node's first holds what a
+    // step changes.
+    const auto fetch = [](const Action* a) {
+        __builtin_prefetch(a);
+        __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+    };
+    const std::size_t n = entries_.size();
+    if (i + 16 < n) {
+        if (const Action* a = entries_[i + 16].action) fetch(a);
+        __builtin_prefetch(entries_[i + 16].target);
+    }
+    if (i + 10 < n) {
+        const Action* a = entries_[i + 10].action;
+        if (a && a->inner()) fetch(a->inner());
+    }
+    if (i + 5 < n) {
+        const Action* a = entries_[i + 5].action;
+        if (a && a->inner() && a->inner()->inner()) fetch(a->inner()->inner());
+    }
 }
 
 void ActionManager::update(double dtIn) {
@@ -103,13 +210,7 @@ void ActionManager::update(double dtIn) {
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         // Entries are only swept once the outer update is over, so index i names this entry all through its step,
         // even if the list grows meanwhile (an action started from a call-back) and moves.
-        // The action and node a few entries on are asked for from memory now: with thousands running, each is
-        // seldom in the cache, and stepping these few hides the wait.
-        constexpr std::size_t kAhead = 4;
-        if (i + kAhead < entries_.size()) {
-            __builtin_prefetch(entries_[i + kAhead].action);
-            __builtin_prefetch(entries_[i + kAhead].target);
-        }
+        readAhead(i);
         Entry& e = entries_[i];
         if (e.dead || e.paused) continue;
         double dt = dtIn;
@@ -118,18 +219,20 @@ void ActionManager::update(double dtIn) {
             dt = 0;
         }
         Action* action = e.action;
-        RefPtr<Node> keepTarget(e.target);  // a call-back may remove the node that runs it
-        RefPtr<Action> keepAction(action);
+        // A call-back may remove the node that runs it. The action itself needs no hold: its entry's reference
+        // lasts until the update is over.
+        RefPtr<Node> keepTarget(e.target);
         action->step(dt);
-        Entry& after = entries_[i];  // the step may have moved the list
-        if (!after.dead && action->isDone()) {
-            after.dead = true;
-            action->stop();
-        }
+        if (!entries_[i].dead && action->isDone()) unlinkAndKill(static_cast<std::uint32_t>(i));
     }
     if (outer) {
         updating_ = false;
-        sweep();
+        if (depth_ == 0) {
+            ++depth_;  // removals from the releases wait for this drain
+            if (deadCount_ > 0) sweep();
+            releaseRetired();
+            --depth_;
+        }
     }
 }
 

@@ -269,6 +269,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
     RefPtr<Node> keep(this);
     const AffineTransform toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = opacity_ * parentOpacity / 255;
+    if (children_.empty()) {  // most nodes drawn (sprites) are leaves: no list of children to walk
+        draw(renderer, toWorld);
+        return;
+    }
+    visitWithChildren(renderer, toWorld);
+}
+
+void Node::visitWithChildren(Renderer& renderer, const AffineTransform& toWorld) {
     sortChildren();
     // The children as they were when the visit began (drawing one may remove another), in a list kept per depth
     // of the tree so that a steady frame reuses its capacity instead of allocating.
@@ -286,6 +294,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, int p
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
+            __builtin_prefetch(next + 191);  // a sprite's last fields, which may start a fourth line
         }
     };
     ++visitDepth;

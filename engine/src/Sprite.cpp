@@ -76,12 +76,31 @@ std::optional<Rect> Sprite::dumpRect() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (!texture_ || rect_.width <= 0 || rect_.height <= 0) return;
-    const float w = getContentSize().width, h = getContentSize().height;
+    const Size& size = getContentSize();
+    const float w = size.width, h = size.height;
+    const Color3B c = getColor();
+    const Color4B color{c.r, c.g, c.b, static_cast<std::uint8_t>(getDisplayedOpacity())};
+    const BlendMode blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
+    if (toWorld.b == 0 && toWorld.c == 0 && fillSides_ == 0) {
+        // Neither turned nor sheared: the picture is a rectangle along the window's axes.
+        TexturedRect r;
+        r.texture = texture_;
+        r.source = rect_;
+        r.x = toWorld.tx;
+        r.y = toWorld.ty;
+        r.width = toWorld.a * w;
+        r.height = toWorld.d * h;
+        r.flipX = flipX_;
+        r.flipY = flipY_;
+        r.color = color;
+        r.blend = blend;
+        renderer.drawTexturedRect(r);
+        return;
+    }
     TexturedQuad q;
     q.texture = texture_;
-    const Color3B c = getColor();
-    q.color = {c.r, c.g, c.b, static_cast<std::uint8_t>(getDisplayedOpacity())};
-    q.blend = additive_ ? BlendMode::Additive : BlendMode::Alpha;
+    q.color = color;
+    q.blend = blend;
     // The picture (or the part `source` of it) over the sprite's own rectangle `box`, mirrored when asked.
     auto drawPart = [&](const Rect& source, const Rect& box, bool mirrorX) {
         q.source = source;

@@ -25,20 +25,38 @@ def cells_of(b):
 
 
 class Steps(unittest.TestCase):
-    def test_easier_offers_a_special_of_each_kind_up_to_the_band_cap_beside_grown_cells(self):
-        # Level 50 may hold twelve line candies or bombs; one of each kind is offered per step, then grown boards.
+    def test_easier_offers_a_special_of_each_kind_up_to_the_band_cap_beside_layers_and_grown_cells(self):
+        # Level 50 may hold twelve specials: one more of each kind is offered per step (written as the tool's own
+        # + tokens beside the board's), then starting layers, then grown boards.
         b = board(50, "rect 9 9 cut:4,0,1,9", ["H2", "B1"])
         offered = list(tl.easier(b))
-        self.assertEqual([c.specials for c in offered[:3]], [["B1", "H3"], ["B1", "H2", "V1"], ["B2", "H2"]])
-        self.assertTrue(offered[3:] and all(c.specials == ["H2", "B1"] for c in offered[3:]))
-        full = board(50, "rect 9 9 cut:4,0,1,9", ["H6", "V5", "B1"])
-        grown = list(tl.easier(full))
-        self.assertTrue(grown)
+        self.assertEqual([c.specials for c in offered[:4]],
+                         [["B1", "H2", "+H1"], ["B1", "H2", "+V1"], ["B1", "+B1", "H2"], ["+C1", "B1", "H2"]])
+        layered = [c for c in offered[4:] if c.layer() is not None]
+        self.assertEqual(len(layered), tl.LAYER_CHOICES)
+        self.assertTrue(all(c.shape == b.shape for c in layered))
+        grown = [c for c in offered[4:] if c.layer() is None]
+        self.assertTrue(grown and all(c.specials == ["H2", "B1"] for c in grown))
         for g in grown:
-            added = cells_of(g) - cells_of(full)
+            added = cells_of(g) - cells_of(b)
             self.assertTrue(added and all((8 - x, y) in added for x, y in added), g.header())
-        # Up to level 10 no special is added, and a full rectangle has nowhere to grow.
-        self.assertEqual(list(tl.easier(board(8, "rect 9 9"))), [])
+        # Up to level 10 no special is added, and a full rectangle has nowhere to grow: only layers are left.
+        self.assertTrue(all(c.layer() is not None for c in tl.easier(board(8, "rect 9 9"))))
+
+    def test_at_the_cap_an_added_special_gives_way_to_a_colour_bomb_and_the_own_ones_stay(self):
+        full = board(50, "rect 9 9", ["H2", "+H4", "+B6"])
+        traded = [c.specials for c in tl.easier(full) if c.layer() is None][:2]
+        self.assertEqual(traded, [["+C1", "+B6", "H2", "+H3"], ["+C1", "+B5", "H2", "+H4"]])
+        # Three colour bombs are the most; none before level 21.
+        self.assertFalse([c for c in tl.easier(board(50, "rect 9 9", ["+C3", "H2", "+H7"])) if "C" in str(c.counts())
+                          and c.counts()["C"] > 3])
+        self.assertNotIn("C", str([c.specials for c in tl.easier(board(18, "rect 9 9", ["H1"]))]))
+        # Harder first drops one of the tool's specials of each kind, never the board's own.
+        fewer = [c.specials for c in tl.harder(board(50, "rect 9 9", ["+C1", "H2", "+H1"]))][:2]
+        self.assertEqual(fewer, [["H2", "+H1"], ["+C1", "H2"]])
+        self.assertEqual([c for c in tl.harder(board(50, "rect 9 9", ["H2"])) if c.counts() != {"H": 2}], [])
+        with self.assertRaises(ValueError):
+            board(50, "rect 9 9", ["H2"]).set_counts({"H": 1})
 
     def test_with_keep_notches_grown_cells_never_close_a_notch(self):
         # Grown as far as it goes, each notch keeps at least half its holes: the cross's 2 x 2 corners lose two
@@ -47,7 +65,7 @@ class Steps(unittest.TestCase):
         for level, shape, most in ((21, "cross 9 9 5", {4: 2}), (37, "rect 9 9 cut:4,0,1,1", {1: 0}),
                                    (41, "rect 9 9 cut:4,0,1,9", {9: 4})):
             b = board(level, shape, ["H16"])
-            while (grown := next(tl.easier(b, keep_notches=True), None)) is not None:
+            while (grown := next((c for c in tl.easier(b, keep_notches=True) if c.layer() is None), None)):
                 b = grown
             drawn = tl.drawn_rows(b)
             rows = tl.ml.build_rows(b.entry())
@@ -79,11 +97,35 @@ class Steps(unittest.TestCase):
         candidates = list(tl.harder(b))
         self.assertTrue(candidates)
         for c in candidates:
+            if c.layer() is not None:
+                self.assertEqual((c.shape, c.counts()), (b.shape, {"B": 1}))
+                continue
             cut = cells_of(b) - cells_of(c)
             self.assertTrue(cut and all((8 - x, y) in cut for x, y in cut), c.header())
             self.assertEqual(c.specials, ["B1"])
         capped = board(40, "rect 9 9 " + " ".join(f"hole:{x},4" for x in range(tl.MOST_HOLES)))
-        self.assertEqual(list(tl.harder(capped)), [])
+        self.assertTrue(all(c.layer() is not None for c in tl.harder(capped)))
+
+
+class Generator(unittest.TestCase):
+    def candies(self, level, shape, specials):
+        b = board(level, shape, specials)
+        rows = tl.ml.build_rows(b.entry())
+        return rows, tl.ml.place_candies(level, rows, b.specials)[0]
+
+    def test_a_layer_fills_every_free_cell_without_a_ready_made_run_and_the_same_from_the_same_seed(self):
+        rows, candy = self.candies(40, "rect 9 9 hole:4,4", ["B2", "+C1", "layer:7"])
+        h, w = len(rows), len(rows[0])
+        self.assertTrue(all(candy[y][x] for y in range(h) for x in range(w) if rows[y][x] != "."))
+        self.assertEqual(candy[4][4], 0)
+        self.assertFalse(any(tl.ml.makes_run(candy, x, y, w, h) for y in range(h) for x in range(w) if candy[y][x]))
+        self.assertEqual(candy, self.candies(40, "rect 9 9 hole:4,4", ["B2", "+C1", "layer:7"])[1])
+        self.assertNotEqual(candy, self.candies(40, "rect 9 9 hole:4,4", ["B2", "+C1", "layer:8"])[1])
+
+    def test_the_tools_specials_land_where_the_same_merged_count_would(self):
+        # The maps written before the tool marked its own specials stay byte for byte the same.
+        self.assertEqual(self.candies(60, "rect 8 9", ["B1", "+B1", "H1", "+H3", "V1", "+V2"]),
+                         self.candies(60, "rect 8 9", ["B2", "H4", "V3"]))
 
 
 class FakeSimulator:
@@ -145,6 +187,31 @@ class CrossingWalk(unittest.TestCase):
         self.assertEqual(sum(1 for t in holes if t.endswith(",4")), 2, best.header())
         self.assertEqual(len(holes), 4, best.header())
         self.assertAlmostEqual(rate, 0.60)
+
+
+class LuckySimulator:
+    """Each hole takes 5 points off 90 %; a starting layer on a board without holes reads as 40 % from seed 1 only
+    (a lucky figure), and does nothing from seed 2."""
+
+    def __init__(self, seed):
+        self.seed = seed
+
+    def pass_rate(self, b):
+        holes = len(tl.mine(b, "hole:"))
+        if b.layer() is not None and not holes and self.seed == 1:
+            return 0.40
+        return 0.9 - 0.05 * holes
+
+
+class ConfirmedWalk(unittest.TestCase):
+    def test_a_board_lucky_from_one_seed_only_is_not_kept(self):
+        start = board(40, "rect 9 9")
+        best, rate, _ = tl.tune(start, LuckySimulator(1), tolerance=0.02, want=0.40, choices=60)
+        self.assertIsNotNone(best.layer())
+        best, rate, _ = tl.tune(start, LuckySimulator(1), tolerance=0.02, want=0.40, choices=60,
+                                confirm=LuckySimulator(2))
+        self.assertIsNone(best.layer(), best.header())
+        self.assertAlmostEqual(rate, 0.40)
 
 
 class Wanted(unittest.TestCase):

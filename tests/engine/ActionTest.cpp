@@ -199,5 +199,48 @@ TEST_F(Actions, ProgressToDrivesAProgressTargetAndIgnoresOtherNodes) {
     EXPECT_EQ(layer->getNumberOfRunningActions(), 0u);
 }
 
+// Entering, querying and tearing down many running nodes looks only at each node's own actions, and a node that
+// stays keeps its actions (found by tag, counted, stepping) once the array is compacted around it.
+TEST_F(Actions, OneNodesActionsCostWhatThatNodeRuns) {
+    constexpr int kNodes = 3000, kTag = 7;
+    Layer* layer = runLayer();
+    ActionManager& actions = Director::getInstance().getActionManager();
+    auto runTwo = [&](Node* n) {
+        n->runAction(RepeatForever::create(MoveBy::create(1, {10, 0})));
+        n->runAction(DelayTime::create(100))->setTag(kTag);
+    };
+    Node* stays = CountedNode::create();
+    runTwo(stays);
+    layer->addChild(stays);
+    Node* holder = Node::create();
+    for (int i = 0; i < kNodes; ++i) {
+        Node* n = CountedNode::create();
+        runTwo(n);
+        holder->addChild(n);
+    }
+    auto examinedBy = [&](auto&& step) {
+        const std::size_t before = actions.entriesExamined();
+        step();
+        return actions.entriesExamined() - before;
+    };
+    const std::size_t actionsRun = 2 * kNodes;
+    EXPECT_LE(examinedBy([&] { layer->addChild(holder); }), 2 * actionsRun);  // every node resumed
+    frames(1);
+    Node* middle = holder->getChildren()[kNodes / 2];
+    EXPECT_LE(examinedBy([&] {
+                  EXPECT_NE(middle->getActionByTag(kTag), nullptr);
+                  EXPECT_EQ(middle->getNumberOfRunningActions(), 2u);
+                  middle->stopActionByTag(kTag);
+              }),
+              8u);
+    EXPECT_LE(examinedBy([&] { holder->removeFromParentAndCleanup(true); }), 4 * actionsRun);
+    EXPECT_EQ(CountedNode::live, 1);
+    EXPECT_NE(stays->getActionByTag(kTag), nullptr);
+    EXPECT_EQ(stays->getNumberOfRunningActions(), 2u);
+    const float x = stays->getPositionX();
+    frames(6);
+    EXPECT_NEAR(stays->getPositionX(), x + 1, 1e-3);
+}
+
 }  // namespace
 }  // namespace sprig::test

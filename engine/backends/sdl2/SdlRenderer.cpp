@@ -16,6 +16,7 @@ namespace {
 struct GpuTexture {
     SDL_Texture* texture = nullptr;
     std::shared_ptr<bool> rendererAlive;
+    float width = 0, height = 0;  // the picture's, so that a sprite's draw need not read the Texture
     // The texture's modulation and blending as last set, so that a run of sprites alike sets them once.
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     Color4B modulation{255, 255, 255, 255};
@@ -36,6 +37,10 @@ void applyState(GpuTexture& gpu, SDL_BlendMode blend, Color4B modulation) {
 }
 
 bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
+
+SDL_Rect texelRect(const Rect& s) {
+    return {static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width), static_cast<int>(s.height)};
+}
 
 void destroyGpuTexture(void* data) {
     auto* gpu = static_cast<GpuTexture*>(data);
@@ -100,7 +105,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     // The backend slot is the engine's cache for device copies; it is not part of the picture's value, and
     // neither are the decoded pixels, which the device copy now holds (a picture file decodes again if asked).
     auto* mutableTexture = const_cast<Texture*>(texture);
-    mutableTexture->setBackendData(new GpuTexture{t, alive_}, destroyGpuTexture);
+    mutableTexture->setBackendData(new GpuTexture{t, alive_, static_cast<float>(w), static_cast<float>(h)},
+                                   destroyGpuTexture);
     if (t != nullptr) mutableTexture->releasePixels();
     return t;
 }
@@ -142,17 +148,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
                          std::isfinite(c.tl.y);
     if (upright && whole(s.x) && whole(s.y) && whole(s.width) && whole(s.height)) {
         applyState(gpu, blend, q.color);
-        const SDL_Rect from{static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.width),
-                            static_cast<int>(s.height)};
-        const float left = std::min(c.bl.x, c.br.x), top = std::max(c.bl.y, c.tl.y);
-        const SDL_FRect to{left * scaleX_, (screen_.height - top) * scaleY_, std::fabs(c.br.x - c.bl.x) * scaleX_,
-                           std::fabs(c.tl.y - c.bl.y) * scaleY_};
-        const int flip = (c.br.x < c.bl.x ? SDL_FLIP_HORIZONTAL : 0) | (c.tl.y < c.bl.y ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0) {
-            SDL_RenderCopyF(renderer_, t, &from, &to);
-        } else {
-            SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        }
+        const SDL_Rect from = texelRect(s);
+        copy(t, &from, c.bl.x, c.br.x, c.bl.y, c.tl.y);
         return;
     }
     // Turned or sheared (particles): two triangles with the colour on the corners, the texture unmodulated.
@@ -161,6 +158,49 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& q) {
     indices_.clear();
     addCorners(q);
     SDL_RenderGeometry(renderer_, t, vertices_.data(), 4, indices_.data(), 6);
+}
+
+void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* from, float x0, float x1, float y0, float y1) {
+    const float left = std::min(x0, x1), top = std::max(y0, y1);
+    const SDL_FRect to{left * scaleX_, (screen_.height - top) * scaleY_, std::fabs(x1 - x0) * scaleX_,
+                       std::fabs(y1 - y0) * scaleY_};
+    const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) {
+        SDL_RenderCopyF(renderer_, t, from, &to);
+    } else {
+        SDL_RenderCopyExF(renderer_, t, from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+namespace {
+// Out of line, so that the common copy below keeps a small frame.
+[[gnu::noinline]] void drawAsQuad(Renderer& renderer, const TexturedRect& r) { renderer.drawTexturedQuad(r.quad()); }
+}  // namespace
+
+void SdlRenderer::drawTexturedRect(const TexturedRect& r) {
+    // A sprite whose picture is already on this renderer, at a finite place, of whole texels (nearly every one, and
+    // most show the whole picture, which SDL copies without clipping a source rectangle): copied straight away.
+    // Anything else goes the general quad's way.
+    auto* gpu = r.texture != nullptr ? static_cast<GpuTexture*>(r.texture->getBackendData()) : nullptr;
+    const Rect& s = r.source;
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    // One sum is finite only if every corner is (a huge one that overflows merely takes the general way).
+    if (gpu == nullptr || gpu->rendererAlive != alive_ || gpu->texture == nullptr ||
+        !std::isfinite((r.x + x1) + (r.y + y1))) {
+        drawAsQuad(*this, r);
+        return;
+    }
+    const bool wholePicture = s.x == 0 && s.y == 0 && s.width == gpu->width && s.height == gpu->height;
+    if (!wholePicture && !(whole(s.x) && whole(s.y) && whole(s.width) && whole(s.height))) {
+        drawAsQuad(*this, r);
+        return;
+    }
+    applyState(*gpu, r.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, r.color);
+    SDL_Rect part{};
+    if (!wholePicture) part = texelRect(s);
+    // The corners as the quad would hold them: mirroring swaps the ends of a side.
+    copy(gpu->texture, wholePicture ? nullptr : &part, r.flipX ? x1 : r.x, r.flipX ? r.x : x1, r.flipY ? y1 : r.y,
+         r.flipY ? r.y : y1);
 }
 
 void SdlRenderer::addCorners(const TexturedQuad& q) {

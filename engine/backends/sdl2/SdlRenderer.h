@@ -29,6 +29,7 @@ public:
 
     void beginFrame(Color4B clearColor) override;
     void drawTexturedQuad(const TexturedQuad& quad) override;
+    void drawTexturedRect(const TexturedRect& rect) override;
     void drawTexturedQuads(const TexturedQuad* quads, std::size_t count) override;
     void fillQuad(const Quad& corners, Color4B color) override;
     void endFrame() override;
@@ -38,6 +39,9 @@ public:
 private:
     SDL_Texture* textureFor(const Texture* texture);
     SDL_Vertex vertex(Vec2 point, Color4B color, float u, float v) const;
+    // One copy of the texels `from` (null: the whole picture) to the window rectangle from `left` to `right`,
+    // `bottom` to `top` in points (each pair in either order: reversed, the picture is mirrored on that axis).
+    void copy(SDL_Texture* texture, const SDL_Rect* from, float left, float right, float bottom, float top);
     // Appends the quad's two triangles to the batch.
     void addCorners(const TexturedQuad& quad);
 

@@ -22,7 +22,8 @@ public:
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds; returns the unused time.
     virtual double step(double dt) = 0;
-    virtual bool isDone() const = 0;
+    // A flag each kind of action keeps, not a call: the manager and every sequence and repeat ask it every step.
+    bool isDone() const { return done_; }
     // Called when the action is removed from its target, finished or not.
     virtual void stop();
     virtual double duration() const { return 0; }
@@ -32,29 +33,29 @@ public:
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // The action this one steps into (a sequence's current action, a repeat's round), or null. The action manager
+    // reads a chain of these a few entries ahead of stepping it, so that it is in the cache by then.
+    Action* inner() const { return inner_; }
 
 protected:
-    Node* target_ = nullptr;  // not owned: a node stops its actions before it goes away
+    Node* target_ = nullptr;   // not owned: a node stops its actions before it goes away
+    Action* inner_ = nullptr;  // owned (retained) by the subclass that sets it
     int tag_ = kInvalidTag;
+    bool done_ = false;
 };
 
 // An action that happens at once (call-backs); it is done after its first step and uses none of the time.
 class ActionInstant : public Action {
 public:
     double step(double dt) override;
-    bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     virtual void execute() = 0;
-
-private:
-    bool done_ = false;
 };
 
 // An action spread over `duration` seconds; update(t) is called with the progress t in [0, 1].
 class ActionInterval : public Action {
 public:
     double step(double dt) override;
-    bool isDone() const override;
     void startWithTarget(Node* target) override;
     double duration() const override { return duration_; }
     double elapsed() const { return elapsed_; }
@@ -64,7 +65,6 @@ protected:
     void setDuration(double d) { duration_ = d > 0 ? d : 0; }
     double duration_ = 0;
     double elapsed_ = 0;
-    bool finished_ = false;
 };
 
 class MoveTo : public ActionInterval {
@@ -226,15 +226,16 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override;
     void stop() override;
     void update(float) override {}
     Action* clone() const override;
 
 private:
+    // What a step reads first, next to the base's fields: the current action is the base's inner_ (null once the
+    // sequence is over or stopped), so a steady step touches neither the list nor the index.
+    bool currentStarted_ = false;
     std::vector<Action*> actions_;  // retained
     std::size_t current_ = 0;
-    bool currentStarted_ = false;
 };
 
 // Restarts its action whenever it ends, carrying the left-over time; never done. An inner action of no duration
@@ -245,7 +246,6 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override { return false; }
     void stop() override;
     Action* clone() const override;
 
@@ -263,7 +263,6 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override;
     void stop() override;
     void update(float) override {}
     Action* clone() const override;
@@ -273,7 +272,7 @@ private:
     Action* current_ = nullptr;  // one copy of the action, started again for every round
     bool currentStarted_ = false;
     unsigned times_ = 1;
-    unsigned done_ = 0;
+    unsigned rounds_ = 0;
     bool stopped_ = false;
 };
 

@@ -171,6 +171,8 @@ private:
     void insertChild(Node* child, int z);
     void sortChildren() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    // visit's part for a node with children, out of line so that a leaf's visit stays small.
+    void visitWithChildren(Renderer& renderer, const AffineTransform& toWorld);
 
     Vec2 position_;
     Vec2 anchor_;
@@ -190,6 +192,9 @@ private:
     mutable bool childrenDirty_ = false;
     bool running_ = false;
     void* userData_ = nullptr;
+    // The action manager's chain of this node's running actions: its first and last entry (none: UINT32_MAX).
+    friend class ActionManager;
+    std::uint32_t firstAction_ = UINT32_MAX, lastAction_ = UINT32_MAX;
 };
 
 // The root of a screen. Placed by its lower-left corner, content size = the visible size.

@@ -172,8 +172,15 @@ def place_candies(level, rows, specials):
     playable = [(x, y) for y in range(h) for x in range(w) if rows[y][x] != "."]
     taken = {(x, y) for x, y, _ in wanted}
     counts = []
+    layer = None
     for tok in specials:
-        m = re.match(r"^([HVBC])(\d+)$", tok)
+        m = re.match(r"^\+?([HVBC])(\d+)$", tok)
+        layer_seed = re.match(r"^layer:(\d+)$", tok)
+        if layer_seed:
+            if layer is not None:
+                raise LevelError("more than one layer: token")
+            layer = int(layer_seed.group(1))
+            continue
         if not m:
             raise LevelError(f"unknown special '{tok}'")
         counts.append((m.group(1), int(m.group(2))))
@@ -211,7 +218,28 @@ def place_candies(level, rows, specials):
                 break
         else:
             raise LevelError(f"no colour for the special at ({x}, {y}) avoids a ready-made run")
-    return candy, bool(wanted)
+    if layer is not None:
+        fill_layer(candy, rows, layer)
+    return candy, bool(wanted) or layer is not None
+
+
+def fill_layer(candy, rows, seed):
+    """A starting layer: every playable cell still empty gets a plain candy drawn from its own generator (seeded
+    by the layer: token, so one board's layer is the same on every attempt), never one that lines up three."""
+    h, w = len(rows), len(rows[0])
+    rng = random.Random(seed)
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x] == "." or candy[y][x]:
+                continue
+            colours = list(range(6))
+            rng.shuffle(colours)
+            for c in colours:
+                candy[y][x] = FIRST + c
+                if not makes_run(candy, x, y, w, h):
+                    break
+            else:
+                raise LevelError(f"no colour for the layer's candy at ({x}, {y}) avoids a ready-made run")
 
 
 # ---- checks the game relies on ----

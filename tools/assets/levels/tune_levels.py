@@ -2,18 +2,21 @@
 """Tunes the level boards in levels.txt toward the wanted pass rate of wanted.txt.
 
 Usage: tune_levels.py KELVO --policy POLICY [--wanted FILE] [--levels A-B,C,...] [--runs N] [--jobs J]
-                      [--choices C] [--tolerance P] [--keep-notches] [--write]
+                      [--choices C] [--tolerance P] [--confirm-seed S] [--keep-notches] [--write]
 
 For each level it measures POLICY's pass rate (the middle player model, `--policy middle`, is what wanted.txt is
 written for) with `KELVO sim` on the board levels.txt describes, then walks one way only. A board that is too hard
-first loses holes this tool cut before, then gets pre-placed line candies and bombs (up to a cap for its band) and
-grows by mirrored pairs of cells in its notches (with --keep-notches, no notch past half its holes). A board that
-is too easy first loses cells this tool added, then gets mirrored pairs of holes, inside it and at its edge in
-turn. Each step measures a few places and goes on from the nearest; the board nearest the wanted rate on the walk
-is kept. A board on which the bot gets stuck, or that keeps reshuffling, is never chosen. The specials a board was
-drawn with, its shape entry and the level table are never changed; at most MOST_HOLES holes and MOST_CELLS cells
-are added. Without --write it prints the entries it would write; with it, levels.txt is rewritten in place (run
-regenerate.sh afterwards to remake the maps).
+first loses holes this tool cut before, then gets pre-placed line candies, bombs and colour bombs (up to a cap for
+its band; at the cap an added one may give way to a colour bomb), grows by mirrored pairs of cells in its notches
+(with --keep-notches, no notch past half its holes) or gets a starting layer of candies. A board that is too easy
+first loses cells this tool added, then specials it added, then gets mirrored pairs of holes, inside it and at its
+edge in turn, or a starting layer. Each step measures a few boards and goes on from the nearest, judged from seed 1
+and from a second seed (--confirm-seed) so that a lucky figure from one seed does not decide; the board nearest the
+wanted rate on the walk is kept. A board on which the bot gets stuck, or that keeps reshuffling, is never chosen.
+The specials a board was drawn with, its shape entry and the level table are never changed (this tool's specials
+are its + tokens); at most MOST_HOLES holes and MOST_CELLS cells are added. Without --write it prints the entries
+it would write; with it, levels.txt is rewritten in place (run scripts/rerecord.sh afterwards to remake the maps
+and what follows from them).
 
 The wanted rate per level is read from wanted.txt (levels 1-67; DESIGN.md says where the curve comes from); past
 level 67 no board reaches the fixed targets (docs/balance/table.txt writes down the arithmetic), so those levels
@@ -23,6 +26,7 @@ import argparse
 import atexit
 import csv
 import functools
+import heapq
 import itertools
 import os
 import random
@@ -87,14 +91,39 @@ class Board:
             text += " ; " + " ".join(self.specials)
         return text
 
-    def counts(self):
+    def counts(self, which="all"):
+        """Specials by kind: "all", the board's "own" (drawn with it) or those this tool "added" (+ tokens)."""
         out = {}
         for tok in self.specials:
-            out[tok[0]] = out.get(tok[0], 0) + int(tok[1:])
+            added = tok.startswith("+")
+            if tok.startswith("layer:") or (which == "own" and added) or (which == "added" and not added):
+                continue
+            kind = tok.lstrip("+")
+            out[kind[0]] = out.get(kind[0], 0) + int(kind[1:])
         return out
 
     def set_counts(self, counts):
-        self.specials = [f"{k}{counts[k]}" for k in "CBHV" if counts.get(k)]
+        """Sets the specials by kind; what exceeds the board's own is written as this tool's (+ tokens), each
+        beside the own token of its kind, so that the generator places them in the same order as a merged count."""
+        own = self.counts("own")
+        if any(counts.get(k, 0) < n for k, n in own.items()):
+            raise ValueError("a board's own specials are never taken away")
+        specials = []
+        for k in "CBHV":
+            if own.get(k):
+                specials.append(f"{k}{own[k]}")
+            if counts.get(k, 0) > own.get(k, 0):
+                specials.append(f"+{k}{counts[k] - own.get(k, 0)}")
+        self.specials = specials + [t for t in self.specials if t.startswith("layer:")]
+
+    def layer(self):
+        """The seed of the board's starting layer, or None."""
+        return next((int(t[6:]) for t in self.specials if t.startswith("layer:")), None)
+
+    def set_layer(self, seed):
+        self.specials = [t for t in self.specials if not t.startswith("layer:")]
+        if seed is not None:
+            self.specials.append(f"layer:{seed}")
 
 
 def map_text(board):
@@ -123,6 +152,30 @@ def specials_cap(level):
     if level <= 60:
         return 12
     return 16
+
+
+def colour_bombs_cap(level):
+    """How many colour bombs a board may hold after this tool adds some (within specials_cap): none while the
+    first two bands teach runs and holes, three from there on. A player meets the colour bomb from the first
+    band, made by every run of five, so a pre-placed one asks nothing new; three of them, each one swap that
+    clears one colour, a sixth of the board, still leave most of a steep target to the player's runs."""
+    return 0 if level <= 20 else 3
+
+
+# Starting layers offered at each step: seeds drawn from the level and the board, so a walk is repeatable.
+LAYER_CHOICES = 24
+
+
+def layers(board):
+    """Boards with a starting layer of plain candies (make_levels' layer:N) in place of the random first fill or
+    of the board's layer: some layers open with long runs and cascades, some with only a few short ones, so a
+    layer moves a board's pass rate either way while its cells and specials stay as they are."""
+    rng = random.Random(board.level * 7907 + len(board.shape) * 31 + len(board.specials) * 7 + (board.layer() or 0))
+    for _ in range(LAYER_CHOICES):
+        b = board.copy()
+        b.set_layer(rng.randrange(1, 1000000))
+        if map_text(b) is not None:
+            yield b
 
 
 # The most cells this tool cuts from or adds to one board, so that it keeps the outline it was drawn with.
@@ -227,52 +280,76 @@ def take_back(board, prefix):
 
 def easier(board, keep_notches=False):
     """Boards one step easier, to choose from: without a pair of holes this tool cut; else with one more line
-    candy or bomb (up to the band's cap) and grown by a mirrored pair of cells, side by side, so that the walk
-    takes whichever comes nearer. With keep_notches a cell goes only where its notch may still be rounded off."""
+    candy, bomb or colour bomb (up to the band's caps; at the cap, one this tool added traded for a colour bomb),
+    grown by a mirrored pair of cells, or with a starting layer, side by side, so that the walk takes whichever
+    comes nearer. With keep_notches a cell goes only where its notch may still be rounded off."""
     back = take_back(board, "hole:")
     if back is not None:
         yield back
         return
-    counts = board.counts()
-    if sum(counts.get(k, 0) for k in "HVB") < specials_cap(board.level):
-        for kind in "HVB":
+    counts, added = board.counts(), board.counts("added")
+    bombs_room = counts.get("C", 0) < colour_bombs_cap(board.level)
+    if sum(counts.values()) < specials_cap(board.level):
+        for kind in "HVBC" if bombs_room else "HVB":
             b = board.copy()
             more = dict(counts)
             more[kind] = more.get(kind, 0) + 1
             b.set_counts(more)
             yield b
-    if len(mine(board, "cell:")) >= MOST_CELLS:
-        return
-    rows = ml.build_rows(board.entry())
-    # Cells with the most playable neighbours first: they fill the inner corner of a notch, so the board keeps
-    # its outline longest; with keep_notches no notch loses more than half its holes.
-    yield from (b for b in mirrored_pairs(board, rows, "#", lambda r, x, y: playable_neighbours(r, x, y) or None)
-                if not keep_notches or keeps_outline(b))
+    elif bombs_room:
+        # At the cap, a line candy or bomb this tool added may give way to a colour bomb.
+        for kind in (k for k in "HVB" if added.get(k)):
+            b = board.copy()
+            traded = dict(counts)
+            traded[kind] -= 1
+            traded["C"] = traded.get("C", 0) + 1
+            b.set_counts(traded)
+            yield b
+    grown = iter(())
+    if len(mine(board, "cell:")) < MOST_CELLS:
+        rows = ml.build_rows(board.entry())
+        # Cells with the most playable neighbours first: they fill the inner corner of a notch, so the board keeps
+        # its outline longest; with keep_notches no notch loses more than half its holes.
+        grown = (b for b in mirrored_pairs(board, rows, "#", lambda r, x, y: playable_neighbours(r, x, y) or None)
+                 if not keep_notches or keeps_outline(b))
+    # Grown boards and starting layers in turn, so that a few choices a step try both.
+    for pair in itertools.zip_longest(grown, layers(board)):
+        yield from (b for b in pair if b is not None)
 
 
 def harder(board):
-    """Boards one step harder, to choose from: without a pair of cells this tool grew; else with a mirrored pair
-    of single holes, inside the board (cells whose four neighbours are playable: they break up long runs) and at
-    its edge (which changes scores less but leaves the inside whole) in turn. The specials a board was
-    drawn with stay: they are what its band teaches."""
+    """Boards one step harder, to choose from: without a pair of cells this tool grew; else with one fewer of the
+    specials this tool added, with a mirrored pair of single holes, inside the board (cells whose four neighbours
+    are playable: they break up long runs) and at its edge (which changes scores less but leaves the inside whole),
+    or with a starting layer, in turn. The specials a board was drawn with stay: they are what its band teaches."""
     back = take_back(board, "cell:")
     if back is not None:
         yield back
         return
-    if len(mine(board, "hole:")) >= MOST_HOLES:
-        return
-    rows = ml.build_rows(board.entry())
-    inside = mirrored_pairs(board, rows, ".", lambda r, x, y: 0 if playable_neighbours(r, x, y) == 4 else None)
-    edge = mirrored_pairs(board, rows, ".", lambda r, x, y: -playable_neighbours(r, x, y)
-                          if playable_neighbours(r, x, y) < 4 else None)
-    # In turn, so that a small board whose inner holes leave it without moves can still shrink at its edge.
-    for pair in itertools.zip_longest(inside, edge):
-        yield from (b for b in pair if b is not None)
+    # Fewer of the specials this tool added (never the board's own) first.
+    counts, added = board.counts(), board.counts("added")
+    for kind in (k for k in "CBHV" if added.get(k)):
+        b = board.copy()
+        fewer = dict(counts)
+        fewer[kind] -= 1
+        b.set_counts(fewer)
+        yield b
+    inside = edge = iter(())
+    if len(mine(board, "hole:")) < MOST_HOLES:
+        rows = ml.build_rows(board.entry())
+        inside = mirrored_pairs(board, rows, ".", lambda r, x, y: 0 if playable_neighbours(r, x, y) == 4 else None)
+        edge = mirrored_pairs(board, rows, ".", lambda r, x, y: -playable_neighbours(r, x, y)
+                              if playable_neighbours(r, x, y) < 4 else None)
+    # In turn, so that a small board whose inner holes leave it without moves can still shrink at its edge, and
+    # so that a few choices a step try a starting layer too.
+    for trio in itertools.zip_longest(inside, edge, layers(board)):
+        yield from (b for b in trio if b is not None)
 
 
 class Simulator:
-    def __init__(self, kelvo, runs, policy, jobs=6):
+    def __init__(self, kelvo, runs, policy, jobs=6, seed=1):
         self.kelvo = kelvo
+        self.seed = seed
         self.runs = runs
         self.policy = policy
         self.jobs = jobs
@@ -296,7 +373,8 @@ class Simulator:
             f.write(text)
         out = os.path.join(self.work, "out")
         subprocess.run([self.kelvo, "sim", "--levels", str(board.level), "--runs", str(self.runs), "--policy",
-                        self.policy, "--seed", "1", "--jobs", str(self.jobs), "--assets", self.work, "--out", out],
+                        self.policy, "--seed", str(self.seed), "--jobs", str(self.jobs), "--assets", self.work,
+                        "--out", out],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(out, "levels.csv"), newline="") as f:
             row = next(csv.DictReader(f))
@@ -317,27 +395,54 @@ def without_mine(board):
     return b
 
 
-def tune(board, sim, tolerance, want, most_steps=24, choices=6, keep_notches=False):
+def distance(board, rate, want, confirm=None):
+    """How far a measured board is from the wanted rate: with a second simulator (another seed), the farther of
+    its two rates, so that a board picked among many for a lucky figure from one seed is not the one kept."""
+    if rate is None:
+        return float("inf")
+    far = abs(rate - want)
+    if confirm is not None and far < float("inf"):
+        again = confirm.pass_rate(board)
+        far = float("inf") if again is None else max(far, abs(again - want))
+    return far
+
+
+def nearest(measured, want, confirm=None):
+    """The (rate, board) to walk on from, of (key, rate, board) measured from one seed: the least key, where with
+    a second simulator a board's key also counts how far its rate from the other seed is. The other seed is
+    asked only of the boards that could still come first, nearest first."""
+    heap = [(key, i, False, rate, b) for i, (key, rate, b) in enumerate(measured)]
+    heapq.heapify(heap)
+    while True:
+        key, i, confirmed, rate, b = heapq.heappop(heap)
+        if confirmed or confirm is None:
+            return rate, b
+        again = distance(b, rate, want, confirm) - abs(rate - want)
+        heapq.heappush(heap, (key + again, i, True, rate, b))
+
+
+def tune(board, sim, tolerance, want, most_steps=24, choices=6, keep_notches=False, confirm=None):
     """Walks toward the wanted rate twice, from the board as it is (with keep_notches, with no more of its grown
     cells than its notches allow) and from its drawn shape without this tool's holes and cells, and keeps the
     nearer end: a walk cannot take back a hole it cut long ago for a better one elsewhere, a fresh walk can.
-    The board as it is stays unless a board nearer the wanted rate is found."""
+    The board as it is stays unless a board nearer the wanted rate is found (nearer from both seeds, with
+    confirm)."""
     while keep_notches and not keeps_outline(board):
         board = take_back(board, "cell:")
-    ends = [walk(board, sim, tolerance, want, most_steps, choices, keep_notches)]
+    ends = [walk(board, sim, tolerance, want, most_steps, choices, keep_notches, confirm)]
     drawn = without_mine(board)
-    near = ends[0][1] is not None and abs(ends[0][1] - want) <= tolerance
+    near = distance(ends[0][0], ends[0][1], want, confirm) <= tolerance
     if drawn.header() != board.header() and not near:
-        ends.append(walk(drawn, sim, tolerance, want, most_steps, choices, keep_notches))
+        ends.append(walk(drawn, sim, tolerance, want, most_steps, choices, keep_notches, confirm))
     measured = [e for e in ends if e[1] is not None]
-    best, best_rate = min(measured, key=lambda e: abs(e[1] - want)) if measured else ends[0]
+    best, best_rate = min(measured, key=lambda e: distance(e[0], e[1], want, confirm)) if measured else ends[0]
     return best, best_rate, want
 
 
-def walk(board, sim, tolerance, want, most_steps, choices, keep_notches=False):
+def walk(board, sim, tolerance, want, most_steps, choices, keep_notches=False, confirm=None):
     """Walks from the board toward the wanted rate, one step at a time; each step measures up to `choices`
-    boards (the places a hole, a cell or a special can go change a board a lot) and goes on from the nearest.
-    Gives the board nearest the wanted rate on the way and its rate."""
+    boards (the places a hole, a cell, a special or a starting layer can go change a board a lot) and goes on
+    from the nearest. Gives the board nearest the wanted rate on the way (by `distance`) and its rate."""
     rate = sim.pass_rate(board)
     if rate is None:
         # A board this tool made earlier that would no longer be accepted: start again from it without its own
@@ -345,11 +450,20 @@ def walk(board, sim, tolerance, want, most_steps, choices, keep_notches=False):
         board = without_mine(board)
         rate = sim.pass_rate(board)
     best, best_rate = board, rate
-    if rate is None or abs(rate - want) <= tolerance:
+    best_far = distance(board, rate, want, confirm)
+    if rate is None or best_far <= tolerance:
         return best, best_rate
     going_easier = rate < want
     step = functools.partial(easier, keep_notches=keep_notches) if going_easier else harder
     reshuffles = getattr(sim, "reshuffles", lambda b: 0.0)
+
+    def keep_if_nearer(candidate, r):
+        nonlocal best, best_rate, best_far
+        if r is not None and abs(r - want) < best_far:
+            far = distance(candidate, r, want, confirm)
+            if far < best_far:
+                best, best_rate, best_far = candidate, r, far
+
     current = board
     for _ in range(most_steps):
         measured = []
@@ -357,21 +471,18 @@ def walk(board, sim, tolerance, want, most_steps, choices, keep_notches=False):
             r = sim.pass_rate(candidate)
             if r is not None:
                 measured.append((abs(r - want) + RESHUFFLE_COST * reshuffles(candidate), r, candidate))
+                keep_if_nearer(candidate, r)
         if not measured:
             break
-        _, r, current = min(measured, key=lambda m: m[0])
-        if abs(r - want) < abs(best_rate - want):
-            best, best_rate = current, r
-        if abs(r - want) <= tolerance:
+        r, current = nearest(measured, want, confirm)
+        if best_far <= tolerance:
             break
         if (going_easier and r > want) or (not going_easier and r < want):
             # Crossed the wanted rate: one step the other way from the crossing board may land between the two
             # (a pair of holes taken back can be worth 25 points; another pair elsewhere less).
             back = harder if going_easier else functools.partial(easier, keep_notches=keep_notches)
             for candidate in itertools.islice(back(current), 2 * choices):
-                rb = sim.pass_rate(candidate)
-                if rb is not None and abs(rb - want) < abs(best_rate - want):
-                    best, best_rate = candidate, rb
+                keep_if_nearer(candidate, sim.pass_rate(candidate))
             break
     return best, best_rate
 
@@ -400,8 +511,11 @@ def main(argv):
     ap.add_argument("--levels", default=f"1-{LAST_TUNED}")
     ap.add_argument("--runs", type=int, default=1000, help="runs a board (the balance report's 1,000)")
     ap.add_argument("--jobs", type=int, default=6, help="kelvo sim's threads (the machine is shared)")
-    ap.add_argument("--choices", type=int, default=16, help="boards measured at each step of the walk")
+    ap.add_argument("--choices", type=int, default=48, help="boards measured at each step of the walk")
     ap.add_argument("--tolerance", type=float, default=0.05)
+    ap.add_argument("--confirm-seed", type=int, default=2,
+                    help="measures each changed board again from this seed: a board chosen among many for its "
+                         "rate from seed 1 should reach about the same from another (0: off)")
     ap.add_argument("--keep-notches", action="store_true",
                     help="grow no drawn notch past half its holes (off: cells may fill a notch)")
     ap.add_argument("--write", action="store_true")
@@ -418,6 +532,7 @@ def main(argv):
         ap.error(str(e))
     entries = ml.parse(LEVELS_TXT)
     sim = Simulator(args.kelvo, args.runs, args.policy, args.jobs)
+    confirm = Simulator(args.kelvo, args.runs, args.policy, args.jobs, seed=args.confirm_seed)
     changed = {}
     for level in sorted(set(lv for lv in levels if 1 <= lv <= LAST_TUNED)):
         if entries[level]["shape"] == ["tiled"]:
@@ -425,9 +540,13 @@ def main(argv):
         board = Board(level, entries[level])
         before = sim.pass_rate(board)
         best, rate, want = tune(board, sim, args.tolerance, wanted[level], choices=args.choices,
-                                keep_notches=args.keep_notches)
+                                keep_notches=args.keep_notches, confirm=confirm if args.confirm_seed else None)
         mark = "" if best.header() == board.header() else "  -> " + best.header()
-        print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{mark}", flush=True)
+        again = ""
+        if mark and args.confirm_seed:
+            again = f"  (seed {args.confirm_seed}: {percent(confirm.pass_rate(best)).strip()})"
+        print(f"level {level:3d}: wanted {want:6.1%}  was {percent(before)}  now {percent(rate)}{again}{mark}",
+              flush=True)
         if best.header() != board.header():
             changed[level] = best
     if args.write and changed:
