@@ -55,7 +55,7 @@ TEST_F(SdlBatches, AnEffectDrawnAsOneBatchMatchesItsParticlesDrawnOneByOne) {
     SDL_Surface* single = draw(false);
     ASSERT_NE(batched, nullptr);
     ASSERT_NE(single, nullptr);
-    const test::SurfaceComparison compared = test::compareSurfaces(*batched, *single, 3);
+    const kelvo::test::SurfaceComparison compared = kelvo::test::compareSurfaces(*batched, *single, 3);
     EXPECT_GT(compared.lit, 500) << "the effects drew something";
     EXPECT_EQ(compared.different, 0);
     SDL_FreeSurface(batched);

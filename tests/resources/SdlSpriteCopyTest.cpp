@@ -74,7 +74,7 @@ TEST_F(SdlSprites, UprightSpritesCopiedStraightLookAsTheirQuads) {
         SDL_Surface* quads = drawn(true);
         ASSERT_NE(straight, nullptr);
         ASSERT_NE(quads, nullptr);
-        const test::SurfaceComparison compared = test::compareSurfaces(*straight, *quads, 4);
+        const kelvo::test::SurfaceComparison compared = kelvo::test::compareSurfaces(*straight, *quads, 4);
         EXPECT_GT(compared.lit, 50) << "the sprite drew something";
         EXPECT_EQ(compared.different, 0);
         SDL_FreeSurface(straight);

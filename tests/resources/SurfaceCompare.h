@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sprig::test {
+namespace kelvo::test {
 
 struct SurfaceComparison {
     int lit = 0;        // pixels of the first picture with any colour, to tell an empty drawing from a match
@@ -27,4 +27,4 @@ inline SurfaceComparison compareSurfaces(const SDL_Surface& a, const SDL_Surface
     return result;
 }
 
-}  // namespace sprig::test
+}  // namespace kelvo::test
