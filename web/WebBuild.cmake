@@ -51,5 +51,9 @@ set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "")
 # What the toolchain's C++ library lacks, filled in for every file (engine/backends/web/LibraryGaps.h).
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/backends/web/LibraryGaps.h")
 add_subdirectory(engine)
+# The canvas drawn in memory works on 16-bit lanes eight at a time: WebAssembly's 128-bit SIMD runs them as such
+# (every browser since 2021-2023 has it: Chrome 91, Firefox 89, Safari 16.4).
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/backends/web/PixelCanvas.cpp"
+                            DIRECTORY "${CMAKE_SOURCE_DIR}/engine" PROPERTIES COMPILE_OPTIONS "-msimd128")
 add_subdirectory(Classes)
 add_subdirectory(web)

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
             const int n = std::atoi(value.c_str());
             options.framesPerTick = n > 0 && n <= 64 ? n : 0;
         } else if (name == "--draw") {
-            options.webgl = value == "webgl";
+            options.drawing = value == "webgl"    ? sprig::web::PageDrawing::WebGL
+                              : value == "canvas" ? sprig::web::PageDrawing::Canvas
+                                                  : sprig::web::PageDrawing::Pixels;
         } else if (name == "--assets") {
             options.assetsDir = value;
         } else {

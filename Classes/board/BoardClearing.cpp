@@ -38,9 +38,9 @@ int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::s
     return 0;
 }
 
-// The plan read cell by cell, for boards holding values the masks leave out.
-CleanPlan planByCells(const Board& b, TilePostion p) {
-    CleanPlan plan;
+// The plan read cell by cell, for boards holding values the masks leave out, into an empty plan. Out of line:
+// its runs are lists on the stack, which take a stack guard that the common path then does without.
+[[gnu::noinline]] void planByCells(const Board& b, TilePostion p, CleanPlan& plan) {
     const RunList rx = findSameContinuousTileInX(p, b.candy);
     const RunList ry = findSameContinuousTileInY(p, b.candy);
     const std::size_t nx = rx.size();
@@ -80,7 +80,7 @@ CleanPlan planByCells(const Board& b, TilePostion p) {
     // A start cell holding the colour bomb keeps it: the bomb was not removed, so writing a special over it
     // would leave its picture without a matching GID.
     if (g0 == kColourBomb || g0 == kHole || g0 == kEmpty) {
-        return plan;
+        return;
     }
     auto clears = [&](const RunList& run) {
         std::size_t n = 0;
@@ -90,12 +90,11 @@ CleanPlan planByCells(const Board& b, TilePostion p) {
         return n;
     };
     plan.newGid = earnedGid(b, g0, nx, nx > 2 ? clears(rx) : 0, ny, ny > 2 ? clears(ry) : 0);
-    return plan;
 }
 
 // The plan of a start cell holding a candy of colour slot (or the colour bomb), the board's runs read from its
-// kept masks.
-CleanPlan planByMasks(const Board& b, TilePostion p, int g0, int slot) {
+// kept masks, into an empty plan.
+void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& plan) {
     // The cells that join the start cell's runs: those of its colour, the colour bombs among them, read from the
     // kept masks. None of them is a hole or emptied. A step past the grid's edge lands on a clear bit or drops out.
     const int colour = slot == kBombSlot ? kColourBomb % kColours : slot;
@@ -119,7 +118,6 @@ CleanPlan planByMasks(const Board& b, TilePostion p, int g0, int slot) {
     const std::size_t nx = static_cast<std::size_t>(1 + left + right);
     const std::size_t ny = static_cast<std::size_t>(1 + up + down);
 
-    CleanPlan plan;
     // Each cell a run clears goes to the plan in the runs' order; a colour bomb stays, and is counted.
     std::size_t bombs = 0;
     auto clear = [&](int x, int y) {
@@ -179,18 +177,25 @@ CleanPlan planByMasks(const Board& b, TilePostion p, int g0, int slot) {
     if (!startBomb) {
         plan.newGid = earnedGid(b, g0, nx, takenX, ny, takenY);
     }
-    return plan;
 }
 
 }  // namespace
 
 CleanPlan planCleanTile(const Board& b, TilePostion p) {
+    // One plan, filled in place and returned as the result itself: returning another call's plan puts a copy
+    // of it on the stack, with a stack guard, on every call.
+    CleanPlan plan;
     if (!isInMap(p)) {
-        return {};
+        return plan;
     }
     const int g0 = b.at(p);
     const int slot = slotOf(g0);
-    return slot > kBombSlot || b.slot(kOddSlot) != 0 ? planByCells(b, p) : planByMasks(b, p, g0, slot);
+    if (slot > kBombSlot || b.slot(kOddSlot) != 0) {
+        planByCells(b, p, plan);
+    } else {
+        planByMasks(b, p, g0, slot, plan);
+    }
+    return plan;
 }
 
 bool isRemovableBySpecial(const Board& b, TilePostion p) {

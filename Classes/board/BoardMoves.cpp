@@ -158,16 +158,20 @@ SwapSet legalSwapSet(const Board& b) {
 
 namespace {
 
-// Set bits, counted without the popcount instruction (the baseline x86-64 build lacks it, and the library's
-// fallback is a call).
-int bitCount(std::uint64_t v) {
-    v -= (v >> 1) & 0x5555555555555555ULL;
-    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
-}
-int bitCount(CellMask m) {
-    return bitCount(static_cast<std::uint64_t>(m)) + bitCount(static_cast<std::uint64_t>(m >> 64));
+// The set bits of two masks, counted without the popcount instruction (the baseline x86-64 build lacks it, and
+// the library's fallback is a call). The four words' counts are summed part way: two words' four-bit counts (at
+// most 8) still fit a nibble, and the two pairs' byte counts (at most 32) a byte, so the bytes are summed by one
+// product instead of four. The total must fit the top byte: the swap masks hold at most 72 cells each.
+int bitCount(CellMask a, CellMask b) {
+    auto nibbles = [](std::uint64_t v) {
+        v -= (v >> 1) & 0x5555555555555555ULL;
+        return (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    };
+    auto bytes = [](std::uint64_t v) { return (v & 0x0f0f0f0f0f0f0f0fULL) + ((v >> 4) & 0x0f0f0f0f0f0f0f0fULL); };
+    const std::uint64_t low = nibbles(static_cast<std::uint64_t>(a)) + nibbles(static_cast<std::uint64_t>(b));
+    const std::uint64_t high =
+        nibbles(static_cast<std::uint64_t>(a >> 64)) + nibbles(static_cast<std::uint64_t>(b >> 64));
+    return static_cast<int>(((bytes(low) + bytes(high)) * 0x0101010101010101ULL) >> 56);
 }
 
 // The set bits of each nine-bit column.
@@ -181,7 +185,7 @@ constexpr auto kRowCount = [] {
 
 }  // namespace
 
-int SwapSet::size() const { return bitCount(right) + bitCount(down); }
+int SwapSet::size() const { return bitCount(right, down); }
 
 Swap SwapSet::nth(int i) const {
     // Whole columns are skipped by their count; within the column the swaps run row by row, right before down.

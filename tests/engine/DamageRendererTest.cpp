@@ -20,10 +20,14 @@ using sprig::web::KeptCanvas;
 using sprig::web::PixelRect;
 
 // A picture of numbers: a draw fills its quad's pixels with old * 31 + its own value, so the order of draws shows
-// as well as which draws touched a pixel. Pictures get their "device copy" when first drawn.
+// as well as which draws touched a pixel. Pictures get their "device copy" when first drawn. With a top, a top
+// pixel keeps what its draws make of any pixel below (times m, plus a), and the picture shown is the canvas's
+// pixel times m plus a, just as those draws made on the canvas itself would give.
 class NumberCanvas : public KeptCanvas {
 public:
-    NumberCanvas(int w, int h) : w_(w), h_(h), canvas_(size_t(w * h), 0), layer_(size_t(w * h), 0) {}
+    NumberCanvas(int w, int h, bool withTop = false)
+        : w_(w), h_(h), canvas_(size_t(w * h), 0), layer_(size_t(w * h), 0), withTop_(withTop),
+          topTimes_(size_t(w * h), 1), topPlus_(size_t(w * h), 0) {}
 
     void size(int& w, int& h) override {
         w = w_;
@@ -50,8 +54,22 @@ public:
         }
     }
     void present() override { ++presents; }
+    bool hasTop() const override { return withTop_; }
+    void drawToTop(bool on) override { toTop_ = on; }
+    void clearTop(const PixelRect& r) override {
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                at(topTimes_, x, y) = 1;
+                at(topPlus_, x, y) = 0;
+            }
+        }
+    }
 
-    const std::vector<std::uint32_t>& pixels() const { return canvas_; }
+    std::vector<std::uint32_t> pixels() const {
+        std::vector<std::uint32_t> shown = canvas_;
+        for (size_t i = 0; i < shown.size(); ++i) shown[i] = shown[i] * topTimes_[i] + topPlus_[i];
+        return shown;
+    }
     int presents = 0;
 
 private:
@@ -66,6 +84,11 @@ private:
         auto& target = toLayer_ ? layer_ : canvas_;
         for (int y = std::max(0, y0); y < std::min(h_, y1); ++y) {
             for (int x = std::max(0, x0); x < std::min(w_, x1); ++x) {
+                if (toTop_) {  // the top is never clipped
+                    at(topTimes_, x, y) *= 31;
+                    at(topPlus_, x, y) = at(topPlus_, x, y) * 31 + value;
+                    continue;
+                }
                 if (!inClip(x, y)) continue;
                 std::uint32_t& p = at(target, x, y);
                 p = blend ? p * 31 + value : value;
@@ -83,6 +106,8 @@ private:
     std::vector<std::uint32_t> canvas_, layer_;
     std::vector<PixelRect> clip_;
     bool toLayer_ = false;
+    bool withTop_, toTop_ = false;
+    std::vector<std::uint32_t> topTimes_, topPlus_;
 };
 
 struct Sprite {
@@ -90,6 +115,8 @@ struct Sprite {
     float x = 0, y = 0, w = 10, h = 10;
     std::uint8_t alpha = 255;
     bool fill = false;
+    bool turned = false;  // its quad leans (its upright bounds are what the number canvas fills)
+    bool additive = false;
 };
 
 // Draws the sprites as one frame, in order: one renderer that redraws what changed, one that draws every frame
@@ -98,7 +125,9 @@ void drawFrame(sprig::Renderer& r, const std::vector<Sprite>& sprites, std::vect
                Color4B clear) {
     r.beginFrame(clear);
     for (const Sprite& s : sprites) {
-        const Quad corners{{s.x, s.y}, {s.x + s.w, s.y}, {s.x, s.y + s.h}, {s.x + s.w, s.y + s.h}};
+        const float lean = s.turned ? 1.0f : 0.0f;
+        const Quad corners{
+            {s.x + lean, s.y}, {s.x + s.w, s.y + lean}, {s.x, s.y + s.h - lean}, {s.x + s.w - lean, s.y + s.h}};
         if (s.fill) {
             r.fillQuad(corners, {0, s.alpha, 0, 255});
             continue;
@@ -108,6 +137,7 @@ void drawFrame(sprig::Renderer& r, const std::vector<Sprite>& sprites, std::vect
         q.source = {0, 0, 1, 1};
         q.corners = corners;
         q.color = {255, 255, 255, s.alpha};
+        q.blend = s.additive ? sprig::BlendMode::Additive : sprig::BlendMode::Alpha;
         r.drawTexturedQuad(q);
     }
     r.endFrame();
@@ -115,7 +145,7 @@ void drawFrame(sprig::Renderer& r, const std::vector<Sprite>& sprites, std::vect
 
 struct Scene {
     // 100 x 80 points on a canvas of 2 pixels a point.
-    NumberCanvas kept{200, 160}, whole{200, 160};
+    NumberCanvas kept{200, 160, true}, whole{200, 160};
     DamageRenderer damage{kept}, reference{whole};
     std::vector<sprig::Texture*> pictures;
     Scene() {
@@ -145,8 +175,8 @@ struct Scene {
 }  // namespace
 
 TEST(DamageRenderer, AfterEveryFrameTheCanvasShowsTheWholeFrame) {
-    // A background, a board of cells, pieces on it and effects above: random frames move, add, remove and fade them,
-    // change the clear colour and swap in new pictures.
+    // A background, a board of cells, pieces on it and effects above: random frames move, add, remove and fade them
+    // (some leaning, some adding), change the clear colour and swap in new pictures.
     for (unsigned seed = 1; seed <= 20; ++seed) {
         Scene scene;
         std::mt19937 rng(seed);
@@ -173,8 +203,10 @@ TEST(DamageRenderer, AfterEveryFrameTheCanvasShowsTheWholeFrame) {
                     sprites.erase(sprites.begin() + std::ptrdiff_t(i));
                     break;
                 case 4:
+                    // Some lean (they and what lies above them go on the top), a few add.
                     sprites.insert(sprites.begin() + std::ptrdiff_t(i),
-                                   {pick(6), float(pick(100)), float(pick(80)), 8, 8, 255, pick(3) == 0});
+                                   {pick(6), float(pick(100)), float(pick(80)), 8, 8, 255, pick(3) == 0, pick(3) == 0,
+                                    pick(12) == 0});
                     break;
                 case 5: {
                     // A picture freed and a new one made: it may sit at the same address.
@@ -238,5 +270,30 @@ TEST(DamageRenderer, KeepsTheBottomDrawsThatStaySameInTheLayerAndDropsThoseAbove
     sprites[0].alpha = 100;  // the lowest draw changed: nothing of the layer stays
     scene.frame(sprites);
     EXPECT_EQ(scene.damage.layerDraws(), 0u);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+}
+
+TEST(DamageRenderer, DrawsFromTheFirstTurnedDrawOnOnTheTopUnlessOneOfThemAdds) {
+    Scene scene;
+    std::vector<Sprite> sprites{{0, 0, 0, 100, 80}, {1, 10, 10}, {2, 30, 30}, {3, 35, 32}};
+    sprites[2].turned = true;
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.topDraws(), 2u) << "the turned draw and the one above it";
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+    for (const float x : {31.0f, 55.0f}) {  // moving over the piece below it, and away again
+        sprites[2].x = x;
+        scene.frame(sprites);
+        EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels()) << "at x " << x;
+    }
+    sprites[3].additive = true;  // an additive draw above: all on the canvas again
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.topDraws(), 0u);
+    EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
+    sprites[3].additive = false;
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.topDraws(), 2u);
+    sprites.erase(sprites.begin() + 2);  // the turned draw gone: the top is cleared
+    scene.frame(sprites);
+    EXPECT_EQ(scene.damage.topDraws(), 0u);
     EXPECT_EQ(scene.kept.pixels(), scene.whole.pixels());
 }

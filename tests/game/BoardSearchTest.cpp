@@ -348,3 +348,28 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
     EXPECT_GT(movesFound, 300);
     EXPECT_LT(movesFound, 2700);
 }
+
+// Random boards hold few legal swaps; the count and the index must also hold for sets far denser than play makes,
+// up to every swap of the grid, where a count summed across words first would overflow its fields.
+TEST(BoardSearch, DenseSwapSetsCountAndIndexEverySwap) {
+    CellMask allRight = 0, allDown = 0, checker = 0;
+    for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSize; ++y) {
+            allRight |= x + 1 < kSize ? cellBit(x, y) : 0;
+            allDown |= y + 1 < kSize ? cellBit(x, y) : 0;
+            checker |= (x + y) % 2 == 0 ? cellBit(x, y) : 0;
+        }
+    }
+    const std::vector<SwapSet> sets = {
+        {allRight, allDown}, {allRight, 0}, {0, allDown}, {allRight & checker, allDown & ~checker}, {0, 0}};
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const SwapSet& set = sets[k];
+        std::vector<Swap> listed;
+        set.forEach([&listed](const Swap& s) { listed.push_back(s); });
+        ASSERT_EQ(set.size(), static_cast<int>(listed.size())) << "set " << k;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            ASSERT_EQ(set.nth(static_cast<int>(i)), listed[i]) << "set " << k << " swap " << i;
+        }
+    }
+    EXPECT_EQ(sets[0].size(), 2 * kSize * (kSize - 1));
+}

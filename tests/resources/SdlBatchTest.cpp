@@ -3,9 +3,8 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "HeadlessFixture.h"
+#include "SurfaceCompare.h"
 #include "sdl2/SdlRenderer.h"
 #include "sprig/ParticleSystem.h"
 #include "sprig/Sprite.h"
@@ -56,17 +55,9 @@ TEST_F(SdlBatches, AnEffectDrawnAsOneBatchMatchesItsParticlesDrawnOneByOne) {
     SDL_Surface* single = draw(false);
     ASSERT_NE(batched, nullptr);
     ASSERT_NE(single, nullptr);
-    int lit = 0, different = 0;
-    for (int y = 0; y < 800; ++y) {
-        const auto* a = static_cast<const std::uint8_t*>(batched->pixels) + y * batched->pitch;
-        const auto* b = static_cast<const std::uint8_t*>(single->pixels) + y * single->pitch;
-        for (int x = 0; x < 480 * 4; x += 4) {
-            lit += a[x] + a[x + 1] + a[x + 2] > 0;
-            different += std::memcmp(a + x, b + x, 3) != 0;
-        }
-    }
-    EXPECT_GT(lit, 500) << "the effects drew something";
-    EXPECT_EQ(different, 0);
+    const kelvo::test::SurfaceComparison compared = kelvo::test::compareSurfaces(*batched, *single, 3);
+    EXPECT_GT(compared.lit, 500) << "the effects drew something";
+    EXPECT_EQ(compared.different, 0);
     SDL_FreeSurface(batched);
     SDL_FreeSurface(single);
 }

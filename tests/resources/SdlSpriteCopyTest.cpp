@@ -3,9 +3,8 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "HeadlessFixture.h"
+#include "SurfaceCompare.h"
 #include "sdl2/SdlRenderer.h"
 #include "sprig/Sprite.h"
 
@@ -75,17 +74,9 @@ TEST_F(SdlSprites, UprightSpritesCopiedStraightLookAsTheirQuads) {
         SDL_Surface* quads = drawn(true);
         ASSERT_NE(straight, nullptr);
         ASSERT_NE(quads, nullptr);
-        int lit = 0, different = 0;
-        for (int y = 0; y < 800; ++y) {
-            const auto* a = static_cast<const std::uint8_t*>(straight->pixels) + y * straight->pitch;
-            const auto* b = static_cast<const std::uint8_t*>(quads->pixels) + y * quads->pitch;
-            for (int x = 0; x < 480 * 4; x += 4) {
-                lit += a[x] + a[x + 1] + a[x + 2] > 0;
-                different += std::memcmp(a + x, b + x, 4) != 0;
-            }
-        }
-        EXPECT_GT(lit, 50) << "the sprite drew something";
-        EXPECT_EQ(different, 0);
+        const kelvo::test::SurfaceComparison compared = kelvo::test::compareSurfaces(*straight, *quads, 4);
+        EXPECT_GT(compared.lit, 50) << "the sprite drew something";
+        EXPECT_EQ(compared.different, 0);
         SDL_FreeSurface(straight);
         SDL_FreeSurface(quads);
     }

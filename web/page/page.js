@@ -3,8 +3,9 @@
 (function () {
   // Where a GPU composites the page, WebGL draws each changed frame whole, exactly (tints multiplied as the desktop
   // does). Where the browser composites in software, presenting a WebGL canvas reads the whole canvas back every
-  // frame (about 24 ms at 3 pixels a point, whatever was drawn), so the page draws on the 2D canvas instead and
-  // redraws only what changed. `?draw=webgl` or `?draw=2d` chooses for a test or a bench.
+  // frame (about 24 ms at 3 pixels a point, whatever was drawn), so the page draws in its own memory instead,
+  // redrawing only what changed, and puts that on the 2D canvas. `?draw=webgl`, `?draw=2d` or `?draw=canvas` (the
+  // 2D context's own drawing) chooses for a test or a bench.
   function drawingForThisBrowser() {
     try {
       const gl = document.createElement('canvas').getContext('webgl');
@@ -61,6 +62,10 @@
   window.kelvoTimes = { firstFrame: null };
   window.kelvoReady = ready;
   window.kelvoDump = function () { return JSON.parse(Module.UTF8ToString(Module._kelvo_web_dump())); };
+  // One node's own fields ({board: {...}} for the level's layer) or null, without dumping the whole scene.
+  window.kelvoFields = function (key) {
+    return JSON.parse(Module.UTF8ToString(Module.ccall('kelvo_web_fields', 'number', ['string'], [key])));
+  };
   window.kelvoGet = function (key) {
     const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
     return JSON.parse(Module.UTF8ToString(text)).value;

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import * as g from './game.mjs';
 import { startServer } from './serve.mjs';
+import { MARK, TRACE_CATEGORIES, partsOf, readTrace } from './trace.mjs';
 
 const lines = [];
 const goal = (what, value, unit, limit, atMost = true) => {
@@ -19,9 +20,15 @@ const goal = (what, value, unit, limit, atMost = true) => {
 
 // From the interactive world map to level 1, at rest once its opening has run; returns the frame rate over the
 // opening's first 1.5 s, where most frames move something and are drawn.
-async function openLevel1(page) {
+// With `startAt`, the level is started at that game time, or not at all (null) when the page got there too late: the
+// level's random draws follow from the clock's second when it starts, so that pins the board's refills.
+async function openLevel1(page, startAt = null) {
   await g.tapLevelIcon(page, 1);
   await g.waitGame(page, 0.5);
+  if (startAt !== null) {
+    if ((await g.clock(page)).t > startAt + kStartSlack) return null;
+    await page.waitForFunction((at) => window.kelvoClock().t >= at, startAt, { polling: 'raf' });
+  }
   await g.tap(page, 240, 210);
   const opening = await framesFor(page, 1500);
   await g.waitGame(page, 4);
@@ -43,25 +50,35 @@ const cellCentre = (x, y) => ({ x: 40 + 50 * x, y: 600 - 50 * y });
 const drawing = process.env.KELVO_WEB_DRAW ? { draw: process.env.KELVO_WEB_DRAW } : {};
 const sweepMap = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
 
-// A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest on the world
-// map (the first visit's reward taken).
+// The sweep's level starts 2.3 s of game time after the page does (as it mostly did when started at once), so that
+// every run plays the same sweep: the clock is pinned, but a page slow to start reached the level a second later on
+// some runs and played another sweep (1.2 s long instead of 3.1 s). The level takes the clock's whole second about
+// 0.1 s after the tap, so a tap up to 0.45 s late still gives it the same second.
+const kSweepStart = 2.3, kStartSlack = 0.45;
+
+// A page on the 390 x 844 phone at `scale` pixels a point whose level 1 is the sweep's board, at rest in level 1
+// (the first visit's reward taken), tried anew when the page was too slow to start the level in time.
 async function openSweepPage(browser, url, scale) {
-  const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
-  await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
-  const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
-  await g.waitGame(page, 3);
-  await page.reload();
-  await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
-  await g.tap(page, 240, 60);
-  await g.waitGame(page, 1.5);
-  return { context, page };
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const context = await browser.newContext({ ...g.PHONES['390x844'], deviceScaleFactor: scale });
+    await context.addInitScript((map) => { window.kelvoTestAssets = { 'map/1.tmx': map }; }, sweepMap);
+    const page = await g.openGame(context, url, { lang: 'en', sw: '0', clock: '2026-03-05T10:00:00', ...drawing });
+    await g.waitGame(page, 3);
+    await page.reload();
+    await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null);
+    await g.tap(page, 240, 60);
+    await g.waitGame(page, 1.5);
+    if (await openLevel1(page, kSweepStart)) return { context, page };
+    await context.close();
+  }
+  throw new Error(`the page did not reach level 1 by ${kSweepStart + kStartSlack} s of game time in 3 tries`);
 }
 
 // The colour bomb at (4,4) swapped with (5,4), in real time: frames a second from the swipe's end until the board is
-// still again, from a record of every animation frame the page keeps itself (the board is asked whether it is busy
-// only a few times a second, so asking costs the frame rate nothing).
-async function sweepFrames(page) {
-  await openLevel1(page);
+// still again, from a record of every animation frame the page keeps itself (the board alone is asked whether it is
+// busy, a few times a second: a whole dump of the scene takes 10-25 ms of the page's thread, a frame lost each time).
+// With `traceFile`, Chromium's trace of the sweep is written there and read back for the long frames' parts.
+async function sweepFrames(page, traceFile = null) {
   await page.evaluate(() => {
     window.kelvoFrames = [];
     const record = () => {
@@ -71,12 +88,17 @@ async function sweepFrames(page) {
     window.kelvoFramesId = requestAnimationFrame(record);
     window.Module.kelvoProfile = { frames: [] };
   });
+  let markAt = 0;
+  if (traceFile) {
+    await browser.startTracing(page, { categories: TRACE_CATEGORIES });
+    markAt = await page.evaluate((m) => { console.timeStamp(m); return performance.now(); }, MARK);
+  }
   await g.drag(page, cellCentre(4, 4), cellCentre(5, 4), 1);
   const start = await g.clock(page);
   let end = null;
   for (let i = 0; i < 100 && !end; ++i) {
     await page.waitForTimeout(100);
-    const b = g.board(await g.dump(page));
+    const b = await g.boardNow(page);
     if (!b.busy && b.chains === 0) end = await g.clock(page);
   }
   const { frames, profile } = await page.evaluate(() => {
@@ -85,6 +107,12 @@ async function sweepFrames(page) {
     window.Module.kelvoProfile = null;
     return { frames: window.kelvoFrames, profile };
   });
+  let trace = null;
+  if (traceFile) {
+    const json = await browser.stopTracing();
+    fs.writeFileSync(traceFile, json);
+    trace = readTrace(JSON.parse(json), markAt);
+  }
   if (!end) throw new Error('the sweep did not end within 10 s');
   const within = frames.filter((f) => f.frame >= start.frame && f.frame <= end.frame);
   const first = within[0], last = within[within.length - 1];
@@ -94,13 +122,14 @@ async function sweepFrames(page) {
   for (let i = 1; i < within.length; ++i) worst = Math.max(worst, within[i].at - within[i - 1].at);
   return { fps, drawn: (last.drawn - first.drawn) / Math.max(1, last.frame - first.frame), seconds: last.t - first.t,
     worst, area: (last.screens - first.screens) / Math.max(1, last.drawn - first.drawn), score: g.board(await g.dump(page)).score,
-    profile: profile.filter((f) => f.at >= first.at && f.at <= last.at) };
+    profile: profile.filter((f) => f.at >= first.at && f.at <= last.at), trace };
 }
 
 // The sweep's frames by the time from one to the next, and the longest of them with what their time went on: the
 // game's step and draws (of which: tinted copies made, pictures uploaded, the layer drawn, the draws themselves) and
-// the rest, which is the browser's (painting the canvas, compositing, collecting garbage) or idle.
-function frameReport(profile) {
+// the rest, which is the browser's (painting the canvas, compositing, collecting garbage) or idle; from a trace, the
+// page's thread's share of that rest split into the canvas painted, garbage collected and other tasks.
+function frameReport(profile, trace) {
   const out = [];
   const spans = [];
   for (let i = 0; i + 1 < profile.length; ++i) spans.push({ ...profile[i], gap: profile[i + 1].at - profile[i].at });
@@ -118,7 +147,12 @@ function frameReport(profile) {
   for (const s of [...spans].sort((a, b) => b.gap - a.gap).slice(0, 6)) {
     out.push(`  long frame ${f(s.gap)} ms: step and draws ${f(s.frame)} (tinted copies ${f(s.tint)} [${s.tints}], uploads ` +
       `${f(s.upload)} [${s.uploads}], layer ${f(s.layer)} [${s.layerDraws} draws], draws ${f(s.draw)} [${s.draws}], ` +
-      `${(s.area * 100).toFixed(0)}% of the canvas, ${s.inLayer} draws in the layer), browser and idle ${f(s.gap - s.frame)}`);
+      `${(s.area * 100).toFixed(0)}% of the canvas, ${s.inLayer} draws in the layer, ${s.onTop} on the top), browser and idle ${f(s.gap - s.frame)}`);
+    if (trace) {
+      const t = partsOf(trace, s.at, s.at + s.gap);
+      out.push(`    traced: the page's thread busy ${f(t.busy)} (canvas painted ${f(t.paint)}, garbage collected ${f(t.gc)}), ` +
+        `idle ${f(s.gap - t.busy)}; the display compositor ${f(t.display)}`);
+    }
   }
   return out;
 }
@@ -129,13 +163,16 @@ const browser = await g.launchBrowser();
 let allMet = true;
 // KELVO_WEB_BENCH=sweep measures the sweep alone.
 const sweepOnly = process.env.KELVO_WEB_BENCH === 'sweep';
+// KELVO_WEB_TRACE=FILE writes Chromium's trace of the sweep at 3 pixels a point there (tracing costs the page some
+// time: the figures of a traced run read a little low).
+const traceFile = process.env.KELVO_WEB_TRACE ? path.resolve(process.env.KELVO_WEB_TRACE) : null;
 try {
   if (!sweepOnly) await loadAndRest();
   // The colour-bomb sweep on the phone, and at 1 pixel a point beside it.
   const sweeps = {};
   for (const scale of [3, 1]) {
     const { context: c, page: p } = await openSweepPage(browser, server.url, scale);
-    sweeps[scale] = await sweepFrames(p);
+    sweeps[scale] = await sweepFrames(p, scale === 3 ? traceFile : null);
     if (p.kelvoErrors.length) throw new Error(`page errors: ${p.kelvoErrors.join('; ')}`);
     await c.close();
   }
@@ -144,7 +181,8 @@ try {
   lines.push(`(${drawnShare(s3)}, ${(s3.area * 100).toFixed(0)}% of the canvas redrawn a frame drawn, the sweep ${s3.seconds.toFixed(2)} s of game time, longest gap ` +
     `${s3.worst.toFixed(0)} ms, score ${s3.score}; at 1 pixel a point: ${s1.fps.toFixed(0)} fps, ` +
     `${drawnShare(s1)}, longest gap ${s1.worst.toFixed(0)} ms)`);
-  lines.push(...frameReport(s3.profile));
+  lines.push(...frameReport(s3.profile, s3.trace));
+  if (traceFile) lines.push(`(traced: ${traceFile})`);
 } finally {
   await browser.close();
   await server.close();

@@ -125,6 +125,9 @@ export async function tapLevelIcon(page, level) {
   await tap(page, x + w / 2, y + h / 2);
 }
 export const board = (d) => [...nodes(d.scene)].find((n) => n.board)?.board;
+// The board's state alone, asked of the page without a dump of the whole scene (cheap enough to ask while frames
+// are counted); undefined when no level runs.
+export const boardNow = (page) => page.evaluate(() => window.kelvoFields('board')?.board);
 
 // Plays a script file's `tap` and `wait` lines as the player would (tests/store/purchases.script).
 export async function playScript(page, file, { stopped = () => false } = {}) {

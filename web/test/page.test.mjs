@@ -217,14 +217,26 @@ describe('drawing only what changed', () => {
       const b = await restingBoard(page);
       assert.ok(!b.busy && b.score > 0, `the sweep scored and ended (${JSON.stringify(b.score)})`);
       // The board's pixels on the canvas (the moves counter beside it animates all the time), kept and then drawn
-      // whole; filtering may round a pixel's edge differently when a draw is cut to the changed cells.
+      // whole: a pixel drawn within the changed cells is drawn as it would be in a whole redraw, exactly.
       const a = await g.toPage(page, 15, 625);
       const z = await g.toPage(page, 465, 125);
       const result = await page.evaluate(async (q) => {
         const d = devicePixelRatio;
         const canvas = document.getElementById('canvas');
-        const grab = () => canvas.getContext('2d')
-          .getImageData(q.a.x * d, q.a.y * d, (q.z.x - q.a.x) * d, (q.z.y - q.a.y) * d);
+        // What the page shows there: the canvas with its top (the effects drawn over it) composited as the browser
+        // composites it.
+        const grab = () => {
+          const box = [q.a.x * d, q.a.y * d, (q.z.x - q.a.x) * d, (q.z.y - q.a.y) * d];
+          const shown = canvas.getContext('2d').getImageData(...box);
+          const top = document.getElementById('canvas-top');
+          if (!top) return shown;
+          const over = top.getContext('2d').getImageData(...box).data;
+          for (let i = 0; i < over.length; i += 4) {
+            const a = over[i + 3] / 255;
+            for (let c = 0; c < 3; ++c) shown.data[i + c] = Math.round(over[i + c] * a + shown.data[i + c] * (1 - a));
+          }
+          return shown;
+        };
         const kept = grab();
         canvas.dispatchEvent(new Event('contextrestored'));
         const frame = window.kelvoClock().frame;
@@ -233,14 +245,14 @@ describe('drawing only what changed', () => {
         let off = 0;
         const where = [];
         for (let i = 0; i < kept.data.length; ++i) {
-          if (Math.abs(kept.data[i] - whole.data[i]) > 12) {
+          if (kept.data[i] !== whole.data[i]) {
             ++off;
             if (where.length < 20) where.push([(i / 4) % kept.width, Math.floor(i / 4 / kept.width)]);
           }
         }
         return { off, pixels: kept.width * kept.height, where };
       }, { a, z });
-      assert.ok(result.off < result.pixels / 1000,
+      assert.equal(result.off, 0,
         `${result.off} of ${result.pixels} pixels of the board differ, at ${JSON.stringify(result.where)}`);
       assert.deepEqual(page.kelvoErrors, []);
     } finally {

@@ -39,6 +39,7 @@ void DamageRenderer::beginFrame(Color4B clearColor) {
         changed_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
         layer_.clear();
         redraw_ = true;
+        topRedraw_ = true;
     }
     scaleX_ = screen_.width > 0 ? static_cast<float>(w) / screen_.width : 1;
     scaleY_ = screen_.height > 0 ? static_cast<float>(h) / screen_.height : 1;
@@ -135,9 +136,67 @@ void DamageRenderer::drawOne(const Draw& d) {
     }
 }
 
+// Where the top's draws start: at the first turned draw, unless an additive draw follows it (the top is composited
+// with normal blending); the end of the frame's draws on a canvas without a top.
+std::size_t DamageRenderer::topStart() const {
+    if (!canvas_.hasTop()) return frame_.size();
+    auto turned = [](const Draw& d) {
+        const Quad& c = d.quad.corners;
+        return !d.fill && (c.tl.y != c.tr.y || c.bl.y != c.br.y || c.tl.x != c.bl.x || c.tr.x != c.br.x);
+    };
+    const auto first = std::find_if(frame_.begin(), frame_.end(), turned);
+    const bool additive =
+        std::any_of(first, frame_.end(), [](const Draw& d) { return !d.fill && d.quad.blend == BlendMode::Additive; });
+    return additive ? frame_.size() : static_cast<std::size_t>(first - frame_.begin());
+}
+
+// Whether the top is drawn again this frame (its draws are not the last frame's); if so, their tinted copies are made
+// now, before the frame's first draw, so that no picture is written after a draw read it.
+bool DamageRenderer::prepareTop() {
+    const bool same = !topRedraw_ && std::equal(top_.begin(), top_.end(), lastTop_.begin(), lastTop_.end());
+    if (same) {
+        lastTop_.swap(top_);
+        return false;
+    }
+    for (const Draw& d : top_) {
+        if (!d.fill) canvas_.prepare(d.quad);
+    }
+    return true;
+}
+
+// Clears what the top holds and draws this frame's top draws on it whole.
+void DamageRenderer::drawTop() {
+    int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+    for (const Draw& d : top_) {
+        x0 = std::min(x0, d.bounds.x);
+        y0 = std::min(y0, d.bounds.y);
+        x1 = std::max(x1, d.bounds.x + d.bounds.width);
+        y1 = std::max(y1, d.bounds.y + d.bounds.height);
+    }
+    const PixelRect box = x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    canvas_.drawToTop(true);
+    const PixelRect cleared = topRedraw_ ? PixelRect{0, 0, width_, height_} : topBounds_;
+    if (cleared.width > 0 && cleared.height > 0) canvas_.clearTop(cleared);
+    for (Draw& d : top_) {
+        drawOne(d);
+        d.fresh = false;  // uploaded by now
+    }
+    canvas_.drawToTop(false);
+    const auto area = [](const PixelRect& r) { return static_cast<double>(r.width) * r.height; };
+    changedScreens_ += std::max(area(topBounds_), area(box)) / (static_cast<double>(width_) * height_);
+    topBounds_ = box;
+    topRedraw_ = false;
+    lastTop_.swap(top_);
+}
+
 void DamageRenderer::endFrame() {
     std::fill(changed_.begin(), changed_.end(), 0);
     if (width_ <= 0 || height_ <= 0) return;
+    // The top's draws leave the frame's: what follows compares and draws the canvas's own.
+    const std::size_t split = topStart();
+    top_.assign(frame_.begin() + static_cast<std::ptrdiff_t>(split), frame_.end());
+    frame_.resize(split);
+    const bool topChanged = prepareTop();
     const bool whole = redraw_ || !(clear_ == lastClear_);
     if (!layer_.empty()) {
         const std::size_t kept = whole || !(layerClear_ == clear_) ? 0 : commonPrefix(layer_, frame_);
@@ -173,7 +232,13 @@ void DamageRenderer::endFrame() {
         }
     }
     if (!any) {
-        ++skipped_;
+        if (topChanged) {
+            drawTop();
+            ++drawn_;
+            canvas_.present();
+        } else {
+            ++skipped_;
+        }
         last_.swap(frame_);
         return;
     }
@@ -199,6 +264,7 @@ void DamageRenderer::endFrame() {
     }
     for (Draw& d : frame_) d.fresh = false;  // uploaded by now: every fresh draw was a change, and drawn
     updateLayer(commonPrefix(frame_, last_));
+    if (topChanged) drawTop();
     canvas_.present();
     lastClear_ = clear_;
     last_.swap(frame_);

@@ -33,6 +33,11 @@ public:
     virtual void drawToLayer(bool on) = 0;
     // Copies the layer onto the canvas within the rectangles.
     virtual void copyLayer(const std::vector<PixelRect>& rects) = 0;
+    // A canvas may have a top: a transparent picture of the same size shown over it, drawn unclipped while
+    // `drawToTop(true)`, and cleared to transparent within a rectangle.
+    virtual bool hasTop() const { return false; }
+    virtual void drawToTop(bool /*on*/) {}
+    virtual void clearTop(const PixelRect& /*rect*/) {}
     // Shows what was drawn since the last call.
     virtual void present() = 0;
 };
@@ -44,6 +49,12 @@ public:
 // the layer, so a changed cell costs one copy from it and the draws above; when some of them change, the layer
 // keeps those below the first that changed, and grows again once more have stayed the same. A picture seen for the first time counts
 // as changed, since a new picture may sit at a freed one's address.
+// On a canvas with a top, the draws from the first turned one on (the effects' particles, turned every frame, and
+// what lies above them) are drawn on the top instead, whole, whenever any of them changed: a turned draw costs
+// several times an upright one, and cut to the changed cells of the canvas it costs more again, while the draws
+// below it are no longer drawn again where a particle moved over them. The top is composited over the canvas by
+// the browser as drawing them on it would (normal blending), so a frame with an additive draw among them keeps
+// them all on the canvas.
 class DamageRenderer : public Renderer {
 public:
     // Cells of `kCell` x `kCell` canvas pixels are what is redrawn.
@@ -63,14 +74,18 @@ public:
     void endFrame() override;
 
     // The next frame is drawn whole (a new drawing context).
-    void redraw() { redraw_ = true; }
+    void redraw() {
+        redraw_ = true;
+        topRedraw_ = true;
+    }
     // Frames that drew something, frames that drew nothing, and the changed cells' share of the canvas summed over
     // the frames drawn, since the start.
     long long drawn() const { return drawn_; }
     long long skipped() const { return skipped_; }
     double changedScreens() const { return changedScreens_; }
-    // Draws in the layer now (0: no layer).
+    // Draws in the layer now (0: no layer), and on the top.
     std::size_t layerDraws() const { return layer_.size(); }
+    std::size_t topDraws() const { return lastTop_.size(); }
 
 private:
     struct Draw {
@@ -88,6 +103,9 @@ private:
     void drawOne(const Draw& d);
     void shrinkLayer(std::size_t kept);
     void updateLayer(std::size_t prefix);
+    std::size_t topStart() const;
+    bool prepareTop();
+    void drawTop();
 
     KeptCanvas& canvas_;
     Size screen_{1, 1};
@@ -97,6 +115,9 @@ private:
     std::vector<unsigned char> changed_;
     Color4B clear_{}, lastClear_{};
     std::vector<Draw> frame_, last_, layer_;
+    std::vector<Draw> top_, lastTop_;  // this frame's and the last frame's draws on the top
+    PixelRect topBounds_;              // what the top holds drawn
+    bool topRedraw_ = true;
     Color4B layerClear_{};
     std::size_t stablePrefix_ = 0;  // the fewest bottom draws shared by the frames since the layer last changed
     int stableFrames_ = 0;

@@ -34,6 +34,14 @@ EM_JS(int, pageCanvasStart, (), {
     };
     k.reset(ctx);
     ctx.save();
+    // The top: a transparent canvas of the same size laid over this one, which the browser composites over it.
+    const top = document.createElement('canvas');
+    top.id = 'canvas-top';
+    top.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;pointer-events:none;';
+    Module.canvas.insertAdjacentElement('afterend', top);
+    k.topCtx = top.getContext('2d');
+    k.top = k.topCtx ? top : null;
+    if (k.topCtx) k.reset(k.topCtx);
     // A lost context comes back blank, and so may the pictures' canvases: the game sends them again.
     Module.canvas.addEventListener(
         'contextrestored', function() { k.restored = true; });
@@ -55,8 +63,35 @@ EM_JS(int, pageCanvasTakeRestored, (), {
 });
 
 EM_JS(void, pageCanvasSize, (int* w, int* h), {
-    HEAP32[w >> 2] = Module.canvas.width;
-    HEAP32[h >> 2] = Module.canvas.height;
+    const c = Module.canvas, k = Module.kelvoCanvas;
+    HEAP32[w >> 2] = c.width;
+    HEAP32[h >> 2] = c.height;
+    // The top follows the canvas's size and place (a new size clears it; the renderer draws it whole then).
+    if (k.top) {
+        if (k.top.width != c.width || k.top.height != c.height) {
+            k.top.width = c.width;
+            k.top.height = c.height;
+            k.reset(k.topCtx);
+        }
+        const b = c.getBoundingClientRect(), s = k.top.style;
+        const place = [ b.left + 'px', b.top + 'px', b.width + 'px', b.height + 'px' ];
+        if (s.left != place[0] || s.top != place[1] || s.width != place[2] || s.height != place[3]) {
+            [ s.left, s.top, s.width, s.height ] = place;
+        }
+    }
+});
+
+EM_JS(int, pageCanvasHasTop, (), { return Module.kelvoCanvas.top ? 1 : 0; });
+
+EM_JS(void, pageCanvasToTop, (int on), {
+    const k = Module.kelvoCanvas;
+    k.target = on ? k.topCtx : k.ctx;
+});
+
+EM_JS(void, pageCanvasClearTop, (int x, int y, int w, int h), {
+    const g = Module.kelvoCanvas.topCtx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(x, y, w, h);
 });
 
 EM_JS(void, pageCanvasClip, (const int* rects, int n), {
@@ -133,6 +168,9 @@ EM_JS(void, pageCanvasFreePicture, (int id), {
 // particle drawn). A copy is made in script from the picture's pixels into a cell of a sheet of copies (a few
 // canvases a picture, not one a colour: making a canvas and drawing from it for the first time is what costs, many
 // times the arithmetic), each cell with a clear margin so that filtering at its edge reads nothing of its neighbours.
+// A picture keeps at most kMost copies: past that a new copy takes the cell of the one used longest ago (the map keeps
+// its copies in the order they were last used), rather than all copies being dropped at once and made again (a
+// burst of particles reached that in a sweep, and remade hundreds in one frame).
 EM_JS(void, pageCanvasTintStart, (), {
     const k = Module.kelvoCanvas;
     const kMargin = 2, kSheet = 512, kMost = 1024;
@@ -140,29 +178,39 @@ EM_JS(void, pageCanvasTintStart, (), {
         const key = ((tint >> 20) & 15) << 8 | ((tint >> 12) & 15) << 4 | ((tint >> 4) & 15);
         if (!p.tints) p.tints = new Map();
         let copy = p.tints.get(key);
-        if (copy) return copy;
+        if (copy) {
+            p.tints.delete(key);
+            p.tints.set(key, copy);
+            return copy;
+        }
         const P = Module.kelvoProfile;
         const t0 = P ? performance.now() : 0;
         const w = p.canvas.width, h = p.canvas.height;
         if (!p.rgba) p.rgba = p.canvas.getContext('2d').getImageData(0, 0, w, h).data;
+        let sheet, x, y;
         if (p.tints.size >= kMost) {
-            p.tints.clear();
-            p.sheets = null;
+            const [oldest, old] = p.tints.entries().next().value;
+            p.tints.delete(oldest);
+            sheet = old.sheet;
+            x = old.x;
+            y = old.y;
+        } else {
+            const cw = w + 2 * kMargin, ch = h + 2 * kMargin;
+            const across = Math.max(1, Math.floor(kSheet / cw)), down = Math.max(1, Math.floor(kSheet / ch));
+            const n = p.tints.size, perSheet = across * down;
+            if (!p.sheets) p.sheets = [];
+            const sheetIndex = Math.floor(n / perSheet);
+            if (sheetIndex == p.sheets.length) {
+                const c = document.createElement('canvas');
+                c.width = across * cw;
+                c.height = Math.min(down, Math.ceil(kMost / across)) * ch;
+                p.sheets.push({canvas : c, ctx : c.getContext('2d')});
+            }
+            sheet = p.sheets[sheetIndex];
+            const cell = n % perSheet;
+            x = (cell % across) * cw + kMargin;
+            y = Math.floor(cell / across) * ch + kMargin;
         }
-        const cw = w + 2 * kMargin, ch = h + 2 * kMargin;
-        const across = Math.max(1, Math.floor(kSheet / cw)), down = Math.max(1, Math.floor(kSheet / ch));
-        const n = p.tints.size, perSheet = across * down;
-        if (!p.sheets) p.sheets = [];
-        const sheetIndex = Math.floor(n / perSheet);
-        if (sheetIndex == p.sheets.length) {
-            const c = document.createElement('canvas');
-            c.width = across * cw;
-            c.height = Math.min(down, Math.ceil(kMost / across)) * ch;
-            p.sheets.push({canvas : c, ctx : c.getContext('2d')});
-        }
-        const sheet = p.sheets[sheetIndex];
-        const cell = n % perSheet;
-        const x = (cell % across) * cw + kMargin, y = Math.floor(cell / across) * ch + kMargin;
         if (!k.tintPixels || k.tintPixels.width != w || k.tintPixels.height != h) k.tintPixels = new ImageData(w, h);
         const out = k.tintPixels.data, src = p.rgba;
         const r = ((key >> 8) & 15) * 17 / 255, gr = ((key >> 4) & 15) * 17 / 255, b = (key & 15) * 17 / 255;
@@ -173,7 +221,7 @@ EM_JS(void, pageCanvasTintStart, (), {
             out[i + 3] = src[i + 3];
         }
         sheet.ctx.putImageData(k.tintPixels, x, y);
-        copy = {canvas : sheet.canvas, x : x, y : y};
+        copy = {canvas : sheet.canvas, sheet : sheet, x : x, y : y};
         p.tints.set(key, copy);
         if (P) {
             P.part.tint += performance.now() - t0;
@@ -219,7 +267,7 @@ EM_JS(void, pageCanvasDraw,
           if (P) {
               P.part.draw += performance.now() - t1;
               ++P.part.draws;
-              if (g !== k.ctx) ++P.part.layerDraws;
+              if (g === k.layerCtx) ++P.part.layerDraws;
           }
       });
 
@@ -348,6 +396,12 @@ void PageCanvas::fill(const Quad& c, Color4B color) {
 }
 
 void PageCanvas::drawToLayer(bool on) { pageCanvasToLayer(on ? 1 : 0); }
+
+bool PageCanvas::hasTop() const { return pageCanvasHasTop() != 0; }
+
+void PageCanvas::drawToTop(bool on) { pageCanvasToTop(on ? 1 : 0); }
+
+void PageCanvas::clearTop(const PixelRect& r) { pageCanvasClearTop(r.x, r.y, r.width, r.height); }
 
 void PageCanvas::copyLayer(const std::vector<PixelRect>& rects) {
     pageCanvasCopyLayer(&rects.data()->x, static_cast<int>(rects.size()));

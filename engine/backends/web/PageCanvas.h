@@ -20,6 +20,9 @@ public:
     void drawToLayer(bool on) override;
     void copyLayer(const std::vector<PixelRect>& rects) override;
     void prepare(const TexturedQuad& quad) override;
+    bool hasTop() const override;
+    void drawToTop(bool on) override;
+    void clearTop(const PixelRect& rect) override;
     void present() override {}  // the browser shows the canvas after the frame
 
     // True once after the canvas's context came back from a loss: the pictures the page held are gone (each is

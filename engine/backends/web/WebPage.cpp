@@ -15,6 +15,7 @@
 
 #include "DamageRenderer.h"
 #include "PageCanvas.h"
+#include "PagePixels.h"
 #include "UnchangedFrameSkipper.h"
 #include "WebStorage.h"
 #include "sdl2/SdlRenderer.h"
@@ -54,11 +55,11 @@ EM_JS(void, profileFrameStart, (), {
     P.part = {tint : 0, tints : 0, upload : 0, uploads : 0, layer : 0, layerDraws : 0, draw : 0, draws : 0, area : 0};
 });
 
-EM_JS(void, profileFrameEnd, (int layerDraws), {
+EM_JS(void, profileFrameEnd, (int layerDraws, int topDraws), {
     const P = Module.kelvoProfile;
     if (!P || !P.part) return;
     const end = performance.now();
-    P.frames.push(Object.assign({at : P.start, frame : end - P.start, inLayer : layerDraws}, P.part));
+    P.frames.push(Object.assign({at : P.start, frame : end - P.start, inLayer : layerDraws, onTop : topDraws}, P.part));
     P.part = null;
 });
 
@@ -85,7 +86,7 @@ public:
             restorePending_ = false;
             makeRenderer();
         }
-        if (canvas_ && canvas_->takeRestored()) {
+        if ((canvas_ && canvas_->takeRestored()) || (pixels_ && pixels_->takeRestored())) {
             log("page: the drawing context is back; pictures upload again");
             damage_->redraw();
         }
@@ -104,7 +105,8 @@ public:
         if (options_.framesPerTick <= 0) {
             profileFrameStart();
             director.mainLoop(dt);
-            profileFrameEnd(damage_ ? static_cast<int>(damage_->layerDraws()) : 0);
+            profileFrameEnd(damage_ ? static_cast<int>(damage_->layerDraws()) : 0,
+                            damage_ ? static_cast<int>(damage_->topDraws()) : 0);
             return;
         }
         // Fast, fixed-clock frames: draw only the last; stop early when a commit must reach storage first.
@@ -141,9 +143,16 @@ private:
     // canvas's renderer.
     bool makeRenderer() {
         Director& director = Director::getInstance();
-        if (!options_.webgl && (canvas_ || PageCanvas::available())) {
+        KeptCanvas* kept = nullptr;
+        if (options_.drawing == PageDrawing::Pixels && (pixels_ || PagePixels::available())) {
+            if (!pixels_) pixels_ = std::make_unique<PagePixels>();
+            kept = pixels_.get();
+        } else if (options_.drawing == PageDrawing::Canvas && (canvas_ || PageCanvas::available())) {
             if (!canvas_) canvas_ = std::make_unique<PageCanvas>();
-            damage_ = std::make_unique<DamageRenderer>(*canvas_);
+            kept = canvas_.get();
+        }
+        if (kept != nullptr) {
+            damage_ = std::make_unique<DamageRenderer>(*kept);
             damage_->setScreenSize({static_cast<float>(std::max(width_, 1)), static_cast<float>(std::max(height_, 1))});
             director.setRenderer(damage_.get());
             return true;
@@ -276,7 +285,8 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
     std::unique_ptr<UnchangedFrameSkipper> skipper_;  // in front of renderer_: a scene at rest is not drawn again
-    std::unique_ptr<PageCanvas> canvas_;              // the 2D canvas, when the page draws on it
+    std::unique_ptr<PagePixels> pixels_;              // the canvas drawn in memory, when the page draws so
+    std::unique_ptr<PageCanvas> canvas_;              // the 2D context's own drawing, when the page draws so
     std::unique_ptr<DamageRenderer> damage_;
     long long drawnBefore_ = 0;  // frames drawn by the skippers of earlier renderers
     int width_ = 0, height_ = 0;

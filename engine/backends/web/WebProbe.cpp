@@ -1,5 +1,5 @@
-// What the page's tests ask the running game: the scene and sound as the script runner's dump shows them, and a
-// stored setting. Called from the page's script between frames.
+// What the page's tests ask the running game: the scene and sound as the script runner's dump shows them, one node's
+// own fields, and a stored setting. Called from the page's script between frames.
 #include <emscripten.h>
 
 #include <cmath>
@@ -21,6 +21,32 @@ std::string gAnswer;  // kept until the next call, so the script can read it
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_dump() {
     gAnswer = sprig::stateDump();
+    return gAnswer.c_str();
+}
+
+namespace {
+// The own fields (no children, no layout) of the first node, depth first, that writes a field named `key`.
+bool findFields(const sprig::Node& node, const std::string& key, std::string& found) {
+    sprig::JsonWriter out;
+    out.beginObject();
+    node.describe(out);
+    out.endObject();
+    if (out.str().find(sprig::JsonWriter::quote(key) + ":") != std::string::npos) {
+        found = out.str();
+        return true;
+    }
+    for (const sprig::Node* child : node.getChildren()) {
+        if (findFields(*child, key, found)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// What one node tells of itself ({"board": {...}} for the level's layer), or null: a probe cheap enough to ask
+// while a bench counts frames, where a whole dump of the scene would cost one.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_fields(const char* key) {
+    const sprig::Node* scene = sprig::Director::getInstance().getRunningScene();
+    if (scene == nullptr || !findFields(*scene, key, gAnswer)) gAnswer = "null";
     return gAnswer.c_str();
 }
 

@@ -11,14 +11,17 @@
 
 namespace sprig::web {
 
+// How the page draws: in memory, each frame's changed cells put on the 2D canvas (for a browser that composites in
+// software); through the 2D context's own calls, only what changed; or through WebGL, every changed frame whole.
+enum class PageDrawing { Pixels, Canvas, WebGL };
+
 struct PageOptions {
     Size size{480, 800};            // the scene's visible size in points; the canvas keeps its shape
     std::string dataDir = "/data";  // the folder the page's script loads from and saves to IndexedDB
     // Frames of 1/60 s run per animation frame, on the fixed clock (0: real time). Tests run the game faster
     // this way and keep its timing exact.
     int framesPerTick = 0;
-    // Draw through WebGL, every changed frame whole, instead of redrawing only what changed on the 2D canvas.
-    bool webgl = false;
+    PageDrawing drawing = PageDrawing::Pixels;
     // A folder searched before the page's own assets (empty: none). Benches put their own maps there.
     std::string assetsDir;
 };

@@ -1,0 +1,94 @@
+// Shows the canvas drawn in memory on the page (the page's script side is in the EM_JS functions below).
+#include "PagePixels.h"
+
+#include <emscripten.h>
+
+namespace sprig::web {
+
+namespace {
+
+// The page's side is JavaScript, left as written.
+// clang-format off
+EM_JS(int, pagePixelsStart, (), {
+    const ctx = Module.canvas.getContext('2d', {alpha : false});
+    if (!ctx) return 0;
+    const k = {ctx : ctx, image : null};
+    // A lost context comes back blank: the game draws the whole canvas again.
+    Module.canvas.addEventListener('contextrestored', function() { k.restored = true; });
+    Module.kelvoPixels = k;
+    return 1;
+});
+
+EM_JS(int, pagePixelsTakeRestored, (), {
+    const k = Module.kelvoPixels;
+    const r = k.restored ? 1 : 0;
+    k.restored = false;
+    return r;
+});
+
+EM_JS(void, pagePixelsSize, (int* w, int* h), {
+    HEAP32[w >> 2] = Module.canvas.width;
+    HEAP32[h >> 2] = Module.canvas.height;
+});
+
+// Puts the rectangles of the pixels (w x h, bytes r, g, b, a) on the canvas. The image is a view of the module's
+// memory, made again when that memory grows or the pixels move.
+EM_JS(void, pagePixelsShow, (const unsigned char* pixels, int w, int h, const int* rects, int n), {
+    const k = Module.kelvoPixels;
+    if (!k.image || k.image.data.buffer !== HEAPU8.buffer || k.imageAt !== pixels || k.image.width !== w ||
+        k.image.height !== h) {
+        k.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+        k.imageAt = pixels;
+    }
+    const P = Module.kelvoProfile;
+    for (let i = 0; i < n; ++i) {
+        const r = (rects >> 2) + i * 4;
+        const x = HEAP32[r], y = HEAP32[r + 1], rw = HEAP32[r + 2], rh = HEAP32[r + 3];
+        k.ctx.putImageData(k.image, 0, 0, x, y, rw, rh);
+        if (P && P.part) P.part.area += rw * rh / (w * h);
+    }
+});
+// Benches only: the time from a frame's first clip to its showing, and its draws, go in the frame's profile.
+EM_JS(int, pagePixelsProfiled, (), { return Module.kelvoProfile && Module.kelvoProfile.part ? 1 : 0; });
+EM_JS(void, pagePixelsProfile, (double ms, int draws), {
+    const P = Module.kelvoProfile;
+    if (!P || !P.part) return;
+    P.part.draw += ms;
+    P.part.draws += draws;
+});
+// clang-format on
+
+}  // namespace
+
+bool PagePixels::available() { return pagePixelsStart() != 0; }
+
+void PagePixels::size(int& width, int& height) {
+    int w = 0, h = 0;
+    pagePixelsSize(&w, &h);
+    resize(w, h);
+    PixelCanvas::size(width, height);
+}
+
+void PagePixels::clipTo(const std::vector<PixelRect>& rects) {
+    if (drawStart_ < 0 && pagePixelsProfiled() != 0) drawStart_ = emscripten_get_now();
+    PixelCanvas::clipTo(rects);
+}
+
+void PagePixels::draw(const TexturedQuad& quad) {
+    ++draws_;
+    PixelCanvas::draw(quad);
+}
+
+void PagePixels::present() {
+    const std::vector<PixelRect> rects = takeDrawn();
+    if (!rects.empty() && width() > 0 && height() > 0) {
+        pagePixelsShow(pixels(), width(), height(), &rects.data()->x, static_cast<int>(rects.size()));
+    }
+    if (drawStart_ >= 0) pagePixelsProfile(emscripten_get_now() - drawStart_, draws_);
+    drawStart_ = -1;
+    draws_ = 0;
+}
+
+bool PagePixels::takeRestored() { return pagePixelsTakeRestored() != 0; }
+
+}  // namespace sprig::web
