@@ -4,41 +4,12 @@
 #include <SDL.h>
 
 #include "HeadlessFixture.h"
-#include "SurfaceCompare.h"
-#include "sdl2/SdlRenderer.h"
+#include "SoftwareDrawing.h"
 #include "sprig/Sprite.h"
 
 namespace {
 
 using namespace sprig;
-
-// Hands every picture on as a general quad, as a renderer without the rectangle copy gets it.
-class QuadsOnly : public Renderer {
-public:
-    explicit QuadsOnly(Renderer& inner) : inner_(inner) {}
-    void beginFrame(Color4B clear) override { inner_.beginFrame(clear); }
-    void drawTexturedQuad(const TexturedQuad& quad) override { inner_.drawTexturedQuad(quad); }
-    void fillQuad(const Quad& corners, Color4B color) override { inner_.fillQuad(corners, color); }
-    void endFrame() override { inner_.endFrame(); }
-
-private:
-    Renderer& inner_;
-};
-
-// The scene in a fresh software renderer, straight or as quads; drawn twice, so that the second frame finds the
-// picture uploaded already (the straight copy's case).
-SDL_Surface* drawn(bool asQuads) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    {
-        sdl::SdlRenderer renderer(sdl, {480, 800});
-        QuadsOnly quads(renderer);
-        for (int i = 0; i < 2; ++i)
-            Director::getInstance().drawScene(asQuads ? static_cast<Renderer&>(quads) : renderer);
-    }
-    SDL_DestroyRenderer(sdl);
-    return surface;
-}
 
 using SdlSprites = HeadlessTest;
 
@@ -70,8 +41,9 @@ TEST_F(SdlSprites, UprightSpritesCopiedStraightLookAsTheirQuads) {
         sprite->setPosition(c.at);
         scene_->addChild(sprite);
         frames(1);
-        SDL_Surface* straight = drawn(false);
-        SDL_Surface* quads = drawn(true);
+        // Drawn twice, so that the second frame finds the picture uploaded already (the straight copy's case).
+        SDL_Surface* straight = kelvo::test::drawnInSoftware(SDL_PIXELFORMAT_ARGB8888, false, 2);
+        SDL_Surface* quads = kelvo::test::drawnInSoftware(SDL_PIXELFORMAT_ARGB8888, true, 2);
         ASSERT_NE(straight, nullptr);
         ASSERT_NE(quads, nullptr);
         const kelvo::test::SurfaceComparison compared = kelvo::test::compareSurfaces(*straight, *quads, 4);
