@@ -22,6 +22,11 @@ namespace {
 int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::size_t ny, std::size_t takenY) {
     const std::size_t ex = nx > 2 && takenX >= 3 ? nx : 0;
     const std::size_t ey = ny > 2 && takenY >= 3 ? ny : 0;
+    // Most clears are a run of three, which earns nothing: the start cell's plain candy is reckoned only for a
+    // special.
+    if (ex <= 3 && ey <= 3 && (ex == 0 || ey == 0)) {
+        return 0;
+    }
     const int b0 = candySingleGid(g0, b.firstGid);
     if (ex >= 3 && ey >= 3) {
         return b0 + 3 * kColours;
@@ -32,10 +37,7 @@ int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::s
     if (ex == 4) {
         return b0 + kColours;
     }
-    if (ey == 4) {
-        return b0 + 2 * kColours;
-    }
-    return 0;
+    return b0 + 2 * kColours;  // ey == 4
 }
 
 // The plan read cell by cell, for boards holding values the masks leave out, into an empty plan. Out of line:
@@ -117,6 +119,9 @@ void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& pla
     }
     const std::size_t nx = static_cast<std::size_t>(1 + left + right);
     const std::size_t ny = static_cast<std::size_t>(1 + up + down);
+    if (nx <= 2 && ny <= 2) {
+        return;  // no run: nothing is cleared or earned (one of a swap's two cells, most often)
+    }
 
     // Each cell a run clears goes to the plan in the runs' order; a colour bomb stays, and is counted.
     std::size_t bombs = 0;

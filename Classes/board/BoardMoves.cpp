@@ -211,19 +211,6 @@ Swap SwapSet::nth(int i) const {
     }
 }
 
-std::optional<bool> SwapSet::holds(TilePostion a, TilePostion b) const {
-    if (!isInMap(a) || !isInMap(b)) {
-        return std::nullopt;
-    }
-    const TilePostion first{std::min(a.x, b.x), std::min(a.y, b.y)};
-    const int dx = a.x > b.x ? a.x - b.x : b.x - a.x;
-    const int dy = a.y > b.y ? a.y - b.y : b.y - a.y;
-    if (dx + dy != 1) {
-        return std::nullopt;
-    }
-    return ((dx == 1 ? right : down) & cellBit(first.x, first.y)) != 0;
-}
-
 SwapList legalSwaps(const Board& b) {
     const SwapSet valid = legalSwapSet(b);
     SwapList swaps;

@@ -50,8 +50,20 @@ struct SwapSet {
         }
     }
     // Whether the swap of a and b, neighbours in either order, is in the set; nullopt when they are not
-    // neighbours (the set holds only neighbours' swaps).
-    std::optional<bool> holds(TilePostion a, TilePostion b) const;
+    // neighbours (the set holds only neighbours' swaps). Inline: every swap the player or a bot makes asks it.
+    std::optional<bool> holds(TilePostion a, TilePostion b) const {
+        if (!isInMap(a) || !isInMap(b)) {
+            return std::nullopt;
+        }
+        const int dx = b.x - a.x;
+        const int dy = b.y - a.y;
+        if (dx * dx + dy * dy != 1) {
+            return std::nullopt;
+        }
+        // The swap is kept at its first cell, the one to the left or above.
+        const TilePostion first = dx + dy > 0 ? a : b;
+        return ((dx != 0 ? right : down) & cellBit(first.x, first.y)) != 0;
+    }
 };
 SwapSet legalSwapSet(const Board& b);
 
