@@ -461,14 +461,18 @@ struct PatternPlanes {
 // of one colour (the window may reach past the grid: anchors keep only those whose window lies inside it). The
 // run's cells share the first's code, which is a candy's, so they hold candies too.
 template <std::size_t I, class Mask>
-Mask patternCells(const PatternPlanes<Mask>& q) {
+Mask patternCells(Mask candy, Mask bit0, Mask bit1, Mask bit2) {
     constexpr MaskPattern p = kMaskPatterns[I];
     Mask differ = 0;
-    for (const Mask plane : q.bit) {
+    for (const Mask plane : {bit0, bit1, bit2}) {
         const Mask first = plane >> p.bits[1];
         differ |= (first ^ (plane >> p.bits[2])) | (first ^ (plane >> p.bits[3]));
     }
-    return (q.candy >> p.bits[0]) & (q.candy >> p.bits[1]) & ~differ;
+    return (candy >> p.bits[0]) & (candy >> p.bits[1]) & ~differ;
+}
+template <std::size_t I, class Mask>
+Mask patternCells(const PatternPlanes<Mask>& q) {
+    return patternCells<I>(q.candy, q.bit[0], q.bit[1], q.bit[2]);
 }
 
 // The anchors at which pattern I matches.
@@ -548,8 +552,13 @@ constexpr auto kWordAnchors = [] {
 
 // Whether any pattern matches at an anchor of word W, given the word's planes and anchors.
 template <std::size_t W, std::size_t... I>
-bool anyPatternInWord(const PatternPlanes<std::uint64_t>& q, std::uint64_t anchors, std::index_sequence<I...>) {
-    return (((patternCells<I>(q) & anchors & kWordAnchors[W][I]) != 0) || ...);
+bool anyPatternInWord(std::uint64_t candy, std::uint64_t bit0, std::uint64_t bit1, std::uint64_t bit2,
+                      std::uint64_t anchors, std::index_sequence<I...>) {
+    return (((patternCells<I>(candy, bit0, bit1, bit2) & anchors & kWordAnchors[W][I]) != 0) || ...);
+}
+template <std::size_t W, std::size_t... I>
+bool anyPatternInWord(const PatternPlanes<std::uint64_t>& q, std::uint64_t anchors, std::index_sequence<I...> order) {
+    return anyPatternInWord<W>(q.candy, q.bit[0], q.bit[1], q.bit[2], anchors, order);
 }
 
 template <std::size_t W>
@@ -638,18 +647,34 @@ PatternPlanes<Mask> searchPlanes(const Board& b) {
 
 }  // namespace
 
+namespace {
+
+// Words 1 and 2 of anyTileCanMove's search: out of line, so the common answer, found in the first word, reads only
+// the masks' low halves and takes no stack guard for the whole board's planes.
+[[gnu::noinline]] bool anyTileCanMoveBeyondFirstWord(const Board& b) {
+    const PatternPlanes<CellMask> q = searchPlanes<CellMask>(b);
+    return anyPatternInWord<1>(q, b.playableCells()) || anyPatternInWord<2>(q, b.playableCells());
+}
+
+}  // namespace
+
 bool anyTileCanMove(const Board& b) {
     if (b.slot(kOddSlot) != 0) {
         return checkAllTileCanMoveByKeys(b).has_value();
     }
     // A playable cell's colour as checkAllTileCanMove reads it. Most boards have a move in the first word, whose
-    // planes are the masks' low halves.
+    // planes are the masks' low halves, held in registers.
+    static_assert(kColours == 6, "three planes hold six colours and no candy");
+    auto low = [&b](int s) { return static_cast<std::uint64_t>(b.slot(s)); };
     const auto playable = static_cast<std::uint64_t>(b.playableCells());
-    if (anyPatternInWord<0>(searchPlanes<std::uint64_t>(b), playable, kColumnPatternsFirst)) {
+    const std::uint64_t c2 = low(2), c4 = low(4) | low(kBombSlot), c5 = low(5);
+    const std::uint64_t bit0 = (low(0) | low(kZeroSlot) | c2 | c4) & playable;
+    const std::uint64_t bit1 = (low(1) | c2 | c5) & playable;
+    const std::uint64_t bit2 = (low(3) | c4 | c5) & playable;
+    if (anyPatternInWord<0>(bit0 | bit1 | bit2, bit0, bit1, bit2, playable, kColumnPatternsFirst)) {
         return true;
     }
-    const PatternPlanes<CellMask> q = searchPlanes<CellMask>(b);
-    return anyPatternInWord<1>(q, b.playableCells()) || anyPatternInWord<2>(q, b.playableCells());
+    return anyTileCanMoveBeyondFirstWord(b);
 }
 
 std::optional<Triple> checkAllTileCanMove(const Board& b) {
