@@ -625,9 +625,6 @@ struct SearchColours {
     }
 };
 
-// The order a word's patterns are tried in, for an early answer: the column of four first (a word holds the most
-// anchors for it), then the others in the search's order. Measured on random play, not needed for the answer.
-constexpr std::index_sequence<14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13> kColumnPatternsFirst{};
 static_assert(kMaskPatterns.size() == 16);
 
 // The move search's planes, the board's masks or (Mask 64 bits wide) their low half, the first word.
@@ -671,7 +668,12 @@ bool anyTileCanMove(const Board& b) {
     const std::uint64_t bit0 = (low(0) | low(kZeroSlot) | c2 | c4) & playable;
     const std::uint64_t bit1 = (low(1) | c2 | c5) & playable;
     const std::uint64_t bit2 = (low(3) | c4 | c5) & playable;
-    if (anyPatternInWord<0>(bit0 | bit1 | bit2, bit0, bit1, bit2, playable, kColumnPatternsFirst)) {
+    // The compiler tests a group's patterns as one or-reduction, without a branch between them: the lines of four
+    // with a gap first (the column's answer for about two boards in three), then the windows of 3 x 2 and 2 x 3.
+    // Grouped as measured on play, not needed for the answer.
+    const std::uint64_t candy = bit0 | bit1 | bit2;
+    if (anyPatternInWord<0>(candy, bit0, bit1, bit2, playable, std::index_sequence<14, 15, 12, 13>{}) ||
+        anyPatternInWord<0>(candy, bit0, bit1, bit2, playable, std::make_index_sequence<12>{})) {
         return true;
     }
     return anyTileCanMoveBeyondFirstWord(b);
