@@ -94,29 +94,42 @@ int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::s
     plan.newGid = earnedGid(b, g0, nx, nx > 2 ? clears(rx) : 0, ny, ny > 2 ? clears(ry) : 0);
 }
 
+// The masks' first five columns, which a 64-bit word holds.
+constexpr int kFirstColumns = 5;
+
+// Row y of a word of five columns laid out as the masks are (CellMasks.h), cell x at bit x: the five cells' bits,
+// twelve apart, are gathered by one product, whose terms all fall on bits of their own, so nothing carries.
+inline std::uint32_t rowOfWord(std::uint64_t word, int y) {
+    constexpr std::uint64_t kCells = 0x0001001001001001ULL;  // bits 0, 12, 24, 36, 48
+    constexpr std::uint64_t kGather = (1ULL << 59) | (1ULL << 48) | (1ULL << 37) | (1ULL << 26) | (1ULL << 15);
+    return static_cast<std::uint32_t>((((word >> y) & kCells) * kGather) >> 59);
+}
+
 // The plan of a start cell holding a candy of colour slot (or the colour bomb), the board's runs read from its
 // kept masks, into an empty plan.
 void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& plan) {
     // The cells that join the start cell's runs: those of its colour, the colour bombs among them, read from the
-    // kept masks. None of them is a hole or emptied. A step past the grid's edge lands on a clear bit or drops out.
+    // kept masks. None of them is a hole or emptied, and the start cell is one. The masks are read as two words
+    // laid out alike: the low half holds columns 0-4, the word from bit 60 on columns 5-8 (and clear bits above).
     const int colour = slot == kBombSlot ? kColourBomb % kColours : slot;
     const CellMask joins = b.slot(colour) | (colour == kColourBomb % kColours ? b.slot(kBombSlot) : 0);
-    const CellMask start = cellBit(p.x, p.y);
-    int left = 0, right = 0, up = 0, down = 0;
-    for (CellMask c = start >> kMaskStride; (c & joins) != 0; c >>= kMaskStride) {
-        ++left;
-    }
-    for (CellMask c = start << kMaskStride; (c & joins) != 0; c <<= kMaskStride) {
-        ++right;
-    }
-    {
-        // The column's rows: the run up ends below the last row above p that does not join, the run down at the
-        // first below p (the rows past the grid's bottom never join).
-        const std::uint32_t gaps = ~(static_cast<std::uint32_t>(joins >> (kMaskStride * p.x)) & 0x1ffU);
-        const std::uint32_t gapsAbove = gaps & ((1U << p.y) - 1);
-        up = gapsAbove == 0 ? p.y : p.y - 1 - highestRow(gapsAbove);
-        down = std::countr_zero(gaps >> (p.y + 1));
-    }
+    const auto low = static_cast<std::uint64_t>(joins);
+    const auto high = static_cast<std::uint64_t>(joins >> (kFirstColumns * kMaskStride));
+    // The start cell's row (cell x at bit x) and column (row y at bit y).
+    const std::uint32_t row = rowOfWord(low, p.y) | rowOfWord(high, p.y) << kFirstColumns;
+    const std::uint32_t column =
+        static_cast<std::uint32_t>(p.x < kFirstColumns ? low >> (kMaskStride * p.x)
+                                                       : high >> (kMaskStride * (p.x - kFirstColumns))) &
+        0x1ffU;
+    // Each run reaches, either way, to the first cell that does not join (a row's or column's bits past the
+    // grid never join).
+    auto reachBefore = [](std::uint32_t line, int at) {
+        const std::uint32_t gaps = ~line & ((1U << at) - 1);
+        return gaps == 0 ? at : at - 1 - highestRow(gaps);
+    };
+    auto reachAfter = [](std::uint32_t line, int at) { return std::countr_zero(~line >> (at + 1)); };
+    const int left = reachBefore(row, p.x), right = reachAfter(row, p.x);
+    const int up = reachBefore(column, p.y), down = reachAfter(column, p.y);
     const std::size_t nx = static_cast<std::size_t>(1 + left + right);
     const std::size_t ny = static_cast<std::size_t>(1 + up + down);
     if (nx <= 2 && ny <= 2) {
