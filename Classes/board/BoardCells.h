@@ -120,6 +120,25 @@ struct Board {
             column[static_cast<std::size_t>(std::countr_zero(rows))] = kEmpty;
         }
     }
+    // Every emptied cell takes gidFor()'s value, column by column from the bottom up (refillOrder's order). Each
+    // cell's bit joins its new value's slot; the emptied cells' mask changes once a column.
+    template <class GidFor>
+    void fillEmptied(GidFor&& gidFor) {
+        eachColumn(_slots[kEmptySlot], [&](int x, std::uint32_t rows) [[gnu::always_inline]] {
+            if (rows == 0) {
+                return;
+            }
+            _slots[kEmptySlot] ^= columnBits(x, rows);
+            auto& column = candy._grid[static_cast<std::size_t>(x)];
+            do {
+                const int y = highestRow(rows);
+                rows &= ~(1U << y);
+                const int gid = gidFor();
+                column[static_cast<std::size_t>(y)] = gid;
+                _slots[static_cast<std::size_t>(slotOf(gid))] ^= cellBit(x, y);
+            } while (rows != 0);
+        });
+    }
     // Both grids at once.
     void setGrids(const Grid& cells, const Grid& candies);
 

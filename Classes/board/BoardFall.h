@@ -21,6 +21,13 @@ FallList fall(Board& b);
 void fallInPlace(Board& b);
 // The emptied cells that still need a new candy, column by column from the bottom up.
 BoardList refillOrder(const Board& b);
+// Fills every cell of refillOrder, in its order, with a random plain candy drawn from rng (as randomCandyGid draws
+// it): the refill of a caller that does not show the new candies, without a look-up of each cell's old value.
+template <class Draw>
+void refill(Board& b, const Draw& rng) {
+    const int firstGid = b.firstGid;
+    b.fillEmptied([firstGid, &rng] { return randomCandyGid(firstGid, rng); });
+}
 // Calls f with each cell of refillOrder in its order, read from the board as it is before the first call: f may
 // fill the cells.
 template <class F>

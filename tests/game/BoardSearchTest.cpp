@@ -339,6 +339,23 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
         ASSERT_TRUE(masksDescribeCells(fallenInPlace)) << round;
         ASSERT_EQ(refillOrder(b), refillCellByCell(b)) << round;
         ASSERT_EQ(refillOrder(fallen), refillCellByCell(fallen)) << round;
+        // The refill in one pass fills the cells the order lists with the same draws as one set a cell. A first
+        // GID near 63 draws values the masks look up and values they reckon; one below 0 draws the emptied cell's
+        // -1, a hole's 0 and values no map holds, whose slots the refill must still keep.
+        for (const Board& before : {b, fallen}) {
+            long next = round;
+            auto draw = [&next] { return next += 7; };
+            Board filled = before;
+            filled.firstGid = std::array{29, 60, -3}[ix(round % 3)];
+            Board bySet = filled;
+            refill(filled, draw);
+            next = round;
+            for (const TilePostion c : refillOrder(bySet)) {
+                bySet.set(c, randomCandyGid(bySet.firstGid, draw));
+            }
+            ASSERT_EQ(filled.candy, bySet.candy) << round;
+            ASSERT_TRUE(masksDescribeCells(filled)) << round;
+        }
         cleanFound += firstClean ? 1 : 0;
         movesFound += firstMove ? 1 : 0;
     }
