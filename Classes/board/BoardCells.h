@@ -70,7 +70,7 @@ private:
 
 // The board's two grids, and one mask a slot (CellMasks.h) of the cells whose value lies in it, plus the mask of
 // the playable cells, kept true as cells are set: the searches read whole colours at once without reading the
-// cells. Every write goes through set, setCell, fallInColumn or setGrids.
+// cells. Every write goes through set, setCell, fallInColumn, fillEmptied or setGrids.
 struct Board {
     BoardGrid cell;   // 1 playable, 0 hole
     BoardGrid candy;  // GID per cell
