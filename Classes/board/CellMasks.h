@@ -28,8 +28,19 @@ constexpr auto kCellBit = [] {
     return bits;
 }();
 inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>(x * kGridSize + y)]; }
-// A column's rows (row y at bit y) as cells of column x.
-inline CellMask columnBits(int x, std::uint32_t rows) { return CellMask{rows} << (kMaskStride * x); }
+// A column's rows (row y at bit y, rows past the grid's last ignored) as cells of column x. Columns 0-4 lie in
+// the low half and 6-8 in the high one: with x a constant (the callers' loops over columns are unrolled), the
+// compiler then knows the other half is 0 and changes only one half of a mask.
+inline CellMask columnBits(int x, std::uint32_t rows) {
+    const std::uint64_t column = rows & 0x1ffU;
+    if (x < 5) {
+        return CellMask{column << (kMaskStride * x)};
+    }
+    if (x > 5) {
+        return CellMask{column << (kMaskStride * x - 64)} << 64;
+    }
+    return CellMask{column} << (kMaskStride * x);
+}
 
 // Calls f(x, rows) for each column x from 0 to 8 with the column's rows in m (row y at bit y): each column is read
 // by a shift by a constant, not by a loop that shifts the whole mask a column a step.
