@@ -135,7 +135,7 @@ struct Board {
                 rows &= ~(1U << y);
                 const int gid = gidFor();
                 column[static_cast<std::size_t>(y)] = gid;
-                _slots[static_cast<std::size_t>(slotOf(gid))] ^= cellBit(x, y);
+                _slots[static_cast<std::size_t>(slotOf(gid))] ^= columnBits(x, 1U << y);
             } while (rows != 0);
         });
     }
