@@ -124,7 +124,7 @@ struct Board {
     // cell's bit joins its new value's slot; the emptied cells' mask changes once a column.
     template <class GidFor>
     void fillEmptied(GidFor&& gidFor) {
-        eachColumn(_slots[kEmptySlot], [&](int x, std::uint32_t rows) [[gnu::always_inline]] {
+        eachColumn(_slots[kEmptySlot], [&](int x, std::uint32_t rows) {
             if (rows == 0) {
                 return;
             }
