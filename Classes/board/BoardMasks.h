@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo::board::detail {
 
@@ -47,6 +48,52 @@ struct ColourPlanes {
     template <int Dx, int Dy>
     CellMask eq() const {
         return candy & same<Dx, Dy>();
+    }
+};
+
+// A mask's two halves side by side in one vector register (low half first): the searches that combine whole
+// masks many times over take one instruction for each and, or and xor instead of two, and hold twice as many
+// masks in registers.
+using Halves = std::uint64_t __attribute__((vector_size(16)));
+// Copied as bytes (which the compiler makes one register move): a mask's low half is its first word.
+static_assert(sizeof(Halves) == sizeof(CellMask) && std::endian::native == std::endian::little);
+inline Halves halvesOf(CellMask m) {
+    Halves h;
+    std::memcpy(&h, &m, sizeof h);
+    return h;
+}
+inline CellMask maskOf(Halves h) {
+    CellMask m;
+    std::memcpy(&m, &h, sizeof m);
+    return m;
+}
+// The mask whose bit at each cell p is h's bit at p + N bits (0 < N < 64): at(m, dx, dy) for N = 12 dx + dy.
+template <int N>
+Halves bitsAfter(Halves h) {
+    static_assert(N > 0 && N < 64);
+    return (h >> N) | Halves{h[1] << (64 - N), 0};
+}
+
+// The first cells of the lines of three in a row (across) and in a column (down), of all colours at once, read
+// from the board's colour planes (ColourPlanes): a candy whose next neighbour that way shares its colour, and whose
+// next one shares that. The masks of a board without values the masks leave out (ColourPlanes::plain).
+struct LineStarts {
+    CellMask across, down;
+
+    explicit LineStarts(const Board& b) {
+        static_assert(kColours == 6 && kColourBomb % kColours == 4, "three planes hold six colours and no candy");
+        const Halves bomb = halvesOf(b.slot(kBombSlot));
+        const Halves c2 = halvesOf(b.slot(2)), c4 = halvesOf(b.slot(4)) | bomb, c5 = halvesOf(b.slot(5));
+        const Halves bit0 = halvesOf(b.slot(0)) | c2 | c4;
+        const Halves bit1 = halvesOf(b.slot(1)) | c2 | c5;
+        const Halves bit2 = halvesOf(b.slot(3)) | c4 | c5;
+        const Halves candy = bit0 | bit1 | bit2;
+        const Halves nextAcross = ~((bit0 ^ bitsAfter<kMaskStride>(bit0)) | (bit1 ^ bitsAfter<kMaskStride>(bit1)) |
+                                    (bit2 ^ bitsAfter<kMaskStride>(bit2)));
+        const Halves nextDown =
+            ~((bit0 ^ bitsAfter<1>(bit0)) | (bit1 ^ bitsAfter<1>(bit1)) | (bit2 ^ bitsAfter<1>(bit2)));
+        across = maskOf(candy & nextAcross & bitsAfter<kMaskStride>(nextAcross));
+        down = maskOf(candy & nextDown & bitsAfter<1>(nextDown));
     }
 };
 

@@ -76,18 +76,16 @@ std::optional<TilePostion> findCleanTileCellByCell(const Board& b) {
 }  // namespace
 
 std::optional<TilePostion> findCleanTile(const Board& b) {
-    const ColourPlanes q(b);
-    if (!q.plain) {
+    if (b.slot(kOddSlot) != 0) {
         return findCleanTileCellByCell(b);
     }
     // A cell is in a line of three when three cells of its colour in a row or column take it in; every such cell
     // but the colour bomb is a match (its run holds three or more cells and itself, which is removable).
-    // The first cells of the lines, of all colours at once: a candy whose next neighbour shares its colour, and
-    // whose next one shares that.
-    const CellMask nextAcross = q.same<1, 0>();
-    const CellMask nextDown = q.same<0, 1>();
-    const CellMask across = q.candy & nextAcross & at(nextAcross, 1, 0);  // the first of three in a row
-    const CellMask down = q.candy & nextDown & at(nextDown, 0, 1);        // the first of three in a column
+    // The first cells of the lines, of all colours at once.
+    const LineStarts lines(b);
+    const CellMask across = lines.across;  // the first of three in a row
+    const CellMask down = lines.down;      // the first of three in a column
+    const CellMask bomb = b.slot(kBombSlot);
     // The colour bomb in a line may lie in one of bare colour bombs, and a hole's 0 at a playable cell starts a run
     // of the first colour without joining any: the per-cell test decides those, and it is exact.
     const CellMask playable = b.playableCells();
@@ -97,14 +95,14 @@ std::optional<TilePostion> findCleanTile(const Board& b) {
     const CellMask starts = across | down;
     if (starts != 0) {
         const CellMask first = starts & (~starts + 1);
-        if ((first & playable & ~q.bomb) != 0 && (zeros & (first - 1)) == 0) {
+        if ((first & playable & ~bomb) != 0 && (zeros & (first - 1)) == 0) {
             return firstCell(first);
         }
     } else if (zeros == 0) {
         return std::nullopt;
     }
     const CellMask inLine = across | at(across, -1, 0) | at(across, -2, 0) | down | at(down, 0, -1) | at(down, 0, -2);
-    const CellMask perCell = (q.bomb & inLine) | zeros;
+    const CellMask perCell = (bomb & inLine) | zeros;
     for (CellMask candidates = (inLine & playable) | zeros; candidates != 0; candidates &= candidates - 1) {
         const TilePostion p = firstCell(candidates);
         if ((perCell & cellBit(p.x, p.y)) == 0 || checkIsCanMove(p, b.candy)) {
