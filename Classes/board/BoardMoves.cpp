@@ -99,60 +99,63 @@ struct ValidSwaps {
     CellMask down = 0;
 
     explicit ValidSwaps(const ColourPlanes& q) {
-        const CellMask e10 = q.same<1, 0>(), e01 = q.same<0, 1>();
-        const CellMask e20 = q.same<2, 0>(), e30 = q.same<3, 0>(), e02 = q.same<0, 2>(), e03 = q.same<0, 3>();
-        const CellMask e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
-        const CellMask e1m1 = q.same<1, -1>(), e1m2 = q.same<1, -2>(), e2m1 = q.same<2, -1>();
+        const Halves e10 = q.same<1, 0>(), e01 = q.same<0, 1>();
+        const Halves e20 = q.same<2, 0>(), e30 = q.same<3, 0>(), e02 = q.same<0, 2>(), e03 = q.same<0, 3>();
+        const Halves e11 = q.same<1, 1>(), e12 = q.same<1, 2>(), e21 = q.same<2, 1>();
+        const Halves e1m1 = q.same<1, -1>(), e1m2 = q.same<1, -2>(), e2m1 = q.same<2, -1>();
 
         // Swap with the right neighbour q: q's candy arriving at p makes a line down through p, or one with the two
         // cells to p's left; p's candy arriving at q one down through q, or one with the two to q's right. Each
         // term says that a cell shares the arriving candy's colour.
-        const CellMask pairsAcross = q.candy & at(q.candy, 1, 0);
+        const Halves pairsAcross = q.candy & at<1, 0>(q.candy);
+        Halves r;
         {
-            const CellMask above = at(e11, 0, -1), above2 = at(e12, 0, -2);  // p's upper neighbours vs q
-            const CellMask below = at(e1m1, 0, 1), below2 = at(e1m2, 0, 2);  // p's lower neighbours vs q
-            const CellMask left = at(e20, -1, 0), left2 = at(e30, -2, 0);    // p's left neighbours vs q
-            const CellMask intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
-            const CellMask intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
-            right = pairsAcross & (intoP | intoQ);
+            const Halves above = at<0, -1>(e11), above2 = at<0, -2>(e12);  // p's upper neighbours vs q
+            const Halves below = at<0, 1>(e1m1), below2 = at<0, 2>(e1m2);  // p's lower neighbours vs q
+            const Halves left = at<-1, 0>(e20), left2 = at<-2, 0>(e30);    // p's left neighbours vs q
+            const Halves intoP = (above & (above2 | below)) | (below & below2) | (left & left2);
+            const Halves intoQ = (e1m1 & (e1m2 | e11)) | (e11 & e12) | (e20 & e30);  // q's neighbours vs p
+            r = pairsAcross & (intoP | intoQ);
         }
         // Swap with the neighbour below, the same across the diagonal.
-        const CellMask pairsDown = q.candy & at(q.candy, 0, 1);
+        const Halves pairsDown = q.candy & at<0, 1>(q.candy);
+        Halves d;
         {
-            const CellMask leftOf = at(e11, -1, 0), leftOf2 = at(e21, -2, 0);  // p's left neighbours vs q
-            const CellMask rightOf = at(e1m1, 0, 1), rightOf2 = at(e2m1, 0, 1);
-            const CellMask up = at(e02, 0, -1), up2 = at(e03, 0, -2);
-            const CellMask intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
-            const CellMask qLeft = at(e1m1, -1, 1), qLeft2 = at(e2m1, -2, 1);  // q's neighbours vs p
-            const CellMask intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
-            down = pairsDown & (intoP | intoQ);
+            const Halves leftOf = at<-1, 0>(e11), leftOf2 = at<-2, 0>(e21);  // p's left neighbours vs q
+            const Halves rightOf = at<0, 1>(e1m1), rightOf2 = at<0, 1>(e2m1);
+            const Halves up = at<0, -1>(e02), up2 = at<0, -2>(e03);
+            const Halves intoP = (leftOf & (leftOf2 | rightOf)) | (rightOf & rightOf2) | (up & up2);
+            const Halves qLeft = at<-1, 1>(e1m1), qLeft2 = at<-2, 1>(e2m1);  // q's neighbours vs p
+            const Halves intoQ = (qLeft & (qLeft2 | e11)) | (e11 & e21) | (e02 & e03);
+            d = pairsDown & (intoP | intoQ);
         }
         // A swap with the colour bomb is always valid.
-        if (q.bomb != 0) {
-            right |= pairsAcross & (q.bomb | at(q.bomb, 1, 0));
-            down |= pairsDown & (q.bomb | at(q.bomb, 0, 1));
+        if (any(q.bomb)) {
+            r |= pairsAcross & (q.bomb | at<1, 0>(q.bomb));
+            d |= pairsDown & (q.bomb | at<0, 1>(q.bomb));
         }
         // Two candies of one colour swap into the board as it is: valid when either lies in one of its own lines,
         // which a board at rest has none of. The lines' first cells (three cells without a candy share code 0 too).
-        const CellMask across = q.candy & e10 & at(e10, 1, 0);
-        const CellMask downwards = q.candy & e01 & at(e01, 0, 1);
-        if ((across | downwards) != 0) {
-            const CellMask lines = across | at(across, -1, 0) | at(across, -2, 0) | downwards | at(downwards, 0, -1) |
-                                   at(downwards, 0, -2);
-            right |= pairsAcross & e10 & (lines | at(lines, 1, 0));
-            down |= pairsDown & e01 & (lines | at(lines, 0, 1));
+        const Halves across = q.candy & e10 & at<1, 0>(e10);
+        const Halves downwards = q.candy & e01 & at<0, 1>(e01);
+        if (any(across | downwards)) {
+            const Halves lines = across | at<-1, 0>(across) | at<-2, 0>(across) | downwards | at<0, -1>(downwards) |
+                                 at<0, -2>(downwards);
+            r |= pairsAcross & e10 & (lines | at<1, 0>(lines));
+            d |= pairsDown & e01 & (lines | at<0, 1>(lines));
         }
+        right = maskOf(r);
+        down = maskOf(d);
     }
 };
 
 }  // namespace
 
 SwapSet legalSwapSet(const Board& b) {
-    const ColourPlanes q(b);
-    if (!q.plain) {
+    if (b.slot(kOddSlot) != 0) {
         return legalSwapsOneByOne(b);
     }
-    const ValidSwaps valid(q);
+    const ValidSwaps valid{ColourPlanes(b)};
     return {valid.right, valid.down};
 }
 
