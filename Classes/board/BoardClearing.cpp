@@ -19,7 +19,8 @@ namespace {
 // at least three candies from it. The colour bombs a run holds stay where they are, so a run of four that is three
 // colour bombs and the start cell would earn its line candy again at the same cell on every turn of the loop, which
 // then never finds the board still.
-int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::size_t ny, std::size_t takenY) {
+[[gnu::always_inline]] inline int earnedGid(const Board& b, int g0, std::size_t nx, std::size_t takenX, std::size_t ny,
+                                            std::size_t takenY) {
     const std::size_t ex = nx > 2 && takenX >= 3 ? nx : 0;
     const std::size_t ey = ny > 2 && takenY >= 3 ? ny : 0;
     // Most clears are a run of three, which earns nothing: the start cell's plain candy is reckoned only for a
