@@ -28,11 +28,11 @@ constexpr auto kCellBit = [] {
     return bits;
 }();
 inline CellMask cellBit(int x, int y) { return kCellBit[static_cast<std::size_t>(x * kGridSize + y)]; }
-// A column's rows (row y at bit y, rows past the grid's last ignored) as cells of column x. Columns 0-4 lie in
-// the low half and 6-8 in the high one: with x a constant (the callers' loops over columns are unrolled), the
-// compiler then knows the other half is 0 and changes only one half of a mask.
+// A column's rows (row y at bit y, below 2^9: each caller's rows come from a column's nine bits) as cells of
+// column x. Columns 0-4 lie in the low half and 6-8 in the high one: with x a constant (the callers' loops over
+// columns are unrolled), the compiler then knows the other half is 0 and changes only one half of a mask.
 inline CellMask columnBits(int x, std::uint32_t rows) {
-    const std::uint64_t column = rows & 0x1ffU;
+    const std::uint64_t column = rows;
     if (x < 5) {
         return CellMask{column << (kMaskStride * x)};
     }
@@ -42,14 +42,22 @@ inline CellMask columnBits(int x, std::uint32_t rows) {
     return CellMask{column} << (kMaskStride * x);
 }
 
-// Calls f(x, rows) for each column x from 0 to 8 with the column's rows in m (row y at bit y): each column is read
-// by a shift by a constant, not by a loop that shifts the whole mask a column a step.
+// Calls f(x, rows) for the columns x from 0 to 8 with the column's rows in m (row y at bit y), in order, each
+// column read by a shift by a constant, not by a loop that shifts the whole mask a column a step. The columns go
+// in three groups of three, and a group with no row in m is passed over: f may or may not hear a column without
+// rows.
 template <class F>
 [[gnu::always_inline]] inline void eachColumn(CellMask m, F&& f) {
-    [&]<int... X>(std::integer_sequence<int, X...>) {
-        (f(X, static_cast<std::uint32_t>(m >> (kMaskStride * X)) & 0x1ffU), ...);
-    }
-    (std::make_integer_sequence<int, kGridSize>{});
+    auto group = [&]<int First, int... X>(std::integer_sequence<int, X...>) {
+        constexpr CellMask kGroup = (CellMask{1} << (kMaskStride * sizeof...(X))) - 1;
+        if (((m >> (kMaskStride * First)) & kGroup) != 0) {
+            (f(First + X, static_cast<std::uint32_t>(m >> (kMaskStride * (First + X))) & 0x1ffU), ...);
+        }
+    };
+    static_assert(kGridSize == 9, "three groups of three columns");
+    group.template operator()<0>(std::make_integer_sequence<int, 3>{});
+    group.template operator()<3>(std::make_integer_sequence<int, 3>{});
+    group.template operator()<6>(std::make_integer_sequence<int, 3>{});
 }
 
 // The highest set bit of rows, which is not 0: the bit scan alone, where std::bit_width - 1 also handles 0.
