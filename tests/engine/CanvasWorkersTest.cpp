@@ -57,7 +57,8 @@ TEST(CanvasWorkers, EveryPartIsDoneOnceWhateverThreadsRun) {
             std::vector<std::atomic<int>> calls(static_cast<std::size_t>(count));
             workers.run(count, [&](int i) { calls[static_cast<std::size_t>(i)].fetch_add(1); });
             for (int i = 0; i < count; ++i) {
-                EXPECT_EQ(calls[static_cast<std::size_t>(i)].load(), 1) << threads << " threads, part " << i << "/" << count;
+                EXPECT_EQ(calls[static_cast<std::size_t>(i)].load(), 1)
+                    << threads << " threads, part " << i << "/" << count;
             }
         }
     }

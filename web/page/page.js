@@ -71,6 +71,7 @@
     const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
     return JSON.parse(Module.UTF8ToString(text)).value;
   };
+  window.kelvoDrawingThreads = function () { return Module._kelvo_web_drawing_threads(); };
   window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
   window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames(),
     drawn: Module._kelvo_web_frames_drawn(), screens: Module._kelvo_web_screens_drawn() }; };

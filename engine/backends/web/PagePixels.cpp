@@ -69,14 +69,14 @@ EM_JS(void, pagePixelsProfile, (double ms, int draws), {
 // clang-format on
 
 // Threads beside the page's own: one a core the browser names, less the page's, at most four.
-int drawingThreads() {
+int threadsToStart() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 0, 4);
 }
 
 }  // namespace
 
-PagePixels::PagePixels() : workers_(std::make_unique<CanvasWorkers>(drawingThreads())) { setRecording(true); }
+PagePixels::PagePixels() : workers_(std::make_unique<CanvasWorkers>(threadsToStart())) { setRecording(true); }
 
 bool PagePixels::available() { return pagePixelsStart() != 0; }
 

@@ -22,6 +22,9 @@ public:
     void draw(const TexturedQuad& quad) override;
     void present() override;
 
+    // The threads drawing beside the page's own, now.
+    int drawingThreads() const { return workers_->running(); }
+
     // True once after the canvas's context came back from a loss: it is blank, so the next frame must be drawn
     // (and shown) whole.
     bool takeRestored();
