@@ -76,7 +76,7 @@ int threadsToStart() {
 
 }  // namespace
 
-PagePixels::PagePixels() : workers_(std::make_unique<CanvasWorkers>(threadsToStart())) { setRecording(true); }
+PagePixels::PagePixels() { setRecording(true); }
 
 bool PagePixels::available() { return pagePixelsStart() != 0; }
 
@@ -98,7 +98,12 @@ void PagePixels::draw(const TexturedQuad& quad) {
 }
 
 void PagePixels::present() {
-    drawBanded(*this, *workers_);
+    if (workers_) {
+        drawBanded(*this, *workers_);
+    } else {
+        drawRecorded(0, height());
+        clearRecorded();
+    }
     const std::vector<PixelRect> rects = takeDrawn();
     if (!rects.empty() && width() > 0 && height() > 0) {
         pagePixelsShow(pixels(), width(), height(), &rects.data()->x, static_cast<int>(rects.size()));
@@ -106,6 +111,9 @@ void PagePixels::present() {
     if (drawStart_ >= 0) pagePixelsProfile(emscripten_get_now() - drawStart_, draws_);
     drawStart_ = -1;
     draws_ = 0;
+    // The threads are made once the first frame is shown (making them, and their starting, costs the page's thread
+    // a little; they could not draw the first frame anyway, as none runs before the page gives the browser its turn).
+    if (!workers_) workers_ = std::make_unique<CanvasWorkers>(threadsToStart());
 }
 
 bool PagePixels::takeRestored() { return pagePixelsTakeRestored() != 0; }

@@ -9,7 +9,8 @@
 namespace sprig::web {
 
 // The page's canvas as a PixelCanvas: its size is the page canvas's, and what each frame drew is put on it. A frame's
-// calls are recorded and drawn when it is shown, in bands of rows over a few threads of the page's own.
+// calls are recorded and drawn when it is shown, in bands of rows over a few threads of the page's own (made once the
+// first frame is shown).
 class PagePixels : public PixelCanvas {
 public:
     PagePixels();
@@ -23,7 +24,7 @@ public:
     void present() override;
 
     // The threads drawing beside the page's own, now.
-    int drawingThreads() const { return workers_->running(); }
+    int drawingThreads() const { return workers_ ? workers_->running() : 0; }
 
     // True once after the canvas's context came back from a loss: it is blank, so the next frame must be drawn
     // (and shown) whole.
