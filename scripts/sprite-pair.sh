@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The sprite path against the round's starting build, measured as a pair: the sprite bench's engine scene
-# (bench/frame/SpriteScene.cpp) built once against that commit's engine from the repository's history (cached by
-# commit under build/bench-start/) and once against today's, the two drawing in turn, frame for frame, on one pinned
-# core; prints both engine frame rates and their ratio beside the goal (today at least 1.3 x the starting build).
+# The sprite path against the round's starting build, measured as a pair: the sprite bench's frames
+# (bench/frame/SpriteScene.cpp, the raw loop's untimed before each timed engine frame) built once against that
+# commit's engine from the repository's history (cached by commit under build/bench-start/) and once against today's,
+# the two drawing in turn, frame for frame, on one pinned core; prints both engine frame rates and their ratio beside
+# the goal (today at least 1.3 x the starting build).
 # Usage: scripts/sprite-pair.sh [ROUNDS]
 #   ROUNDS           runs of the pair for each sprite count (default 5), the first side alternating
 #   KELVO_BENCH_CPU  the core both run on (default: the last one this shell may run on)
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 start=e687b8c535acddd8fe9239f878d9a9e3e4b96644
 goal=1.30
 counts=(1000 5000 10000)
-declare -A frames=([1000]=400 [5000]=100 [10000]=60)  # about a second of the pair's frames each
+declare -A frames=([1000]=300 [5000]=80 [10000]=40)  # a second or two of the pair's frames each
 
 rounds=${1:-5}
 if ! [[ $rounds =~ ^[1-9][0-9]?$ ]]; then
@@ -84,7 +85,7 @@ for ((r = 1; r <= rounds; r++)); do
     run_pair "$n" "$r" "$( ((r % 2)) && echo start || echo today)"
   done
 done
-echo "both sides draw bench/frame/SpriteScene.cpp's scene (480 x 800 software renderer) in turn, frame for frame;" \
+echo "both sides draw bench/frame/SpriteScene.cpp's frames (480 x 800 software renderer) in turn, frame for frame;" \
   "$rounds runs a count on core $cpu in $((SECONDS - began)) s, load $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -s "$runs/errors" ] && sed 's/^/  /' "$runs/errors" | sort | uniq -c | head -5
 

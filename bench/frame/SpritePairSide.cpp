@@ -1,5 +1,5 @@
-// One side of the sprite pair: the sprite path's scene drawn through this build's engine, frame by frame in turn
-// with another process (another build's side) on the same core, each frame's time printed.
+// One side of the sprite pair: the sprite bench's frames (the raw loop's, then the engine's, timed) on this build's
+// engine, frame by frame in turn with another process (another build's side) on the same core.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -64,8 +64,8 @@ private:
     int wait_, pass_;
 };
 
-// The sprite bench's engine path on this build: the same window, renderer, scene and warm-up, then the timed frames
-// in turn with the other side. Returns the frames' times in seconds, or none if the turn was lost.
+// The sprite bench's frames on this build: the same window, renderer, scenes and warm-up, then the frames in turn
+// with the other side. Returns the engine frames' times in seconds, or none if the turn was lost.
 std::vector<double> drawInTurn(int count, int frames, const Turn& turn, bool first) {
     std::vector<double> times;
     frame_test::HeadlessGame game;
@@ -78,11 +78,18 @@ std::vector<double> drawInTurn(int count, int frames, const Turn& turn, bool fir
         return times;
     }
     {
+        // The raw loop draws before each engine frame, untimed, as in the sprite bench, so the engine's frames start
+        // from the same state there and here; its texture is in the window's own format.
+        const sprig::Image picture = frame_bench::spritePicture();
+        frame_bench::RawSprites raw(renderer, picture, count, surface->format->format);
         sprig::sdl::SdlRenderer drawing(renderer, {frame_bench::kWidth, frame_bench::kHeight});
         sprig::Director& director = sprig::Director::getInstance();
-        director.runWithScene(frame_bench::engineSprites(frame_bench::spritePicture(), count));
+        director.runWithScene(frame_bench::engineSprites(picture, count));
         director.setRenderer(&drawing);
-        sprig::headless::runFrames(10);  // pictures uploaded, actions started
+        for (int i = 0; i < 10; ++i) {  // pictures uploaded, actions started
+            raw.frame();
+            sprig::headless::runFrames(1);
+        }
         bool inTurn = first || turn.pass();
         times.reserve(static_cast<std::size_t>(frames));
         using Clock = std::chrono::steady_clock;
@@ -91,6 +98,7 @@ std::vector<double> drawInTurn(int count, int frames, const Turn& turn, bool fir
                 inTurn = false;
                 break;
             }
+            raw.frame();
             const auto t0 = Clock::now();
             sprig::headless::runFrames(1);
             times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <vector>
 
 #include "GoalReporter.h"
 #include "LevelRun.h"
@@ -17,41 +16,6 @@
 namespace frame_bench {
 
 namespace {
-
-// testsprite2's loop: move every sprite, clear, copy each one, present. The sprites move as the engine's do (a
-// `MoveBy` out for 2 s and back, a step a frame), so both paths draw the same places and clip the same parts.
-class RawSprites {
-public:
-    RawSprites(SDL_Renderer* renderer, const sprig::Image& picture, int n) : renderer_(renderer), movers_(movers(n)) {
-        // In the renderer's own format, as SDL_CreateTextureFromSurface makes testsprite2's texture.
-        const Uint32 format = sprig::sdl::preferredTextureFormat(renderer);
-        std::vector<Uint8> converted;
-        texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        SDL_UpdateTexture(texture_, nullptr, sprig::sdl::inTextureFormat(picture, format, converted), kSide * 4);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-    }
-    ~RawSprites() { SDL_DestroyTexture(texture_); }
-    void frame() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        const float way = frame_ % (2 * kLegFrames) < kLegFrames ? 1.0f : -1.0f;
-        ++frame_;
-        for (Mover& m : movers_) {
-            m.x += way * m.vx;
-            m.y += way * m.vy;
-            const SDL_Rect r{static_cast<int>(m.x), static_cast<int>(m.y), kSide, kSide};
-            SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-        }
-        SDL_RenderPresent(renderer_);
-    }
-
-private:
-    SDL_Renderer* renderer_;
-    static constexpr int kLegFrames = 120;  // the engine's 2 s `MoveBy` at 60 frames a second
-    SDL_Texture* texture_ = nullptr;
-    std::vector<Mover> movers_;
-    int frame_ = 0;
-};
 
 void BM_SpritePath(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -65,7 +29,7 @@ void BM_SpritePath(benchmark::State& state) {
     const sprig::Image picture = spritePicture();
     double rawSeconds = 0, engineSeconds = 0;
     {
-        RawSprites raw(renderer, picture, n);
+        RawSprites raw(renderer, picture, n, sprig::sdl::preferredTextureFormat(renderer));  // as ours are
         sprig::sdl::SdlRenderer drawing(renderer, {kWidth, kHeight});
         sprig::Director& director = sprig::Director::getInstance();
         director.runWithScene(engineSprites(picture, n));

@@ -54,4 +54,30 @@ sprig::Scene* engineSprites(const sprig::Image& picture, int n) {
     return scene;
 }
 
+RawSprites::RawSprites(SDL_Renderer* renderer, const sprig::Image& picture, int n, Uint32 format)
+    : renderer_(renderer), movers_(movers(n)) {
+    std::vector<std::uint8_t> converted(picture.pixels.size());
+    texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    SDL_ConvertPixels(kSide, kSide, SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), kSide * 4, format, converted.data(),
+                      kSide * 4);
+    SDL_UpdateTexture(texture_, nullptr, converted.data(), kSide * 4);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+}
+
+RawSprites::~RawSprites() { SDL_DestroyTexture(texture_); }
+
+void RawSprites::frame() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const float way = frame_ % (2 * kLegFrames) < kLegFrames ? 1.0f : -1.0f;
+    ++frame_;
+    for (Mover& m : movers_) {
+        m.x += way * m.vx;
+        m.y += way * m.vy;
+        const SDL_Rect r{static_cast<int>(m.x), static_cast<int>(m.y), kSide, kSide};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
 }  // namespace frame_bench
