@@ -54,11 +54,12 @@ sprite_path_runs() {
   fi
 }
 
+status=0  # a pair that cannot be measured fails the command at the end, after the other benchmarks ran
 for name in "${names[@]}"; do
   echo "== $name =="
   "$dir/bench/$name" "$@"
   if [ "$name" = frame_bench ] && sprite_path_runs "$@"; then
-    scripts/sprite-pair.sh
+    scripts/sprite-pair.sh || status=1
   fi
   if [ "$name" = rules_bench ] && command -v valgrind >/dev/null; then
     off=$(instructions_per_move --no-events)
@@ -68,3 +69,4 @@ for name in "${names[@]}"; do
     printf '%-40s %16s %s %17s  %s\n' "rules_bench instructions/move events:1" "$on" "  " "" "(no goal)"
   fi
 done
+exit $status
