@@ -43,9 +43,9 @@ template <int N>
 Halves bitsAt(Halves h) {
     static_assert(N != 0 && N > -64 && N < 64);
     if constexpr (N > 0) {
-        return (h >> N) | Halves{h[1] << (64 - N), 0};
+        return (h >> N) | (Halves{h[1], 0} << (64 - N));
     } else {
-        return (h << -N) | Halves{0, h[0] >> (64 + N)};
+        return (h << -N) | (Halves{0, h[0]} >> (64 + N));
     }
 }
 template <int Dx, int Dy>
