@@ -114,9 +114,9 @@ void LevelPlay::record(const LevelEvent& e) {
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
     const double limit = now + kStepSlack;
     while (_steps.firstDue() <= limit) {
-        const Step step = _steps.take();
-        _base = step.due;
-        run(step.kind, step.cell, step.value);
+        const Step* const step = _steps.take();
+        _base = step->due;
+        run(step->kind, step->cell, step->value);
     }
     _base = _now;
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
@@ -356,7 +356,6 @@ double LevelPlay::settle(double most) {
             }
             _events.clear();
             _now = std::max(_now, next);
-            _base = _now;
             runSteps(_now);
         }
         if (settled()) {
