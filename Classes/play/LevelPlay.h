@@ -173,6 +173,30 @@ private:
         ++_boardVersion;
         if (_record) recordCleared(c, gid, cause, static_cast<int>(picture % 4));
     }
+    // clearOne for each cell with events off, the score, the random source and the board version kept in locals
+    // meanwhile (the board's writes cannot change them) and the version moved once for them all.
+    template <class Cells>
+    void clearQuietly(const Cells& cells) {
+        LevelRandom rng = _rng;
+        int score = _score;
+        bool cleared = false;
+        for (TilePostion c : cells) {
+            if (!board::isInMap(c)) {
+                continue;
+            }
+            const int gid = _board.at(c);
+            if (gid == board::kHole || gid == board::kEmpty) {
+                continue;
+            }
+            score += board::kCellScore;
+            rng.next();  // the score picture's look, drawn as clearOne draws it
+            _board.set(c, board::kEmpty);
+            cleared = true;
+        }
+        _rng = rng;
+        _score = score;
+        _boardVersion += cleared ? 1 : 0;
+    }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);

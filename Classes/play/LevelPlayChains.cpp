@@ -32,8 +32,12 @@ void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
 
 void LevelPlay::cleanTile(TilePostion p) {
     const board::CleanPlan plan = board::planCleanTile(_board, p);
-    for (TilePostion c : plan.removed) {
-        clearOne(c, CandyTile_Normal);
+    if (_record) {
+        for (TilePostion c : plan.removed) {
+            clearOne(c, CandyTile_Normal);
+        }
+    } else {
+        clearQuietly(plan.removed);
     }
     for (TilePostion c : plan.xLines) {
         setOff(c, CandyTile_XLine);
