@@ -1,11 +1,13 @@
 // LevelPlay's chains: clearing steps, special candies, falls and refills, the cascade loop, the end-of-level rule,
-// the two move checks and the reshuffle.
+// the two move checks and the reshuffle; and the loops that run the steps (advance's and settle's).
 #include "play/LevelPlay.h"
 
 namespace kelvo {
 namespace {
 
 constexpr double T = LevelPlay::kStepTime;
+// Steps due within this much of the present run now (game time is a sum of equal frame steps).
+constexpr double kStepSlack = StepQueue::kSlack;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
@@ -30,7 +32,9 @@ void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
     record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
-void LevelPlay::cleanTile(TilePostion p) {
+// The clearing step, the cascade loop and the chain's end are inlined into the loops that run the steps (below):
+// a clearing plan on the stack of its own call cost that call a stack guard, and each call its entry and exit.
+[[gnu::always_inline]] inline void LevelPlay::cleanTile(TilePostion p) {
     const board::CleanPlan plan = board::planCleanTile(_board, p);
     if (_record) {
         for (TilePostion c : plan.removed) {
@@ -149,7 +153,7 @@ void LevelPlay::fallRecorded() {
 
 void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
 
-void LevelPlay::loop() {
+[[gnu::always_inline]] inline void LevelPlay::loop() {
     const double t0 = base();
     if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
         if (_record) recordAt(LevelEventKind::CascadeRun, *s);
@@ -159,7 +163,7 @@ void LevelPlay::loop() {
     }
 }
 
-void LevelPlay::endChain() {
+[[gnu::always_inline]] inline void LevelPlay::endChain() {
     // Several chains may run at once (a bomb or colour bomb starts its own); the board is still only when the
     // last of them has found no match, so only that one frees it and asks whether the level is over.
     if (_chains > 0) {
@@ -243,6 +247,103 @@ void LevelPlay::reshuffle() {
     _busy = true;
     if (_record) record({.kind = LevelEventKind::Busy});
     at(base() + T, StepKind::Loop);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Running the steps
+
+// Inline into the step loops below: the steps' own functions are then called (or inlined) straight from the loop.
+[[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+    switch (kind) {
+    case StepKind::Clean:
+        cleanTile(cell);
+        break;
+    case StepKind::Fall:
+        fallAndRefill();
+        break;
+    case StepKind::Loop:
+        loop();
+        break;
+    case StepKind::EndChain:
+        endChain();
+        break;
+    case StepKind::BombFirst:
+        blast(cell, 1);
+        break;
+    case StepKind::BombSecond:
+        blast(cell, 2);
+        break;
+    case StepKind::Sweep:
+        sweep(value);
+        break;
+    case StepKind::MoveCheck:
+        moveCheck();
+        break;
+    case StepKind::Hint:
+        showHint();
+        break;
+    }
+}
+
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
+    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
+    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
+    const double limit = now + kStepSlack;
+    while (_steps.firstDue() <= limit) {
+        const Step* const step = _steps.take();
+        _base = step->due;
+        run(step->kind, step->cell, step->value);
+    }
+    _base = _now;
+    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
+    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
+        _reshuffleDue.reset();
+        reshuffle();
+    }
+}
+
+void LevelPlay::runDue(double now) { runSteps(now); }
+
+double LevelPlay::settle(double most) {
+    const double until = _now + most;
+    auto settled = [&] {
+        if (_over) {
+            return true;
+        }
+        if (!boardFree() || _notice || _reshuffleDue) {
+            return false;
+        }
+        return !_steps.pending(StepKind::MoveCheck) || hasMove();
+    };
+    for (;;) {
+        // While a chain runs and no notice waits for its reshuffle, the board is not at rest and the next moment is
+        // the next step's: time goes straight to it while that comes before the bound (the loop below, with the
+        // tests whose answers are known left out).
+        while (_busy && !_over && !_reshuffleDue) {
+            const double next = _steps.firstDue();
+            if (!(next < until)) {
+                break;
+            }
+            _events.clear();
+            _now = std::max(_now, next);
+            runSteps(_now);
+        }
+        if (settled()) {
+            break;
+        }
+        const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
+        if (next > until) {
+            break;
+        }
+        begin(next);
+        runSteps(_now);
+        // Nothing was due before the bound: time has reached it and the board is still not at rest.
+        if (next >= until) {
+            break;
+        }
+    }
+    return _now;
 }
 
 }  // namespace kelvo
