@@ -153,9 +153,12 @@ void LevelPlay::fallRecorded() {
 
 void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
 
+template <bool Trial>
 [[gnu::always_inline]] inline void LevelPlay::loop() {
     const double t0 = base();
-    if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
+    const std::optional<TilePostion> run =
+        Trial && _runVersion == _boardVersion ? _runCache : board::findCleanTile(_board);
+    if (const std::optional<TilePostion> s = run) {
         if (_record) recordAt(LevelEventKind::CascadeRun, *s);
         _steps.pushChain({{t0 + T, StepKind::Clean, *s}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
     } else {
@@ -253,6 +256,7 @@ void LevelPlay::reshuffle() {
 // Running the steps
 
 // Inline into the step loops below: the steps' own functions are then called (or inlined) straight from the loop.
+template <bool Trial>
 [[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
     switch (kind) {
     case StepKind::Clean:
@@ -262,7 +266,7 @@ void LevelPlay::reshuffle() {
         fallAndRefill();
         break;
     case StepKind::Loop:
-        loop();
+        loop<Trial>();
         break;
     case StepKind::EndChain:
         endChain();
@@ -286,14 +290,19 @@ void LevelPlay::reshuffle() {
 }
 
 // Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
-[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
+template <bool Trial>
+[[gnu::always_inline]] inline bool LevelPlay::runSteps(double now) {
     // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
     // reckoned from its due time, so a chain keeps its timeline however time is advanced.
     const double limit = now + kStepSlack;
+    bool fell = false;
     while (_steps.firstDue() <= limit) {
         const Step* const step = _steps.take();
         _base = step->due;
-        run(step->kind, step->cell, step->value);
+        if constexpr (Trial) {
+            fell |= step->kind == StepKind::Fall;
+        }
+        run<Trial>(step->kind, step->cell, step->value);
     }
     _base = _now;
     // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
@@ -301,11 +310,15 @@ void LevelPlay::reshuffle() {
         _reshuffleDue.reset();
         reshuffle();
     }
+    return fell;
 }
 
-void LevelPlay::runDue(double now) { runSteps(now); }
+void LevelPlay::runDue(double now) { runSteps<false>(now); }
 
-double LevelPlay::settle(double most) {
+double LevelPlay::settle(double most) { return settleSteps<false>(most); }
+
+template <bool Trial>
+double LevelPlay::settleSteps(double most) {
     const double until = _now + most;
     auto settled = [&] {
         if (_over) {
@@ -327,7 +340,9 @@ double LevelPlay::settle(double most) {
             }
             _events.clear();
             _now = std::max(_now, next);
-            runSteps(_now);
+            if (runSteps<Trial>(_now) && trialAtRest()) {
+                return _now;
+            }
         }
         if (settled()) {
             break;
@@ -337,13 +352,39 @@ double LevelPlay::settle(double most) {
             break;
         }
         begin(next);
-        runSteps(_now);
+        runSteps<false>(_now);
         // Nothing was due before the bound: time has reached it and the board is still not at rest.
         if (next >= until) {
             break;
         }
     }
     return _now;
+}
+
+bool LevelPlay::trialAtRest() {
+    if (_chains != 1 || _notice || _reshuffleDue || !_steps.onlyChainStep(StepKind::Loop)) {
+        return false;
+    }
+    // The board does not change before the loop runs: what it finds is kept for it.
+    _runCache = board::findCleanTile(_board);
+    _runVersion = _boardVersion;
+    if (_runCache) {
+        return false;
+    }
+    return (_levelMode == 1 && _moves <= 0) || hasMove();
+}
+
+int LevelPlay::trialScore(TilePostion a, TilePostion b, std::optional<long> seed, double most) const {
+    LevelPlay trial(*this);
+    trial._record = false;
+    if (seed) {
+        trial.reseedRandom(*seed);
+    }
+    trial.swap(trial._now, a, b);
+    if (!trial._over && (!trial.boardFree() || trial._notice)) {
+        trial.settleSteps<true>(most);
+    }
+    return trial._score;
 }
 
 }  // namespace kelvo

@@ -110,6 +110,9 @@ public:
         return std::any_of(_head, _end, [&](const Step& s) { return s.kind == kind; });
     }
 
+    // Whether the only chain step waiting is one of this kind (the move checks aside).
+    bool onlyChainStep(StepKind kind) const { return _end - _head == 1 && _head->kind == kind; }
+
     bool empty() const { return _first == kNever; }
     std::size_t size() const {
         return static_cast<std::size_t>(_end - _head) + (_check[0].due != kNever ? 1 : 0) +
