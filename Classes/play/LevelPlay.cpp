@@ -121,23 +121,23 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         valid = _swapSetCache.holds(a, b);
     }
     if (!(valid ? *valid : board::isValidSwap(_board, a, b))) {
-        if (_record) record({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
+        if (_record) recordPair(LevelEventKind::SwapRefused, a, b, 0);
         return _events;
     }
 
     // The move checks waiting are dropped as armMoveChecks arms them afresh below.
     if (_hint) {
         _hint.reset();
-        if (_record) record({.kind = LevelEventKind::HintCleared});
+        if (_record) recordAt(LevelEventKind::HintCleared, {});
     }
     _busy = true;
-    if (_record) record({.kind = LevelEventKind::Busy});
+    if (_record) recordAt(LevelEventKind::Busy, {});
     changeMoves(-1);
     _board.set(a, gb);
     _board.set(b, ga);
     ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
-    if (_record) record({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
+    if (_record) recordPair(LevelEventKind::Swapped, a, b, colourBomb ? 1 : 0);
 
     if (ga == board::kColourBomb) {
         _colourBombCell = b;

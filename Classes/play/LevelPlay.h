@@ -219,6 +219,7 @@ private:
     // The same for the cascade's own steps: the fall with its moves, and the events of kinds with no fields.
     [[gnu::noinline]] void fallRecorded();
     [[gnu::noinline]] void recordAt(LevelEventKind kind, TilePostion cell);
+    [[gnu::noinline]] void recordPair(LevelEventKind kind, TilePostion cell, TilePostion to, int value);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
     void blast(TilePostion centre, int which);

@@ -153,6 +153,10 @@ void LevelPlay::fallRecorded() {
 
 void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
 
+void LevelPlay::recordPair(LevelEventKind kind, TilePostion cell, TilePostion to, int value) {
+    record({.kind = kind, .cell = cell, .to = to, .value = value});
+}
+
 template <bool Trial>
 [[gnu::always_inline]] inline void LevelPlay::loop() {
     const double t0 = base();

@@ -65,12 +65,13 @@ TEST(LevelPlayTrial, ScoresWhatAFullSettleOfACopyScores) {
             if (turn % 8 == 0 || play.movesLeft() <= 3) {
                 const int scoreBefore = play.score();
                 for (const Swap& s : legal) {
-                    for (const std::optional<long> seed : {std::optional<long>(), std::optional<long>(level * 7 + turn)}) {
+                    for (const std::optional<long> seed :
+                         {std::optional<long>(), std::optional<long>(level * 7 + turn)}) {
                         for (const double most : {600.0, 1.3}) {
                             const int want = fullTrialScore(play, s, seed, most, counts);
                             ASSERT_EQ(play.trialScore(s.first, s.second, seed, most), want)
-                                << "level " << level << ", turn " << turn << ", swap (" << s.first.x << ","
-                                << s.first.y << ")-(" << s.second.x << "," << s.second.y << "), bound " << most;
+                                << "level " << level << ", turn " << turn << ", swap (" << s.first.x << "," << s.first.y
+                                << ")-(" << s.second.x << "," << s.second.y << "), bound " << most;
                             ++counts.trials;
                         }
                     }
