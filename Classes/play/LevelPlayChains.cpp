@@ -141,7 +141,7 @@ void LevelPlay::fallAndRefill() {
     if (_record) {
         board::eachRefillCell(_board, [this](TilePostion c) { place(c, randomCandy(), Placed_Refill); });
     } else {
-        board::eachRefillCell(_board, [this](TilePostion c) { _board.set(c, randomCandy()); });
+        board::refill(_board, [this] { return draw(); });
     }
 }
 
