@@ -17,6 +17,10 @@ struct CleanPlan {
     CleanList yLines;
     CleanList bombs;
     int newGid = 0;  // 0: nothing is left at the start cell
+    // The removed cells as a mask, where they all hold values of one slot (removedSlot; the plan read from the
+    // masks): clearing them then changes each of the board's masks once. removedSlot is -1 otherwise.
+    CellMask removedMask = 0;
+    int removedSlot = -1;
 };
 CleanPlan planCleanTile(const Board& b, TilePostion p);
 

@@ -212,6 +212,25 @@ private:
         _score = score;
         _boardVersion += cleared ? 1 : 0;
     }
+    // A plan read from the masks: its cells hold candies of one colour slot, so its masks change once for all.
+    void clearPlanQuietly(const board::CleanPlan& plan) {
+        if (plan.removedSlot < 0) {
+            clearQuietly(plan.removed);
+            return;
+        }
+        const std::size_t n = plan.removed.size();
+        if (n == 0) {
+            return;
+        }
+        LevelRandom rng = _rng;
+        for (std::size_t i = 0; i < n; ++i) {
+            rng.next();  // each cell's score picture look, drawn as clearOne draws it
+        }
+        _rng = rng;
+        _score += board::kCellScore * static_cast<int>(n);
+        _board.emptySlotCells(plan.removed, plan.removedMask, plan.removedSlot);
+        ++_boardVersion;
+    }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);

@@ -41,7 +41,7 @@ void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
             clearOne(c, CandyTile_Normal);
         }
     } else {
-        clearQuietly(plan.removed);
+        clearPlanQuietly(plan);
     }
     for (TilePostion c : plan.xLines) {
         setOff(c, CandyTile_XLine);
