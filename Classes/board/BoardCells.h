@@ -139,12 +139,14 @@ struct Board {
             } while (rows != 0);
         });
     }
-    // The cells listed, which are m's cells and all hold values of slot s, are emptied: each of the two masks
-    // changes once for them all, not once a cell.
+    // The cells listed, distinct and all holding values of slot s, are emptied: each of the two masks changes once
+    // for them all, not once a cell.
     template <class Cells>
-    void emptySlotCells(const Cells& cells, CellMask m, int s) {
+    void emptySlotCells(const Cells& cells, int s) {
+        CellMask m = 0;
         for (TilePostion c : cells) {
             candy._grid[static_cast<std::size_t>(c.x)][static_cast<std::size_t>(c.y)] = kEmpty;
+            m |= cellBit(c.x, c.y);
         }
         _slots[static_cast<std::size_t>(s)] ^= m;
         _slots[kEmptySlot] ^= m;

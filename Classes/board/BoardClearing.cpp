@@ -140,7 +140,6 @@ void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& pla
     // Each cell a run clears goes to the plan in the runs' order; a colour bomb stays, and is counted. The cells
     // cleared are all of the start cell's colour slot (the colour bombs, in a slot of their own, stay).
     std::size_t bombs = 0;
-    CellMask removed = 0;
     auto clear = [&](int x, int y) {
         const int v = valueAt(b.candy, x, y);
         if (static_cast<unsigned>(v - b.firstGid) >= static_cast<unsigned>(kColours)) {  // not a plain candy
@@ -163,7 +162,6 @@ void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& pla
             }
         }
         plan.removed.emplace_back(x, y);
-        removed |= cellBit(x, y);
     };
     // A run's cells past the start cell, as runs list them: those before it nearest first, then those after it.
     auto clearArms = [&](int dx, int dy, int before, int after) {
@@ -194,7 +192,6 @@ void planByMasks(const Board& b, TilePostion p, int g0, int slot, CleanPlan& pla
         clearArms(0, 1, up, down);
         takenY = ny - bombs;
     }
-    plan.removedMask = removed;
     plan.removedSlot = colour;
     // A start cell holding the colour bomb keeps it: the bomb was not removed, so writing a special over it
     // would leave its picture without a matching GID.

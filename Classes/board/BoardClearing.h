@@ -17,9 +17,8 @@ struct CleanPlan {
     CleanList yLines;
     CleanList bombs;
     int newGid = 0;  // 0: nothing is left at the start cell
-    // The removed cells as a mask, where they all hold values of one slot (removedSlot; the plan read from the
-    // masks): clearing them then changes each of the board's masks once. removedSlot is -1 otherwise.
-    CellMask removedMask = 0;
+    // The one slot all removed cells' values lie in (the plan read from the masks), so clearing them changes each of
+    // the board's masks once; -1 when they may lie in several.
     int removedSlot = -1;
 };
 CleanPlan planCleanTile(const Board& b, TilePostion p);

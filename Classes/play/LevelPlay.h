@@ -228,7 +228,7 @@ private:
         }
         _rng = rng;
         _score += board::kCellScore * static_cast<int>(n);
-        _board.emptySlotCells(plan.removed, plan.removedMask, plan.removedSlot);
+        _board.emptySlotCells(plan.removed, plan.removedSlot);
         ++_boardVersion;
     }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events

@@ -285,11 +285,11 @@ TEST(BoardSearch, FastSearchesAndFallAgreeWithThePerCellRules) {
                 perCell.set({(x + 1) % kSize, (y + 1) % kSize}, -7);
                 ASSERT_TRUE(samePlan(planCleanTile(b, p), planCleanTile(perCell, p)))
                     << round << " at " << x << "," << y;
-                // A plan read from the masks empties its cells with one change a mask: its mask and slot must
-                // name exactly the cells it lists.
+                // A plan read from the masks empties its cells with one change a mask: its cells must all lie in
+                // the slot it names.
                 if (const CleanPlan plan = planCleanTile(b, p); plan.removedSlot >= 0) {
                     Board emptied = b;
-                    emptied.emptySlotCells(plan.removed, plan.removedMask, plan.removedSlot);
+                    emptied.emptySlotCells(plan.removed, plan.removedSlot);
                     ASSERT_TRUE(masksDescribeCells(emptied)) << round << " at " << x << "," << y;
                 }
                 for (const TilePostion c : {TilePostion{x + 1, y}, TilePostion{x, y + 1}}) {
