@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "DamageRenderer.h"
 #include "InProcess.h"
@@ -23,11 +24,15 @@ using Clock = std::chrono::steady_clock;
 // A frame that redraws at least this share of the canvas is a heavy one (the sweep's frames full of particles).
 constexpr double kHeavyShare = 0.25;
 
-// FNV-1a over the canvas's pixels, folded into the digest of the frames before.
+// The canvas's pixels folded, word by word, into the digest of the frames before (FNV-1a's step on 64-bit words).
 std::uint64_t digestOf(const sprig::web::PixelCanvas& canvas, std::uint64_t digest) {
     const std::uint8_t* p = canvas.pixels();
-    const std::size_t n = static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()) * 4;
-    for (std::size_t i = 0; i < n; ++i) digest = (digest ^ p[i]) * 0x100000001b3u;
+    const std::size_t words = static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()) / 2;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i * 8, sizeof w);
+        digest = (digest ^ w) * 0x100000001b3u;
+    }
     return digest;
 }
 
