@@ -146,17 +146,6 @@ std::uint64_t wordOf(Lanes v) {
     return two;
 #endif
 }
-bool allZero(Lanes v) {
-#ifdef __wasm_simd128__
-    v128_t w;
-    std::memcpy(&w, &v, sizeof w);
-    return !wasm_v128_any_true(w);
-#else
-    std::uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
-#endif
-}
 // The first pixel of the lanes (each at most 255).
 std::uint32_t pixelOf(Lanes v) { return static_cast<std::uint32_t>(wordOf(v)); }
 Lanes splat(unsigned f) { return Lanes{} + static_cast<std::uint16_t>(f); }
@@ -268,11 +257,10 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         t.next();
         const std::uint32_t* rowA = texels + (ta >> 16) * stride + (sa >> 16);
         const std::uint32_t* rowB = texels + (tb >> 16) * stride + (sb >> 16);
-        const Lanes topA = lanesOf(rowA), bottomA = lanesOf(rowA + stride);
-        const Lanes topB = lanesOf(rowB), bottomB = lanesOf(rowB + stride);
-        if (allZero(topA | bottomA | topB | bottomB)) continue;  // both clear all round: nothing to blend
-        const Lanes a = lerp(topA, bottomA, fraction(ta));
-        const Lanes b = lerp(topB, bottomB, fraction(tb));
+        // No test of the texels for clear ones here: the page's compiler would read them as words for it and widen
+        // them lane by lane, which costs more than mixing clear ones (the test below skips what mixes to clear).
+        const Lanes a = lerp(lanesOf(rowA), lanesOf(rowA + stride), fraction(ta));
+        const Lanes b = lerp(lanesOf(rowB), lanesOf(rowB + stride), fraction(tb));
         const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         const Lanes c =
