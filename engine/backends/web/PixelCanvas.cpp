@@ -265,8 +265,8 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         const Lanes c =
             lerp(left, right, __builtin_shufflevector(fraction(sa), fraction(sb), 0, 1, 2, 3, 8, 9, 10, 11));
-        if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
-        // Over opaque pixels the blend leaves each alpha at 255.
+        // Clear samples are blended too (they leave their pixels as they are): a test for them costs the page more
+        // than it saves. Over opaque pixels the blend leaves each alpha at 255.
         const std::uint64_t two = wordOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(out + i)));
         std::memcpy(out + i, &two, sizeof two);
     }
