@@ -315,6 +315,7 @@ TEST(PixelCanvas, DrawsTurnedScaledTintedPicturesAsTheRuleDoesPixelByPixel) {
         sprig::Rect source;
         Color4B color;
         sprig::BlendMode blend;
+        bool opaque = false;  // the opaque 8 x 8 picture instead
     };
     const sprig::Rect whole{0, 0, pw, ph};
     const auto alpha = sprig::BlendMode::Alpha, additive = sprig::BlendMode::Additive;
@@ -333,6 +334,9 @@ TEST(PixelCanvas, DrawsTurnedScaledTintedPicturesAsTheRuleDoesPixelByPixel) {
         {"upright, a source reaching past the picture", 40, 1, 0, {-3, -2, pw + 5, ph + 3}, {128, 64, 255, 255}, alpha},
         {"part of the picture, as from a sheet", 30, 1, 2.9f, {2, 1, 7, 6}, {255, 90, 90, 220}, alpha},
         {"a long thin sliver", 60, 0.05f, 0.3f, whole, {}, alpha},
+        {"upright and opaque, magnified", 45, 0.9f, 0, {0, 0, 8, 8}, {}, alpha, true},
+        {"upright and opaque, shrunk", 5, 1, 0, {0, 0, 8, 8}, {}, alpha, true},
+        {"turned and opaque", 45, 0.9f, 0.7f, {0, 0, 8, 8}, {}, alpha, true},
     };
     constexpr int width = 96, height = 80;
     const std::vector<PixelRect> clips[] = {{{0, 0, width, height}},
@@ -349,12 +353,16 @@ TEST(PixelCanvas, DrawsTurnedScaledTintedPicturesAsTheRuleDoesPixelByPixel) {
                 const float w = c.size / 2, h = c.size * c.stretch / 2, cos = std::cos(c.angle),
                             sin = std::sin(c.angle);
                 const auto at = [&](float x, float y) { return Vec2{cx + x * cos - y * sin, cy + x * sin + y * cos}; };
-                TexturedQuad q = upright(star, 0, 0, 1, 1, c.color, c.blend);
+                TexturedQuad q = upright(c.opaque ? background : star, 0, 0, 1, 1, c.color, c.blend);
                 q.source = c.source;
                 q.corners = {at(-w, h), at(w, h), at(-w, -h), at(w, -h)};
                 canvas.clipTo(clip);
                 canvas.draw(q);
-                drawByReference(q, texels, pw, ph, clip, expected, width, height);
+                if (c.opaque) {
+                    drawByReference(q, ground, 8, 8, clip, expected, width, height);
+                } else {
+                    drawByReference(q, texels, pw, ph, clip, expected, width, height);
+                }
                 int differing = 0, first = -1;
                 for (int i = 0; i < width * height * 4; ++i) {
                     if (canvas.pixels()[i] != expected[static_cast<std::size_t>(i)]) {

@@ -220,21 +220,41 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const Lanes fy = splat(static_cast<unsigned>(ct >> 8) & 255);
         int last = -1;
         Lanes columns{};
-        bool clear = true;
-        for (int i = 0; i < count; ++i, s.next()) {
-            const std::int32_t cs = s.now();
+        const auto column = [&](std::int32_t cs) {
             const int ix = cs >> 16;
             if (ix != last) {
                 last = ix;
-                clear = (top[ix] | top[ix + 1] | top[ix + stride] | top[ix + stride + 1]) == 0;
-                if (!clear) columns = lerp(lanesOf(top + ix), lanesOf(top + ix + stride), fy);
+                columns = lerp(lanesOf(top + ix), lanesOf(top + ix + stride), fy);
             }
-            if (clear) continue;  // nothing to blend
-            const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
-            if (!Tinted && !Additive && c[3] == 255) {
-                out[i] = pixelOf(c) | 0xff000000u;  // opaque: replaces the pixel below
-                continue;
+            return columns;
+        };
+        // Two pixels at a time, as the turned rows below.
+        int i = 0;
+        for (; i + 1 < count; i += 2) {
+            const std::int32_t sa = s.now();
+            s.next();
+            const std::int32_t sb = s.now();
+            s.next();
+            const Lanes a = column(sa), b = column(sb);
+            const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+            const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+            const Lanes fs =
+                __builtin_shufflevector(splat(static_cast<unsigned>(sa >> 8) & 255),
+                                        splat(static_cast<unsigned>(sb >> 8) & 255), 0, 1, 2, 3, 8, 9, 10, 11);
+            const Lanes c = lerp(left, right, fs);
+            // Sprites' clear margins and opaque insides come in runs, so these tests are mostly guessed right.
+            if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
+            std::uint64_t two = 0;
+            if (!Tinted && !Additive && (c[3] & c[7]) == 255) {
+                two = wordOf(c);  // both opaque: they replace the pixels below
+            } else {
+                two = wordOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(out + i)));
             }
+            std::memcpy(out + i, &two, sizeof two);
+        }
+        for (; i < count; ++i, s.next()) {
+            const std::int32_t cs = s.now();
+            const Lanes c = across(column(cs), splat(static_cast<unsigned>(cs >> 8) & 255));
             out[i] = blended<Tinted, Additive>(c, tint, out[i]);
         }
         return;
