@@ -277,16 +277,16 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         t.next();
         const std::uint32_t* rowA = texels + (ta >> 16) * stride + (sa >> 16);
         const std::uint32_t* rowB = texels + (tb >> 16) * stride + (sb >> 16);
-        // No test of the texels for clear ones here: the page's compiler would read them as words for it and widen
-        // them lane by lane, which costs more than mixing clear ones (the test below skips what mixes to clear).
+        // Clear texels are mixed and blended like any (leaving their pixels as they are), untested: a test of the
+        // four would have the page's compiler read them as words and widen them by shuffles, and a test of the mix
+        // is guessed wrong often enough to cost more than the blends it saves.
         const Lanes a = lerp(lanesOf(rowA), lanesOf(rowA + stride), fraction(ta));
         const Lanes b = lerp(lanesOf(rowB), lanesOf(rowB + stride), fraction(tb));
         const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         const Lanes c =
             lerp(left, right, __builtin_shufflevector(fraction(sa), fraction(sb), 0, 1, 2, 3, 8, 9, 10, 11));
-        // Clear samples are blended too (they leave their pixels as they are): a test for them costs the page more
-        // than it saves. Over opaque pixels the blend leaves each alpha at 255.
+        // Over opaque pixels the blend leaves each alpha at 255.
         const std::uint64_t two = wordOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(out + i)));
         std::memcpy(out + i, &two, sizeof two);
     }
