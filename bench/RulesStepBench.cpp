@@ -53,8 +53,8 @@ bool playRandomMove(LevelPlay& play, Bot& bot) {
     return true;
 }
 
-// The greedy player's move: every valid swap tried on a copy of the level, the one that scores most played.
-// Returns the number of swaps tried.
+// The greedy player's move: every valid swap tried on a copy of the level (the level's own trial, which a bot's
+// makes too), the one that scores most played. Returns the number of swaps tried.
 // The swaps come in legalSwaps' order from the level's own set, which each trial's copy carries.
 std::size_t playGreedyMove(LevelPlay& play) {
     const board::SwapSet swaps = play.legalSwapSet();
@@ -67,10 +67,9 @@ std::size_t playGreedyMove(LevelPlay& play) {
     board::Swap best{};
     int bestScore = -1;
     swaps.forEach([&](const board::Swap& s) {
-        LevelPlay trial = play;
-        playSwap(trial, s);
-        if (trial.score() > bestScore) {
-            bestScore = trial.score();
+        const int score = play.trialScore(s.first, s.second);
+        if (score > bestScore) {
+            bestScore = score;
             best = s;
         }
     });

@@ -3,7 +3,8 @@
 # their goals. Usage: scripts/bench.sh [BINARY...] [-- BENCHMARK-ARGS...]
 #   BINARY  benchmark binaries to run by name (default: every one built under build/bench/bench/)
 #   after --, arguments for each binary, e.g. -- --benchmark_filter=Rules --benchmark_min_time=2
-# The figures are for one core: run it on an otherwise quiet machine.
+# The figures are for one core: run it on an otherwise quiet machine. After frame_bench's sprite path,
+# scripts/sprite-pair.sh measures it against the round's starting build as a pair.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -40,9 +41,26 @@ instructions_per_move() {
   echo $(((with - without) / n))
 }
 
+# Whether the benchmark arguments run the sprite path (no filter, or one that takes it in).
+sprite_path_runs() {
+  local arg filter=""
+  for arg in "$@"; do
+    case $arg in --benchmark_filter=*) filter=${arg#--benchmark_filter=} ;; esac
+  done
+  if [ "${filter:0:1}" = - ]; then
+    ! grep -Eq -- "${filter:1}" <<<BM_SpritePath/1000/manual_time
+  else
+    grep -Eq -- "$filter" <<<BM_SpritePath/1000/manual_time
+  fi
+}
+
+status=0  # a pair that cannot be measured fails the command at the end, after the other benchmarks ran
 for name in "${names[@]}"; do
   echo "== $name =="
   "$dir/bench/$name" "$@"
+  if [ "$name" = frame_bench ] && sprite_path_runs "$@"; then
+    scripts/sprite-pair.sh || status=1
+  fi
   if [ "$name" = rules_bench ] && command -v valgrind >/dev/null; then
     off=$(instructions_per_move --no-events)
     on=$(instructions_per_move)
@@ -51,3 +69,4 @@ for name in "${names[@]}"; do
     printf '%-40s %16s %s %17s  %s\n' "rules_bench instructions/move events:1" "$on" "  " "" "(no goal)"
   fi
 done
+exit $status

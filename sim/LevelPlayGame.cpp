@@ -68,11 +68,13 @@ public:
     void reseed(std::uint32_t seed) override { play_.reseedRandom(static_cast<long>(seed)); }
     void advance(double t) override { play_.advance(t); }
     void settle(double most) override { play_.settle(most); }
-    // The trial's copy lives on the stack: a LevelPlay copies without the heap.
+    // The level's own trial, as playTrial plays one on a copy of this game (reseeded, swapped, then run until
+    // free, never past the time `most` after the swap): its copy lives on the stack, without the heap, and stops
+    // once the board is at rest.
     int trialScore(const Swap& s, std::optional<std::uint32_t> trialSeed, double most) const override {
-        LevelPlayGame copy(*this);
-        playTrial(copy, s, trialSeed, most);
-        return copy.score();
+        const std::optional<long> seed = trialSeed ? std::optional<long>(static_cast<long>(*trialSeed)) : std::nullopt;
+        const double now = play_.now();
+        return play_.trialScore(s.a, s.b, seed, (now + most) - now);  // runUntilFree's bound, reckoned as it does
     }
 
 private:

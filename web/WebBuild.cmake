@@ -48,6 +48,10 @@ string(REPLACE " -g" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE " -g" "" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 set_property(DIRECTORY PROPERTY LINK_OPTIONS "")
 set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "")
+# The canvas in memory is drawn over a few threads (engine/backends/web/CanvasWorkers.h): a threaded module's every
+# object is built with threads (shared memory, atomics, bulk memory), as are the libraries (web/build-deps.sh).
+add_compile_options(-pthread)
+add_link_options(-pthread)
 # What the toolchain's C++ library lacks, filled in for every file (engine/backends/web/LibraryGaps.h).
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/backends/web/LibraryGaps.h")
 add_subdirectory(engine)

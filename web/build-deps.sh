@@ -2,12 +2,15 @@
 # Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_ttf with FreeType, SDL2_mixer, SQLite,
 # pugixml, zlib, zstd) for WebAssembly with Debian's emscripten, from Debian's own source packages, once: the
 # result is cached under ${XDG_CACHE_HOME:-~/.cache}/kelvo-web/<key>, where the key names every source version
-# and the recipe's revision. Prints the cached prefix on its last line.
+# and the recipe's revision and flags. Prints the cached prefix on its last line.
 # The source packages come through a private apt configuration made from the machine's own Debian sources (the
 # system's configuration is read, never changed).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 recipe_rev=1
+# Every object of a threaded WebAssembly module must be built with threads (shared memory, atomics, bulk memory):
+# a library built without them does not link into the page.
+lib_flags="-pthread"
 jobs=${KELVO_WEB_JOBS:-4}
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/kelvo-web
 export NODE_PATH=/usr/share/nodejs
@@ -44,7 +47,7 @@ versions_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -ruV; }
 emcc_version=$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
 tarballs=$cache_root/sources
 mkdir -p "$tarballs"
-key_text="recipe $recipe_rev emscripten $emcc_version"
+key_text="recipe $recipe_rev emscripten $emcc_version flags $lib_flags"
 declare -A chosen
 for p in "${sources[@]}"; do
   got=
@@ -78,7 +81,8 @@ unpack() { # source package → its unpacked folder (patches applied)
 cm() { # emcmake configure, build and install a CMake project: SRC BUILD [ARGS...]
   local src=$1 bld=$2; shift 2
   emcmake cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS="$lib_flags" -DCMAKE_CXX_FLAGS="$lib_flags" "$@" >>"$log" 2>&1
   cmake --build "$bld" -j "$jobs" >>"$log" 2>&1
   cmake --install "$bld" >>"$log" 2>&1
 }
@@ -87,7 +91,7 @@ trap 'echo "web: the library build failed; see $log" >&2; tail -30 "$log" >&2' E
 
 step zlib
 src=$(unpack zlib)
-(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >>"$log" 2>&1 && emmake make -j "$jobs" install >>"$log" 2>&1)
+(cd "$src" && CFLAGS="-O3 $lib_flags" emconfigure ./configure --static --prefix="$prefix" >>"$log" 2>&1 && emmake make -j "$jobs" install >>"$log" 2>&1)
 
 step zstd
 src=$(unpack libzstd)
@@ -103,7 +107,7 @@ src=$(unpack sqlite3)
 # The single-file source is made on the host (it needs tclsh), then compiled for the browser.
 mkdir -p "$prefix/b/sqlite"
 (cd "$prefix/b/sqlite" && "$src/configure" >>"$log" 2>&1 && make sqlite3.c >>"$log" 2>&1 &&
-  emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+  emcc -O2 $lib_flags -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
     >>"$log" 2>&1 && emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$prefix/include/")
 
 step SDL2

@@ -1,5 +1,5 @@
-// LevelPlay: a level's build, its step queue stamped in game time, the commands and the bot's helpers; the chains
-// the steps run are in LevelPlayChains.cpp.
+// LevelPlay: a level's build, the commands and the bot's helpers; the chains the steps run, and the loops that run
+// them (advance, settle), are in LevelPlayChains.cpp.
 #include "play/LevelPlay.h"
 
 #include "play/PlayRules.h"
@@ -10,8 +10,6 @@
 namespace kelvo {
 namespace {
 
-// Steps due within this much of the present run now (game time is a sum of equal frame steps).
-constexpr double kStepSlack = StepQueue::kSlack;
 constexpr double T = LevelPlay::kStepTime;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
@@ -67,66 +65,13 @@ LevelPlay::LevelPlay(const LevelSetup& setup)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The step queue
+// Events
 
 // Out of line: inline, its vector work costs every caller with events off a heavier entry.
 void LevelPlay::record(const LevelEvent& e) {
     _events.push_back(e);
     _events.back().time = base();
 }
-
-// Inline into the step loops below: the steps' own functions are then called straight from the loop.
-[[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
-    switch (kind) {
-    case StepKind::Clean:
-        cleanTile(cell);
-        break;
-    case StepKind::Fall:
-        fallAndRefill();
-        break;
-    case StepKind::Loop:
-        loop();
-        break;
-    case StepKind::EndChain:
-        endChain();
-        break;
-    case StepKind::BombFirst:
-        blast(cell, 1);
-        break;
-    case StepKind::BombSecond:
-        blast(cell, 2);
-        break;
-    case StepKind::Sweep:
-        sweep(value);
-        break;
-    case StepKind::MoveCheck:
-        moveCheck();
-        break;
-    case StepKind::Hint:
-        showHint();
-        break;
-    }
-}
-
-// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
-[[gnu::always_inline]] inline void LevelPlay::runSteps(double now) {
-    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
-    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
-    const double limit = now + kStepSlack;
-    while (_steps.firstDue() <= limit) {
-        const Step step = _steps.take();
-        _base = step.due;
-        run(step.kind, step.cell, step.value);
-    }
-    _base = _now;
-    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
-    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
-        _reshuffleDue.reset();
-        reshuffle();
-    }
-}
-
-void LevelPlay::runDue(double now) { runSteps(now); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
@@ -176,23 +121,23 @@ const std::vector<LevelEvent>& LevelPlay::swap(double now, TilePostion a, TilePo
         valid = _swapSetCache.holds(a, b);
     }
     if (!(valid ? *valid : board::isValidSwap(_board, a, b))) {
-        if (_record) record({.kind = LevelEventKind::SwapRefused, .cell = a, .to = b});
+        if (_record) recordPair(LevelEventKind::SwapRefused, a, b, 0);
         return _events;
     }
 
     // The move checks waiting are dropped as armMoveChecks arms them afresh below.
     if (_hint) {
         _hint.reset();
-        if (_record) record({.kind = LevelEventKind::HintCleared});
+        if (_record) recordAt(LevelEventKind::HintCleared, {});
     }
     _busy = true;
-    if (_record) record({.kind = LevelEventKind::Busy});
+    if (_record) recordAt(LevelEventKind::Busy, {});
     changeMoves(-1);
     _board.set(a, gb);
     _board.set(b, ga);
     ++_boardVersion;
     const bool colourBomb = ga == board::kColourBomb || gb == board::kColourBomb;
-    if (_record) record({.kind = LevelEventKind::Swapped, .cell = a, .to = b, .value = colourBomb ? 1 : 0});
+    if (_record) recordPair(LevelEventKind::Swapped, a, b, colourBomb ? 1 : 0);
 
     if (ga == board::kColourBomb) {
         _colourBombCell = b;
@@ -332,48 +277,6 @@ std::optional<int> LevelPlay::outcome() const {
         return std::nullopt;
     }
     return playrules::starsForScore(_score, _targets[0], _targets[1], _targets[2]);
-}
-
-double LevelPlay::settle(double most) {
-    const double until = _now + most;
-    auto settled = [&] {
-        if (_over) {
-            return true;
-        }
-        if (!boardFree() || _notice || _reshuffleDue) {
-            return false;
-        }
-        return !_steps.pending(StepKind::MoveCheck) || hasMove();
-    };
-    for (;;) {
-        // While a chain runs and no notice waits for its reshuffle, the board is not at rest and the next moment is
-        // the next step's: time goes straight to it while that comes before the bound (the loop below, with the
-        // tests whose answers are known left out).
-        while (_busy && !_over && !_reshuffleDue) {
-            const double next = _steps.firstDue();
-            if (!(next < until)) {
-                break;
-            }
-            _events.clear();
-            _now = std::max(_now, next);
-            _base = _now;
-            runSteps(_now);
-        }
-        if (settled()) {
-            break;
-        }
-        const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
-        if (next > until) {
-            break;
-        }
-        begin(next);
-        runSteps(_now);
-        // Nothing was due before the bound: time has reached it and the board is still not at rest.
-        if (next >= until) {
-            break;
-        }
-    }
-    return _now;
 }
 
 }  // namespace kelvo

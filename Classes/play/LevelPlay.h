@@ -86,6 +86,11 @@ public:
     // Runs time on until the board is free, no chain runs and no notice waits for its reshuffle, or the level
     // is over; returns the game time reached. Bounded: a board that never settles stops after `most` seconds.
     double settle(double most = 600);
+    // A bot's trial: what swapping a and b scores on a copy of the level (its random source reseeded first when a
+    // seed is given), played with events off until the board is free as settle runs it (at most `most` seconds).
+    // The copy stops as soon as the board is at rest with a move to make, or its chain's end will end the level:
+    // from there settle adds no points. The level itself is left as it was.
+    int trialScore(TilePostion a, TilePostion b, std::optional<long> seed = std::nullopt, double most = 600) const;
 
     // --- Queries
     const board::Board& board() const { return _board; }
@@ -147,8 +152,18 @@ private:
     // The time new steps are reckoned from: the running step's due time, else the present.
     double base() const { return _base; }
     void runDue(double now);
-    void runSteps(double now);
+    // Runs the steps due by now; in a trial, says whether a fall and refill was among them.
+    template <bool Trial>
+    bool runSteps(double now);
+    // settle's loop; a trial's also stops once trialAtRest says so.
+    template <bool Trial>
+    double settleSteps(double most);
+    // In a trial after a fall and refill: whether the board is at rest for good. One chain runs and waits only for
+    // its loop, which will find no run; no notice waits for its reshuffle; and either the board has a move or the
+    // chain's end will end the level (neither the move check nor the chain's end then changes the score).
+    bool trialAtRest();
     // The step's fields by value: nothing of the running step is on the stack for the call.
+    template <bool Trial>
     void run(StepKind kind, TilePostion cell, int value);
     // The no-move check 1 s and the hint 10 s after play (re)starts.
     void armMoveChecks() { _steps.armChecks(base() + 1.0, base() + 10.0); }
@@ -173,6 +188,30 @@ private:
         ++_boardVersion;
         if (_record) recordCleared(c, gid, cause, static_cast<int>(picture % 4));
     }
+    // clearOne for each cell with events off, the score, the random source and the board version kept in locals
+    // meanwhile (the board's writes cannot change them) and the version moved once for them all.
+    template <class Cells>
+    void clearQuietly(const Cells& cells) {
+        LevelRandom rng = _rng;
+        int score = _score;
+        bool cleared = false;
+        for (TilePostion c : cells) {
+            if (!board::isInMap(c)) {
+                continue;
+            }
+            const int gid = _board.at(c);
+            if (gid == board::kHole || gid == board::kEmpty) {
+                continue;
+            }
+            score += board::kCellScore;
+            rng.next();  // the score picture's look, drawn as clearOne draws it
+            _board.set(c, board::kEmpty);
+            cleared = true;
+        }
+        _rng = rng;
+        _score = score;
+        _boardVersion += cleared ? 1 : 0;
+    }
     // Their events, built out of line: an event on their own stack would cost every call a stack guard, events
     // off too.
     [[gnu::noinline]] void recordPlaced(TilePostion c, int gid, PlacedBecause why);
@@ -180,6 +219,7 @@ private:
     // The same for the cascade's own steps: the fall with its moves, and the events of kinds with no fields.
     [[gnu::noinline]] void fallRecorded();
     [[gnu::noinline]] void recordAt(LevelEventKind kind, TilePostion cell);
+    [[gnu::noinline]] void recordPair(LevelEventKind kind, TilePostion cell, TilePostion to, int value);
     void cleanTile(TilePostion p);
     void setOff(TilePostion p, int kind);
     void blast(TilePostion centre, int which);
@@ -187,6 +227,8 @@ private:
     void makeSpecial(TilePostion c, int kind);
     void randomSpecial(int kind);
     void fallAndRefill();
+    // In a trial, the run a trial has found already on this board is taken rather than looked for again.
+    template <bool Trial>
     void loop();
     void beginChain() { ++_chains; }
     void endChain();
@@ -245,6 +287,9 @@ private:
     // Whether the board has a move at all, kept the same way for the checks that need no more.
     mutable std::uint64_t _hasMoveVersion = ~std::uint64_t{0};
     mutable bool _hasMoveCache = false;
+    // The run the cascade loop starts from, kept the same way when a trial has looked for it already.
+    std::uint64_t _runVersion = ~std::uint64_t{0};
+    std::optional<TilePostion> _runCache;
     // The legal swaps, kept the same way.
     mutable std::uint64_t _swapSetVersion = ~std::uint64_t{0};
     mutable board::SwapSet _swapSetCache;

@@ -1,11 +1,13 @@
 // LevelPlay's chains: clearing steps, special candies, falls and refills, the cascade loop, the end-of-level rule,
-// the two move checks and the reshuffle.
+// the two move checks and the reshuffle; and the loops that run the steps (advance's and settle's).
 #include "play/LevelPlay.h"
 
 namespace kelvo {
 namespace {
 
 constexpr double T = LevelPlay::kStepTime;
+// Steps due within this much of the present run now (game time is a sum of equal frame steps).
+constexpr double kStepSlack = StepQueue::kSlack;
 
 std::size_t ix(int v) { return static_cast<std::size_t>(v); }
 
@@ -30,10 +32,16 @@ void LevelPlay::recordCleared(TilePostion c, int gid, int cause, int picture) {
     record({.kind = LevelEventKind::Cleared, .cell = c, .gid = gid, .value = cause, .variant = picture});
 }
 
-void LevelPlay::cleanTile(TilePostion p) {
+// The clearing step, the cascade loop and the chain's end are inlined into the loops that run the steps (below):
+// a clearing plan on the stack of its own call cost that call a stack guard, and each call its entry and exit.
+[[gnu::always_inline]] inline void LevelPlay::cleanTile(TilePostion p) {
     const board::CleanPlan plan = board::planCleanTile(_board, p);
-    for (TilePostion c : plan.removed) {
-        clearOne(c, CandyTile_Normal);
+    if (_record) {
+        for (TilePostion c : plan.removed) {
+            clearOne(c, CandyTile_Normal);
+        }
+    } else {
+        clearQuietly(plan.removed);
     }
     for (TilePostion c : plan.xLines) {
         setOff(c, CandyTile_XLine);
@@ -145,9 +153,16 @@ void LevelPlay::fallRecorded() {
 
 void LevelPlay::recordAt(LevelEventKind kind, TilePostion cell) { record({.kind = kind, .cell = cell}); }
 
-void LevelPlay::loop() {
+void LevelPlay::recordPair(LevelEventKind kind, TilePostion cell, TilePostion to, int value) {
+    record({.kind = kind, .cell = cell, .to = to, .value = value});
+}
+
+template <bool Trial>
+[[gnu::always_inline]] inline void LevelPlay::loop() {
     const double t0 = base();
-    if (const std::optional<TilePostion> s = board::findCleanTile(_board)) {
+    const std::optional<TilePostion> run =
+        Trial && _runVersion == _boardVersion ? _runCache : board::findCleanTile(_board);
+    if (const std::optional<TilePostion> s = run) {
         if (_record) recordAt(LevelEventKind::CascadeRun, *s);
         _steps.pushChain({{t0 + T, StepKind::Clean, *s}, {t0 + 3 * T, StepKind::Fall}, {t0 + 4 * T, StepKind::Loop}});
     } else {
@@ -155,7 +170,7 @@ void LevelPlay::loop() {
     }
 }
 
-void LevelPlay::endChain() {
+[[gnu::always_inline]] inline void LevelPlay::endChain() {
     // Several chains may run at once (a bomb or colour bomb starts its own); the board is still only when the
     // last of them has found no match, so only that one frees it and asks whether the level is over.
     if (_chains > 0) {
@@ -239,6 +254,141 @@ void LevelPlay::reshuffle() {
     _busy = true;
     if (_record) record({.kind = LevelEventKind::Busy});
     at(base() + T, StepKind::Loop);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Running the steps
+
+// Inline into the step loops below: the steps' own functions are then called (or inlined) straight from the loop.
+template <bool Trial>
+[[gnu::always_inline]] inline void LevelPlay::run(StepKind kind, TilePostion cell, int value) {
+    switch (kind) {
+    case StepKind::Clean:
+        cleanTile(cell);
+        break;
+    case StepKind::Fall:
+        fallAndRefill();
+        break;
+    case StepKind::Loop:
+        loop<Trial>();
+        break;
+    case StepKind::EndChain:
+        endChain();
+        break;
+    case StepKind::BombFirst:
+        blast(cell, 1);
+        break;
+    case StepKind::BombSecond:
+        blast(cell, 2);
+        break;
+    case StepKind::Sweep:
+        sweep(value);
+        break;
+    case StepKind::MoveCheck:
+        moveCheck();
+        break;
+    case StepKind::Hint:
+        showHint();
+        break;
+    }
+}
+
+// Inline into settle, which runs the steps of one moment at a time; advance, called from elsewhere, calls it too.
+template <bool Trial>
+[[gnu::always_inline]] inline bool LevelPlay::runSteps(double now) {
+    // Each step runs once its due time is reached, in order of due time and then of arrival; its follow-ups are
+    // reckoned from its due time, so a chain keeps its timeline however time is advanced.
+    const double limit = now + kStepSlack;
+    bool fell = false;
+    while (_steps.firstDue() <= limit) {
+        const Step* const step = _steps.take();
+        _base = step->due;
+        if constexpr (Trial) {
+            fell |= step->kind == StepKind::Fall;
+        }
+        run<Trial>(step->kind, step->cell, step->value);
+    }
+    _base = _now;
+    // The notice's reshuffle comes after the steps of the same moment, as the end of the notice's own showing.
+    if (_reshuffleDue && *_reshuffleDue <= now + kStepSlack) {
+        _reshuffleDue.reset();
+        reshuffle();
+    }
+    return fell;
+}
+
+void LevelPlay::runDue(double now) { runSteps<false>(now); }
+
+double LevelPlay::settle(double most) { return settleSteps<false>(most); }
+
+template <bool Trial>
+double LevelPlay::settleSteps(double most) {
+    const double until = _now + most;
+    auto settled = [&] {
+        if (_over) {
+            return true;
+        }
+        if (!boardFree() || _notice || _reshuffleDue) {
+            return false;
+        }
+        return !_steps.pending(StepKind::MoveCheck) || hasMove();
+    };
+    for (;;) {
+        // While a chain runs and no notice waits for its reshuffle, the board is not at rest and the next moment is
+        // the next step's: time goes straight to it while that comes before the bound (the loop below, with the
+        // tests whose answers are known left out).
+        while (_busy && !_over && !_reshuffleDue) {
+            const double next = _steps.firstDue();
+            if (!(next < until)) {
+                break;
+            }
+            _events.clear();
+            _now = std::max(_now, next);
+            if (runSteps<Trial>(_now) && trialAtRest()) {
+                return _now;
+            }
+        }
+        if (settled()) {
+            break;
+        }
+        const double next = std::min(_reshuffleDue.value_or(until), _steps.firstDue());
+        if (next > until) {
+            break;
+        }
+        begin(next);
+        runSteps<false>(_now);
+        // Nothing was due before the bound: time has reached it and the board is still not at rest.
+        if (next >= until) {
+            break;
+        }
+    }
+    return _now;
+}
+
+bool LevelPlay::trialAtRest() {
+    if (_chains != 1 || _notice || _reshuffleDue || !_steps.onlyChainStep(StepKind::Loop)) {
+        return false;
+    }
+    // The board does not change before the loop runs: what it finds is kept for it.
+    _runCache = board::findCleanTile(_board);
+    _runVersion = _boardVersion;
+    if (_runCache) {
+        return false;
+    }
+    return (_levelMode == 1 && _moves <= 0) || hasMove();
+}
+
+int LevelPlay::trialScore(TilePostion a, TilePostion b, std::optional<long> seed, double most) const {
+    LevelPlay trial(*this);
+    trial._record = false;
+    if (seed) {
+        trial.reseedRandom(*seed);
+    }
+    trial.swap(trial._now, a, b);
+    if (!trial._over && (!trial.boardFree() || trial._notice)) {
+        trial.settleSteps<true>(most);
+    }
+    return trial._score;
 }
 
 }  // namespace kelvo

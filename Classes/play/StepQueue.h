@@ -71,22 +71,21 @@ public:
     }
 
     // The steps of one chain, due in the order given, each later than the one before, as if pushed one by one.
-    // They nearly always all come after every step waiting: they are then put in place in one go.
+    // They are written after the last step waiting, where they nearly always belong; when some waiting step is
+    // due after the first of them, they are then walked back into place, each as push would have put it.
     template <std::size_t N>
-    void pushChain(const ChainStep (&steps)[N]) {
+    [[gnu::always_inline]] void pushChain(const ChainStep (&steps)[N]) {
         if (static_cast<std::size_t>(_limit - _end) < N) {
             makeRoom(N);
         }
-        if (_end != _head && _end[-1].due > steps[0].due) {
-            for (const ChainStep& s : steps) {
-                push(s.due, s.kind, s.cell, s.value);
-            }
-            return;
-        }
+        Step* const from = _end;
         for (const ChainStep& s : steps) {
             *_end++ = {s.due, _arrivals++, s.kind, s.cell, s.value};
         }
         _end->due = kNever;
+        if (from != _head && from[-1].due > steps[0].due) {
+            sortIn(from);
+        }
         _first = std::min(_first, steps[0].due);
     }
 
@@ -111,6 +110,9 @@ public:
         return std::any_of(_head, _end, [&](const Step& s) { return s.kind == kind; });
     }
 
+    // Whether the only chain step waiting is one of this kind (the move checks aside).
+    bool onlyChainStep(StepKind kind) const { return _end - _head == 1 && _head->kind == kind; }
+
     bool empty() const { return _first == kNever; }
     std::size_t size() const {
         return static_cast<std::size_t>(_end - _head) + (_check[0].due != kNever ? 1 : 0) +
@@ -120,25 +122,32 @@ public:
     double firstDue() const { return _first; }
 
     // Takes the step that runs next: of those due within kSlack of the earliest, the one that came first. Only on
-    // a queue that is not empty.
-    Step take() {
+    // a queue that is not empty. The step is read through the pointer before the queue changes again. Nearly
+    // always the first chain step is the only step due at its moment (the checks wait a second or more, and chain
+    // steps are T apart): it is then taken straight from the head.
+    [[gnu::always_inline]] const Step* take() {
         Step* const first = _head;
         const double moment = _first + kSlack;
-        if (_checksDue > moment) {
-            // Only chain steps are due at this moment (nearly always: the checks wait a second or more), and
-            // nearly always only the first. The mark after the last step ends the scan, as the moment is finite.
-            Step* best = first;
-            for (Step* s = first + 1; s->due <= moment; ++s) {
-                if (s->order < best->order) {
-                    best = s;
-                }
-            }
-            const Step step = *best;
-            std::copy_backward(first, best, best + 1);
-            ++_head;
-            updateFirst();
-            return step;
+        if (_checksDue > moment && first[1].due > moment) [[likely]] {
+            _head = first + 1;
+            _first = std::min(first[1].due, _checksDue);
+            return first;
         }
+        return takeAmong(moment);
+    }
+
+private:
+    static constexpr std::size_t kRoom = 32;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+    struct Check {
+        double due = kNever;  // kNever: not armed
+        std::uint64_t order = 0;
+    };
+
+    // take() when more than one step is due at the moment, or a move check is: the step is copied to _taken.
+    [[gnu::noinline]] const Step* takeAmong(double moment) {
+        Step* const first = _head;
         Step* best = nullptr;
         for (Step* s = first; s != _end && s->due <= moment; ++s) {
             if (best == nullptr || s->order < best->order) {
@@ -153,28 +162,31 @@ public:
             }
         }
         if (check >= 0) {
-            const Step step{
-                _check[check].due, _check[check].order, check == 0 ? StepKind::MoveCheck : StepKind::Hint, {}, 0};
+            _taken = {_check[check].due, _check[check].order, check == 0 ? StepKind::MoveCheck : StepKind::Hint, {}, 0};
             _check[check].due = kNever;
             _checksDue = std::min(_check[0].due, _check[1].due);
-            updateFirst();
-            return step;
+        } else {
+            _taken = *best;
+            std::copy_backward(first, best, best + 1);
+            ++_head;
         }
-        const Step step = *best;
-        std::copy_backward(first, best, best + 1);
-        ++_head;
         updateFirst();
-        return step;
+        return &_taken;
     }
 
-private:
-    static constexpr std::size_t kRoom = 32;
-    static constexpr double kNever = std::numeric_limits<double>::infinity();
-
-    struct Check {
-        double due = kNever;  // kNever: not armed
-        std::uint64_t order = 0;
-    };
+    // Moves each step of [from, _end), in order, back past the steps before it that are due after it: [_head,
+    // from) is in order, and so is the whole list after.
+    [[gnu::noinline]] void sortIn(Step* from) {
+        for (Step* p = from; p != _end; ++p) {
+            const Step s = *p;
+            Step* at = p;
+            while (at != _head && at[-1].due > s.due) {
+                *at = at[-1];
+                --at;
+            }
+            *at = s;
+        }
+    }
 
     // The mark after the last step (or the first of none) is due never.
     void updateFirst() { _first = std::min(_head->due, _checksDue); }
@@ -239,6 +251,7 @@ private:
     Check _check[2];             // the no-move check and the hint
     double _checksDue = kNever;  // the earlier of the two
     double _first = kNever;      // the earliest due time of all
+    Step _taken{};               // the step takeAmong took
 };
 
 }  // namespace kelvo

@@ -1,5 +1,5 @@
 // A bot's trial of a swap allocates nothing: the level's play is copied, the swap played and its cascade run to
-// rest with the events off, every legal swap of a board in turn.
+// rest with the events off, every legal swap of a board in turn; and so does the level's own trial.
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
@@ -23,7 +23,9 @@ TEST(PlayTrial, CopyingThePlayAndPlayingASwapToRestAllocatesNothing) {
             kelvo::LevelPlay trial = play;
             trial.swap(trial.now(), s.first, s.second);
             trial.settle(30);
+            const int score = play.trialScore(s.first, s.second, std::nullopt, 30);
             EXPECT_EQ(counter.count(), 0u) << "turn " << turn << ", swap " << s.first.x << "," << s.first.y;
+            EXPECT_EQ(score, trial.score());
         }
         play.swap(play.now(), swaps[0].first, swaps[0].second);
     }

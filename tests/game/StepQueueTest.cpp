@@ -102,7 +102,7 @@ TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
                             return a.due < b.due;
                         })->due;
                     EXPECT_EQ(queue.firstDue(), earliest);
-                    expectSame(queue.take(), model.take());
+                    expectSame(*queue.take(), model.take());
                 }
             } else if (r < 98) {
                 for (const StepKind kind : kPending) EXPECT_EQ(queue.pending(kind), model.pending(kind));
@@ -130,7 +130,7 @@ TEST(StepQueue, HandsOutStepsAsThePlainRuleDoesThroughGrowthAndCopies) {
             ASSERT_EQ(queue.size(), model.steps.size());
         }
         while (!model.steps.empty()) {
-            expectSame(queue.take(), model.take());
+            expectSame(*queue.take(), model.take());
         }
         EXPECT_TRUE(queue.empty());
     }
@@ -145,7 +145,7 @@ TEST(StepQueue, ReusedRoomHandsOutOnlyWaitingSteps) {
         queue.push(0, StepKind::Clean, {}, i);
         model.push(0, StepKind::Clean, i);
     }
-    for (int i = 0; i < 20; ++i) expectSame(queue.take(), model.take());
+    for (int i = 0; i < 20; ++i) expectSame(*queue.take(), model.take());
     for (int i = 31; i < 34; ++i) {
         queue.push(0, StepKind::Fall, {}, i);
         model.push(0, StepKind::Fall, i);
@@ -153,6 +153,6 @@ TEST(StepQueue, ReusedRoomHandsOutOnlyWaitingSteps) {
         queue.pushChain(chain);
         for (const ChainStep& c : chain) model.push(c.due, c.kind, c.value);
     }
-    while (!model.steps.empty()) expectSame(queue.take(), model.take());
+    while (!model.steps.empty()) expectSame(*queue.take(), model.take());
     EXPECT_TRUE(queue.empty());
 }

@@ -1,5 +1,6 @@
 // Sets up the page for the game: its arguments from the address (the device language from the browser), the
-// canvas, the service worker that keeps the game for offline play, and the hooks the browser tests read.
+// canvas, the service worker that keeps the game for offline play, and the hooks the browser tests read; then starts
+// the game, where the page is cross-origin isolated.
 (function () {
   // Where a GPU composites the page, WebGL draws each changed frame whole, exactly (tints multiplied as the desktop
   // does). Where the browser composites in software, presenting a WebGL canvas reads the whole canvas back every
@@ -70,6 +71,7 @@
     const text = Module.ccall('kelvo_web_get', 'number', ['string'], [key]);
     return JSON.parse(Module.UTF8ToString(text)).value;
   };
+  window.kelvoDrawingThreads = function () { return Module._kelvo_web_drawing_threads(); };
   window.kelvoSaving = function () { return Module._kelvo_web_saving() !== 0; };
   window.kelvoClock = function () { return { t: Module._kelvo_web_game_time(), frame: Module._kelvo_web_frames(),
     drawn: Module._kelvo_web_frames_drawn(), screens: Module._kelvo_web_screens_drawn() }; };
@@ -77,9 +79,31 @@
   // The canvas must not lose its context to a page zoom or scroll; a lost one is given back when the browser can.
   document.getElementById('canvas').addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
 
-  if ('serviceWorker' in navigator && params.get('sw') !== '0') {
+  const worker = 'serviceWorker' in navigator && params.get('sw') !== '0';
+  if (worker) {
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('kelvo: no offline copy (' + e + ')'); });
     });
   }
+
+  // The game draws on threads sharing its memory, which the browser allows only a page served cross-origin
+  // isolated. Where the host did not make it so, the service worker does: once it answers for the page, the page
+  // loads once more (once a visit).
+  if (!window.crossOriginIsolated) {
+    document.getElementById('status').textContent = 'kelvo cannot start here: the page must be served with the ' +
+      'headers Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp.';
+    console.log('kelvo: the page is not cross-origin isolated; the game cannot start');
+    if (worker && !sessionStorage.getItem('kelvo-isolating')) {
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        sessionStorage.setItem('kelvo-isolating', '1');
+        location.reload();
+      });
+    }
+    return;
+  }
+  sessionStorage.removeItem('kelvo-isolating');
+  const game = document.createElement('script');
+  game.src = 'kelvo.js';
+  game.async = true;
+  document.body.appendChild(game);
 })();

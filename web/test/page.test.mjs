@@ -95,8 +95,11 @@ for (const [name, phone] of Object.entries(g.PHONES)) {
       assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr));
       assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr));
       assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
-      // Headless chromium here composites in software: the page chose the 2D canvas by itself.
+      // Headless chromium here composites in software: the page chose the 2D canvas by itself, and draws it on
+      // threads of its own (the page is cross-origin isolated; the threads join once they run).
       assert.equal(await page.evaluate(() => window.kelvoDrawing), '2d');
+      assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'served cross-origin isolated');
+      await page.waitForFunction(() => window.kelvoDrawingThreads() > 0, null, { timeout: 10000 });
 
       assert.ok(g.findClass(await g.dump(page), 'FengMianLayer'), 'the title first');
       // The first launch of the day: the daily reward pays and closes by itself.
@@ -275,6 +278,7 @@ describe('offline and in Chinese', () => {
       await context.setOffline(true);
       await page.reload();
       await page.waitForFunction(() => window.kelvoTimes.firstFrame !== null, null, { timeout: 30000 });
+      assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'the kept copy is served cross-origin isolated');
       await g.waitGame(page, 2.5);
       await g.tap(page, 240, 60);
       await g.waitGame(page, 0.5);
@@ -282,6 +286,30 @@ describe('offline and in Chinese', () => {
     } finally {
       await context.close();
       await server.close().catch(() => {});
+    }
+  });
+
+  test('a host that does not isolate the page: a plain message, then the service worker isolates it', async () => {
+    const server = await startServer(g.pageDir, 0, { isolated: false });
+    const context = await browser.newContext(g.PHONES['390x844']);
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      // Without the service worker: the message alone, and the game not started.
+      await page.goto(server.url + '?sw=0');
+      const status = await page.evaluate(() => document.getElementById('status').textContent);
+      assert.match(status, /Cross-Origin-Opener-Policy: same-origin.*Cross-Origin-Embedder-Policy: require-corp/);
+      assert.equal(await page.evaluate(() => typeof window.Module.calledRun), 'undefined', 'the game not loaded');
+      // With it: once it answers for the page, the page loads again, isolated, and the game starts.
+      await page.goto(server.url + '?lang=en');
+      await page.waitForFunction(() => window.crossOriginIsolated && window.kelvoTimes.firstFrame !== null, null,
+        { timeout: 30000 });
+      await page.waitForFunction(() => window.kelvoDrawingThreads() > 0, null, { timeout: 10000 });
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await server.close();
     }
   });
 

@@ -1,5 +1,7 @@
-// Serves the built page from 127.0.0.1 only, gzip-compressed where the browser accepts it (as a phone's server
-// would), and counts the bytes it sends. `node serve.mjs DIR [PORT]` serves until stopped.
+// Serves the built page from 127.0.0.1 only, gzip-compressed where the browser accepts it and answering a request for a
+// file the browser holds already with 304 (as a phone's server would), cross-origin isolated (the page's threads
+// share memory, which a browser allows only such a page), and counts the bytes it sends.
+// `node serve.mjs DIR [PORT]` serves until stopped.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,7 +13,11 @@ const TYPES = {
   '.json': 'application/json',
 };
 
-export function startServer(root, port = 0) {
+// The headers that make the page cross-origin isolated; a host must send them with every file (README).
+export const ISOLATION = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+
+// `isolated: false` leaves the isolation headers out, as a host that cannot send them would.
+export function startServer(root, port = 0, { isolated = true } = {}) {
   const gzipped = new Map();  // file → its gzip bytes, made once
   const stats = { bytes: 0, requests: [] };
   const server = http.createServer((req, res) => {
@@ -23,10 +29,18 @@ export function startServer(root, port = 0) {
       res.writeHead(404).end('not found');
       return;
     }
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}"`;
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+      ETag: etag, ...(isolated ? ISOLATION : {}) };
+    if (req.headers['if-none-match'] === etag) {
+      stats.requests.push({ path: url.pathname, bytes: 0 });
+      res.writeHead(304, headers).end();
+      return;
+    }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      const key = file + ':' + fs.statSync(file).mtimeMs;
+      const key = file + ':' + stat.mtimeMs;
       if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(body, { level: 9 }));
       body = gzipped.get(key);
       headers['Content-Encoding'] = 'gzip';

@@ -2,6 +2,7 @@
 #include "PixelCanvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -316,6 +317,31 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
     }
 }
 
+// Whether a drawn quad's parallelogram tl, tr, bl has an area to draw on (as draw() finds it).
+bool hasArea(const Quad& c) {
+    const double ox = c.tl.x, oy = c.tl.y;
+    const double ex = c.tr.x - ox, ey = c.tr.y - oy, fx = c.bl.x - ox, fy = c.bl.y - oy;
+    const double det = ex * fy - ey * fx;
+    return std::isfinite(det) && std::fabs(det) >= 1e-9;
+}
+// Whether a filled quad's ring tl, tr, br, bl has an area (as fill() finds it).
+bool ringHasArea(const Quad& c) {
+    const Vec2 ring[4] = {c.tl, c.tr, c.br, c.bl};
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = ring[i], b = ring[(i + 1) % 4];
+        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::isfinite(area) && area != 0;
+}
+
+// The rows [y0, y1) a quad's pixel centres may lie on (all of them for corners that are not finite).
+void rowsOf(const Quad& c, int& y0, int& y1) {
+    const float top = std::min({c.bl.y, c.br.y, c.tl.y, c.tr.y}), bottom = std::max({c.bl.y, c.br.y, c.tl.y, c.tr.y});
+    y0 = std::isfinite(top) ? static_cast<int>(std::clamp(std::floor(top), -1e9f, 1e9f)) : INT_MIN;
+    y1 = std::isfinite(bottom) ? static_cast<int>(std::clamp(std::ceil(bottom), -1e9f, 1e9f)) + 1 : INT_MAX;
+}
+
 }  // namespace
 
 void PixelCanvas::resize(int width, int height) {
@@ -327,6 +353,7 @@ void PixelCanvas::resize(int width, int height) {
     layer_.assign(n, 0xff000000u);
     drawn_.clear();
     clip_.clear();
+    clearRecorded();  // drawn for the old size
 }
 
 void PixelCanvas::size(int& width, int& height) {
@@ -358,32 +385,139 @@ void PixelCanvas::clipTo(const std::vector<PixelRect>& rects) {
         if (x0 < x1 && y0 < y1) clip_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     clipDrawn_ = false;
+    if (recording_) record(Op(Op::Clip), &clip_);
+}
+
+void PixelCanvas::record(Op op, const std::vector<PixelRect>* rects) {
+    if (ops_.empty()) {
+        // The list starts from the clip and the target its first call finds.
+        Op clip(Op::Clip), layer(Op::ToLayer);
+        clip.count = static_cast<std::uint32_t>(clip_.size());
+        opRects_.assign(clip_.begin(), clip_.end());
+        layer.on = toLayer_;
+        ops_.push_back(clip);
+        ops_.push_back(layer);
+    }
+    if (rects != nullptr) {
+        op.rects = static_cast<std::uint32_t>(opRects_.size());
+        op.count = static_cast<std::uint32_t>(rects->size());
+        opRects_.insert(opRects_.end(), rects->begin(), rects->end());
+    }
+    ops_.push_back(op);
+}
+
+void PixelCanvas::clearRecorded() {
+    ops_.clear();
+    opRects_.clear();
+}
+
+void PixelCanvas::recordedRows(int& y0, int& y1) const {
+    // Every call draws within the clip: the rows of the clips the list sets are all it can reach.
+    y0 = height_;
+    y1 = 0;
+    for (const Op& op : ops_) {
+        if (op.kind != Op::Clip) continue;
+        for (std::uint32_t i = op.rects; i < op.rects + op.count; ++i) {
+            y0 = std::min(y0, opRects_[i].y);
+            y1 = std::max(y1, opRects_[i].y + opRects_[i].height);
+        }
+    }
+    if (y0 >= y1) y0 = y1 = 0;
+}
+
+void PixelCanvas::drawRecorded(int y0, int y1) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height_);
+    if (y0 >= y1) return;
+    std::vector<PixelRect> clip, rects;  // the clip within the rows, an op's rectangles
+    clip.reserve(opRects_.size());
+    const auto rectsOf = [&](const Op& op) -> const std::vector<PixelRect>& {
+        rects.assign(opRects_.begin() + op.rects, opRects_.begin() + op.rects + op.count);
+        return rects;
+    };
+    std::uint32_t* out = canvas_.data();
+    for (const Op& op : ops_) {
+        switch (op.kind) {
+        case Op::Clip:
+            clip.clear();
+            for (std::uint32_t i = op.rects; i < op.rects + op.count; ++i) {
+                const PixelRect& r = opRects_[i];
+                const int top = std::max(r.y, y0), bottom = std::min(r.y + r.height, y1);
+                if (top < bottom) clip.push_back({r.x, top, r.width, bottom - top});
+            }
+            break;
+        case Op::ToLayer:
+            out = op.on ? layer_.data() : canvas_.data();
+            break;
+        case Op::Clear:
+            clearIn(rectsOf(op), op.quad.color, out, clip);
+            break;
+        case Op::CopyLayer:
+            copyLayerIn(rectsOf(op), out, clip);
+            break;
+        case Op::Draw:
+            if (op.y1 > y0 && op.y0 < y1 && !clip.empty()) drawIn(op.quad, out, clip);
+            break;
+        case Op::Fill:
+            if (op.y1 > y0 && op.y0 < y1 && !clip.empty()) fillIn(op.quad.corners, op.quad.color, out, clip);
+            break;
+        }
+    }
 }
 
 void PixelCanvas::clear(const std::vector<PixelRect>& rects, Color4B color) {
     std::vector<std::uint32_t>& out = target();
+    if (recording_) {
+        Op op(Op::Clear);
+        op.quad.color = color;
+        record(op, &rects);
+        return;
+    }
+    clearIn(rects, color, out.data(), clip_);
+}
+
+void PixelCanvas::clearIn(const std::vector<PixelRect>& rects, Color4B color, std::uint32_t* out,
+                          const std::vector<PixelRect>& clip) const {
     const std::uint32_t c = pack(color.r, color.g, color.b, 255);
     for (const PixelRect& r : rects) {
-        for (const PixelRect& k : clip_) {
+        for (const PixelRect& k : clip) {
             const int x0 = std::max(r.x, k.x), x1 = std::min(r.x + r.width, k.x + k.width);
             const int y0 = std::max(r.y, k.y), y1 = std::min(r.y + r.height, k.y + k.height);
             for (int y = y0; y < y1; ++y) {
-                std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(y * width_ + x0), std::max(0, x1 - x0), c);
+                std::fill_n(out + static_cast<std::ptrdiff_t>(y * width_ + x0), std::max(0, x1 - x0), c);
             }
         }
     }
 }
 
+void PixelCanvas::drawToLayer(bool on) {
+    toLayer_ = on;
+    if (recording_) {
+        Op op(Op::ToLayer);
+        op.on = on;
+        record(op);
+    }
+}
+
 void PixelCanvas::copyLayer(const std::vector<PixelRect>& rects) {
     std::vector<std::uint32_t>& out = target();
+    if (recording_) {
+        record(Op(Op::CopyLayer), &rects);
+        return;
+    }
+    copyLayerIn(rects, out.data(), clip_);
+}
+
+void PixelCanvas::copyLayerIn(const std::vector<PixelRect>& rects, std::uint32_t* out,
+                              const std::vector<PixelRect>& clip) const {
     for (const PixelRect& r : rects) {
-        for (const PixelRect& k : clip_) {
+        for (const PixelRect& k : clip) {
             const int x0 = std::max(r.x, k.x), x1 = std::min(r.x + r.width, k.x + k.width);
             const int y0 = std::max(r.y, k.y), y1 = std::min(r.y + r.height, k.y + k.height);
             if (x0 >= x1) continue;
             for (int y = y0; y < y1; ++y) {
                 const std::size_t at = static_cast<std::size_t>(y * width_ + x0);
-                std::memcpy(out.data() + at, layer_.data() + at, static_cast<std::size_t>(x1 - x0) * 4);
+                std::memmove(out + at, layer_.data() + at, static_cast<std::size_t>(x1 - x0) * 4);
             }
         }
     }
@@ -393,6 +527,20 @@ void PixelCanvas::copyLayer(const std::vector<PixelRect>& rects) {
 // at tl + u (tr - tl) + v (bl - tl) with u, v in [0, 1) samples the source at its own u, v.
 void PixelCanvas::draw(const TexturedQuad& q) {
     if (width_ <= 0 || height_ <= 0 || clip_.empty()) return;
+    // The picture's copy is made here: drawing the recorded list only reads it.
+    if (pictureOf(q.texture)->width <= 0 || q.color.a == 0 || !hasArea(q.corners)) return;
+    std::vector<std::uint32_t>& out = target();
+    if (recording_) {
+        Op op(Op::Draw);
+        op.quad = q;
+        rowsOf(q.corners, op.y0, op.y1);
+        record(op);
+        return;
+    }
+    drawIn(q, out.data(), clip_);
+}
+
+void PixelCanvas::drawIn(const TexturedQuad& q, std::uint32_t* out, const std::vector<PixelRect>& clip) const {
     const Picture* p = pictureOf(q.texture);
     if (p->width <= 0 || q.color.a == 0) return;
     const Quad& c = q.corners;
@@ -420,8 +568,7 @@ void PixelCanvas::draw(const TexturedQuad& q) {
                           : (additive ? drawRow<true, true> : drawRow<true, false>);
     const double xmin = std::min({ox, ox + ex, ox + fx, ox + ex + fx});
     const double xmax = std::max({ox, ox + ex, ox + fx, ox + ex + fx});
-    std::vector<std::uint32_t>& out = target();
-    for (const PixelRect& k : clip_) {
+    for (const PixelRect& k : clip) {
         if (xmax < k.x || xmin > k.x + k.width) continue;  // beside this rectangle
         const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
         for (int y = y0; y < y1; ++y) {
@@ -441,7 +588,7 @@ void PixelCanvas::draw(const TexturedQuad& q) {
             const std::int64_t s = fixed(q.source.x + u * sw + 0.5), t = fixed(q.source.y + v * sh + 0.5);
             const int from = std::max(x0, k.x), to = std::min(x1, k.x + k.width);
             if (from >= to) continue;
-            row(*p, tint, out.data() + static_cast<std::ptrdiff_t>(y * width_ + from), to - from, s + ds * (from - x0),
+            row(*p, tint, out + static_cast<std::ptrdiff_t>(y * width_ + from), to - from, s + ds * (from - x0),
                 t + dt * (from - x0), ds, dt);
         }
     }
@@ -449,7 +596,20 @@ void PixelCanvas::draw(const TexturedQuad& q) {
 
 // The convex quad bl, br, tr, tl, filled where pixel centres lie within it.
 void PixelCanvas::fill(const Quad& c, Color4B color) {
-    if (width_ <= 0 || height_ <= 0 || clip_.empty() || color.a == 0) return;
+    if (width_ <= 0 || height_ <= 0 || clip_.empty() || color.a == 0 || !ringHasArea(c)) return;
+    std::vector<std::uint32_t>& out = target();
+    if (recording_) {
+        Op op(Op::Fill);
+        op.quad.corners = c;
+        op.quad.color = color;
+        rowsOf(c, op.y0, op.y1);
+        record(op);
+        return;
+    }
+    fillIn(c, color, out.data(), clip_);
+}
+
+void PixelCanvas::fillIn(const Quad& c, Color4B color, std::uint32_t* out, const std::vector<PixelRect>& clip) const {
     const Vec2 ring[4] = {c.tl, c.tr, c.br, c.bl};
     double area = 0;
     for (int i = 0; i < 4; ++i) {
@@ -467,8 +627,7 @@ void PixelCanvas::fill(const Quad& c, Color4B color) {
     const int row1 = static_cast<int>(std::min(static_cast<double>(height_), std::ceil(ymax - 0.5)));
     const unsigned a = color.a;
     const std::uint32_t src = pack(div255(color.r * a), div255(color.g * a), div255(color.b * a), a);
-    std::vector<std::uint32_t>& out = target();
-    for (const PixelRect& k : clip_) {
+    for (const PixelRect& k : clip) {
         const int y0 = std::max(row0, k.y), y1 = std::min(row1, k.y + k.height);
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
@@ -482,7 +641,7 @@ void PixelCanvas::fill(const Quad& c, Color4B color) {
             int x0 = 0, x1 = 0;
             if (!rowSpan(bounds, 4, width_, x0, x1)) continue;
             const int from = std::max(x0, k.x), to = std::min(x1, k.x + k.width);
-            std::uint32_t* px = out.data() + static_cast<std::ptrdiff_t>(y * width_);
+            std::uint32_t* px = out + static_cast<std::ptrdiff_t>(y * width_);
             for (int x = from; x < to; ++x) px[x] = over(src, px[x]);
         }
     }

@@ -125,6 +125,7 @@ public:
     }
     // The changed part of the canvas summed over the frames drawn, in canvases (the WebGL path draws them whole).
     double screensDrawn() const { return damage_ ? damage_->changedScreens() : static_cast<double>(framesDrawn()); }
+    int drawingThreads() const { return pixels_ ? pixels_->drawingThreads() : 0; }
 
     void contextLost() {
         contextLost_ = true;
@@ -320,6 +321,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_frames_drawn() {
 }
 // The share of the canvas drawn, summed over the frames drawn, for the page's bench.
 extern "C" EMSCRIPTEN_KEEPALIVE double kelvo_web_screens_drawn() { return gRun != nullptr ? gRun->screensDrawn() : 0; }
+// The threads drawing the canvas in memory beside the page's own, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvo_web_drawing_threads() { return gRun != nullptr ? gRun->drawingThreads() : 0; }
 
 int runPage(const PageOptions& options, const std::function<std::unique_ptr<Application>()>& makeApp) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
