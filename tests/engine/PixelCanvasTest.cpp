@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "DamageRenderer.h"
+#include "MovingPieces.h"
 #include "PixelCanvas.h"
 #include "sprig/Ref.h"
 #include "sprig/Texture.h"
 
 namespace {
 
+using canvas_test::Piece;
 using sprig::Color4B;
 using sprig::Quad;
 using sprig::TexturedQuad;
@@ -237,22 +239,7 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
         reference.setScreenSize({100, 80});
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> unit(0, 1);
-        struct Piece {
-            float x, y, size, angle;
-            Color4B color;
-            bool additive, fill;
-        };
-        std::vector<Piece> pieces;
-        for (int i = 0; i < 24; ++i) {
-            pieces.push_back({unit(rng) * 100,
-                              unit(rng) * 80,
-                              3 + unit(rng) * 12,
-                              unit(rng) * 6.3f,
-                              {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
-                               static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())},
-                              rng() % 5 == 0,
-                              rng() % 7 == 0});
-        }
+        std::vector<Piece> pieces = canvas_test::randomPieces(rng, 24, 3, 12, false);
         for (int f = 0; f < 40; ++f) {
             for (Piece& p : pieces) {
                 if (rng() % 3 == 0) continue;  // some stay, some move, turn and fade
@@ -266,20 +253,7 @@ TEST(PixelCanvas, RedrawnPieceByPieceShowsExactlyTheWholeRedraw) {
                 r->beginFrame({20, 10, 5, 255});
                 r->drawTexturedQuad(upright(keep.pictures[1], 0, 0, 100, 80));
                 for (const Piece& p : pieces) {
-                    const float c = std::cos(p.angle) * p.size / 2, s = std::sin(p.angle) * p.size / 2;
-                    const Quad q{{p.x - c + s, p.y - s - c},
-                                 {p.x + c + s, p.y + s - c},
-                                 {p.x - c - s, p.y - s + c},
-                                 {p.x + c - s, p.y + s + c}};
-                    if (p.fill) {
-                        r->fillQuad(q, p.color);
-                        continue;
-                    }
-                    TexturedQuad t = upright(keep.pictures[0], 0, 0, 1, 1, p.color,
-                                             p.additive ? sprig::BlendMode::Additive : sprig::BlendMode::Alpha);
-                    t.source = {1, 1, 6, 6};  // within a picture, as in a sheet of them
-                    t.corners = q;
-                    r->drawTexturedQuad(t);
+                    canvas_test::drawPiece(*r, p, keep.pictures[0], {1, 1, 6, 6});  // within a picture, as in a sheet
                 }
                 r->endFrame();
             }
