@@ -39,10 +39,8 @@ inline std::vector<Piece> randomPieces(std::mt19937& rng, int count, float minSi
 // Draws the piece: a fill of its colour, or `source` of the picture over its quad, tinted and blended as it says.
 inline void drawPiece(sprig::Renderer& r, const Piece& p, const sprig::Texture* picture, sprig::Rect source) {
     const float c = std::cos(p.angle) * p.size / 2, s = std::sin(p.angle) * p.size / 2;
-    const sprig::Quad q{{p.x - c + s, p.y - s - c},
-                        {p.x + c + s, p.y + s - c},
-                        {p.x - c - s, p.y - s + c},
-                        {p.x + c - s, p.y + s + c}};
+    const sprig::Quad q{
+        {p.x - c + s, p.y - s - c}, {p.x + c + s, p.y + s - c}, {p.x - c - s, p.y - s + c}, {p.x + c - s, p.y + s + c}};
     if (p.fill) {
         r.fillQuad(q, p.color);
         return;
