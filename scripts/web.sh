@@ -20,6 +20,13 @@ export NODE_PATH=/usr/share/nodejs  # emscripten's tools find Debian's acorn the
 
 KELVO_WEB_DEPS=$(web/build-deps.sh | tail -1)
 export KELVO_WEB_DEPS
+# A build folder configured against another prefix (the libraries rebuilt with other flags or versions) keeps the
+# old libraries' paths in its cache: configure it afresh then.
+configured=$(sed -n 's/^KELVO_WEB_DEPS:[A-Z]*=//p' build/web/CMakeCache.txt 2>/dev/null || true)
+if [ -n "$configured" ] && [ "$configured" != "$KELVO_WEB_DEPS" ]; then
+  echo "web: the libraries' prefix changed, configuring build/web afresh"
+  rm -rf build/web/CMakeCache.txt build/web/CMakeFiles
+fi
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${KELVO_WEB_JOBS:-4}"
 

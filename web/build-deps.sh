@@ -44,7 +44,8 @@ fi
 
 # Versions, newest first, per source package (a mirror may lack the newest; the first that downloads is used).
 versions_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -ruV; }
-emcc_version=$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+# sed reads all of emcc's output (head would close the pipe early, and emcc's broken pipe fails under pipefail).
+emcc_version=$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')
 tarballs=$cache_root/sources
 mkdir -p "$tarballs"
 key_text="recipe $recipe_rev emscripten $emcc_version flags $lib_flags"

@@ -10,12 +10,14 @@
 
 #include "CanvasWorkers.h"
 #include "DamageRenderer.h"
+#include "MovingPieces.h"
 #include "PixelCanvas.h"
 #include "sprig/Ref.h"
 #include "sprig/Texture.h"
 
 namespace {
 
+using canvas_test::Piece;
 using sprig::Color4B;
 using sprig::Quad;
 using sprig::TexturedQuad;
@@ -81,22 +83,7 @@ TEST(CanvasWorkers, BandedFramesShowExactlyWhatOneThreadDraws) {
         for (DamageRenderer* r : {&a, &b}) r->setScreenSize({100, 80});
         std::mt19937 rng(static_cast<unsigned>(bandRows));
         std::uniform_real_distribution<float> unit(0, 1);
-        struct Piece {
-            float x, y, size, angle;
-            Color4B color;
-            bool additive, fill;
-        };
-        std::vector<Piece> pieces;
-        for (int i = 0; i < 40; ++i) {
-            pieces.push_back({unit(rng) * 100,
-                              unit(rng) * 80,
-                              2 + unit(rng) * 25,
-                              i % 4 == 0 ? 0 : unit(rng) * 6.3f,
-                              {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
-                               static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())},
-                              rng() % 5 == 0,
-                              rng() % 7 == 0});
-        }
+        std::vector<Piece> pieces = canvas_test::randomPieces(rng, 40, 2, 25, true);
         for (int f = 0; f < 30; ++f) {
             for (Piece& p : pieces) {
                 if (f > 12 && f < 22 && &p - pieces.data() < 30) continue;  // a still spell: the layer is made
@@ -111,24 +98,7 @@ TEST(CanvasWorkers, BandedFramesShowExactlyWhatOneThreadDraws) {
                 g.source = {0, 0, 6, 5};
                 g.corners = {{0, 0}, {100, 0}, {0, 80}, {100, 80}};
                 r->drawTexturedQuad(g);
-                for (const Piece& p : pieces) {
-                    const float c = std::cos(p.angle) * p.size / 2, s = std::sin(p.angle) * p.size / 2;
-                    const Quad q{{p.x - c + s, p.y - s - c},
-                                 {p.x + c + s, p.y + s - c},
-                                 {p.x - c - s, p.y - s + c},
-                                 {p.x + c - s, p.y + s + c}};
-                    if (p.fill) {
-                        r->fillQuad(q, p.color);
-                        continue;
-                    }
-                    TexturedQuad t;
-                    t.texture = star;
-                    t.source = {1, 1, 7, 7};
-                    t.corners = q;
-                    t.color = p.color;
-                    t.blend = p.additive ? sprig::BlendMode::Additive : sprig::BlendMode::Alpha;
-                    r->drawTexturedQuad(t);
-                }
+                for (const Piece& p : pieces) canvas_test::drawPiece(*r, p, star, {1, 1, 7, 7});
                 r->endFrame();
             }
             ASSERT_FALSE(banded.hasRecorded()) << "every frame's list was drawn and cleared";

@@ -2,6 +2,7 @@
 // 100 levels to their end with the same result every time.
 #include "level/LevelMapInput.h"
 #include "play/LevelPlay.h"
+#include "XorshiftPick.h"
 
 #include <gtest/gtest.h>
 
@@ -116,13 +117,7 @@ TEST(LevelPlayStep, AllLevelsPlayedToTheEndAreDeterministic) {
         std::fclose(f);
     }
     Hash all;
-    unsigned long long botState = 88172645463325252ULL;
-    auto pick = [&](std::size_t n) {
-        botState ^= botState << 13;
-        botState ^= botState >> 7;
-        botState ^= botState << 17;
-        return static_cast<std::size_t>(botState % n);
-    };
+    XorshiftPick pick{88172645463325252ULL};
     int ended = 0;
     for (int level = 1; level <= 100; ++level) {
         LevelSetup setup = setupFor(level, std::string(KELVO_ASSETS_DIR) + "/map/" + std::to_string(level) + ".tmx",

@@ -3,6 +3,7 @@
 // reseeded or not, with the full bound and with one that cuts chains short.
 #include "level/LevelMapInput.h"
 #include "play/LevelPlay.h"
+#include "XorshiftPick.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,7 @@ int fullTrialScore(const LevelPlay& play, const Swap& s, std::optional<long> see
 
 TEST(LevelPlayTrial, ScoresWhatAFullSettleOfACopyScores) {
     Counts counts;
-    unsigned long long botState = 0x9e3779b97f4a7c15ULL;
-    auto pick = [&](std::size_t n) {
-        botState ^= botState << 13;
-        botState ^= botState >> 7;
-        botState ^= botState << 17;
-        return static_cast<std::size_t>(botState % n);
-    };
+    XorshiftPick pick{0x9e3779b97f4a7c15ULL};
     for (int level = 1; level <= 100; ++level) {
         const std::string map = std::string(KELVO_ASSETS_DIR) + "/map/" + std::to_string(level) + ".tmx";
         LevelSetup setup = tableSetup(level, 1772704800L + level);

@@ -201,13 +201,17 @@ describe('drawing only what changed', () => {
   // The frame bench's colour-bomb board as level 1: the sweep changes most of the board for seconds, with effects
   // and labels above it; once the board is still, the canvas redrawn piece by piece must show what drawing the
   // whole frame again shows.
-  test('after a colour-bomb sweep the canvas shows what a whole redraw shows', async () => {
+  // The canvas drawn in the page's memory must match exactly; the 2D context's own drawing (`?draw=canvas`, kept as
+  // the comparison) antialiases turned pictures and keeps tinted copies to 4 bits a channel, so a few of its pixels
+  // may differ a little.
+  const drawings = [['2d', 0, 0], ['canvas', 12, 1 / 1000]];  // ?draw=, by how much and on what share of pixels
+  for (const [draw, within, share] of drawings) test(`after a colour-bomb sweep the canvas shows what a whole redraw shows (draw=${draw})`, async () => {
     const server = await startServer(g.pageDir);
     const context = await browser.newContext(g.PHONES['390x844']);
     try {
       const map = fs.readFileSync(path.join(g.repo, 'bench/frame/fixtures/map/1.tmx'), 'utf8');
       await context.addInitScript((m) => { window.kelvoTestAssets = { 'map/1.tmx': m }; }, map);
-      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '2', sw: '0', draw: '2d' });
+      const page = await g.openGame(context, server.url, { lang: 'en', clock: CLOCK, fast: '2', sw: '0', draw });
       await g.waitGame(page, 3);
       await g.tap(page, 240, 60);
       await g.waitGame(page, 1.5);
@@ -248,14 +252,14 @@ describe('drawing only what changed', () => {
         let off = 0;
         const where = [];
         for (let i = 0; i < kept.data.length; ++i) {
-          if (kept.data[i] !== whole.data[i]) {
+          if (Math.abs(kept.data[i] - whole.data[i]) > q.within) {
             ++off;
             if (where.length < 20) where.push([(i / 4) % kept.width, Math.floor(i / 4 / kept.width)]);
           }
         }
         return { off, pixels: kept.width * kept.height, where };
-      }, { a, z });
-      assert.equal(result.off, 0,
+      }, { a, z, within });
+      assert.ok(result.off <= result.pixels * share,
         `${result.off} of ${result.pixels} pixels of the board differ, at ${JSON.stringify(result.where)}`);
       assert.deepEqual(page.kelvoErrors, []);
     } finally {

@@ -8,6 +8,10 @@
 
 #include "sprig/Texture.h"
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 namespace sprig::web {
 
 namespace {
@@ -119,27 +123,36 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 using Lanes = std::uint16_t __attribute__((vector_size(16)));
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
-// Two neighbouring pixels, as read from memory in one word (or one pixel).
+// Two neighbouring pixels read from memory (one load widened to lanes).
+Lanes lanesOf(const std::uint32_t* two) {
+    Bytes b;
+    std::memcpy(&b, two, sizeof b);
+    return __builtin_convertvector(b, Lanes);
+}
 Lanes lanesOf(std::uint64_t two) {
     Bytes b;
     std::memcpy(&b, &two, sizeof b);
     return __builtin_convertvector(b, Lanes);
 }
-Lanes lanesOf(const std::uint32_t* two) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, two, sizeof word);
-    return lanesOf(word);
+// The lanes (each at most 255) as two pixels' bytes in one word.
+std::uint64_t wordOf(Lanes v) {
+#ifdef __wasm_simd128__
+    v128_t w;
+    std::memcpy(&w, &v, sizeof w);
+    return static_cast<std::uint64_t>(wasm_i64x2_extract_lane(wasm_u8x16_narrow_i16x8(w, w), 0));
+#else
+    const Bytes b = __builtin_convertvector(v, Bytes);
+    std::uint64_t two = 0;
+    std::memcpy(&two, &b, sizeof two);
+    return two;
+#endif
 }
 // The first pixel of the lanes (each at most 255).
-std::uint32_t pixelOf(Lanes v) {
-    const Bytes b = __builtin_convertvector(v, Bytes);
-    std::uint32_t c = 0;
-    std::memcpy(&c, &b, sizeof c);
-    return c;
-}
+std::uint32_t pixelOf(Lanes v) { return static_cast<std::uint32_t>(wordOf(v)); }
 Lanes splat(unsigned f) { return Lanes{} + static_cast<std::uint16_t>(f); }
-// Lane by lane, f / 256 of the way from a to b.
-Lanes lerp(Lanes a, Lanes b, Lanes f) { return (a * (256 - f) + b * f) >> 8; }
+// Lane by lane, f / 256 of the way from a to b: (a (256 - f) + b f) / 256 rounded down, as a 256 + (b - a) f, whose
+// true value fits a lane, so that the product of a difference that wraps below 0 still comes out right.
+Lanes lerp(Lanes a, Lanes b, Lanes f) { return ((a << 8) + (b - a) * f) >> 8; }
 // The second pixel's lanes mixed into the first's.
 Lanes across(Lanes v, Lanes f) { return lerp(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7), f); }
 
@@ -208,21 +221,41 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const Lanes fy = splat(static_cast<unsigned>(ct >> 8) & 255);
         int last = -1;
         Lanes columns{};
-        bool clear = true;
-        for (int i = 0; i < count; ++i, s.next()) {
-            const std::int32_t cs = s.now();
+        const auto column = [&](std::int32_t cs) {
             const int ix = cs >> 16;
             if (ix != last) {
                 last = ix;
-                clear = (top[ix] | top[ix + 1] | top[ix + stride] | top[ix + stride + 1]) == 0;
-                if (!clear) columns = lerp(lanesOf(top + ix), lanesOf(top + ix + stride), fy);
+                columns = lerp(lanesOf(top + ix), lanesOf(top + ix + stride), fy);
             }
-            if (clear) continue;  // nothing to blend
-            const Lanes c = across(columns, splat(static_cast<unsigned>(cs >> 8) & 255));
-            if (!Tinted && !Additive && c[3] == 255) {
-                out[i] = pixelOf(c) | 0xff000000u;  // opaque: replaces the pixel below
-                continue;
+            return columns;
+        };
+        // Two pixels at a time, as the turned rows below.
+        int i = 0;
+        for (; i + 1 < count; i += 2) {
+            const std::int32_t sa = s.now();
+            s.next();
+            const std::int32_t sb = s.now();
+            s.next();
+            const Lanes a = column(sa), b = column(sb);
+            const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+            const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+            const Lanes fs =
+                __builtin_shufflevector(splat(static_cast<unsigned>(sa >> 8) & 255),
+                                        splat(static_cast<unsigned>(sb >> 8) & 255), 0, 1, 2, 3, 8, 9, 10, 11);
+            const Lanes c = lerp(left, right, fs);
+            // Sprites' clear margins and opaque insides come in runs, so these tests are mostly guessed right.
+            if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
+            std::uint64_t two = 0;
+            if (!Tinted && !Additive && (c[3] & c[7]) == 255) {
+                two = wordOf(c);  // both opaque: they replace the pixels below
+            } else {
+                two = wordOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(out + i)));
             }
+            std::memcpy(out + i, &two, sizeof two);
+        }
+        for (; i < count; ++i, s.next()) {
+            const std::int32_t cs = s.now();
+            const Lanes c = across(column(cs), splat(static_cast<unsigned>(cs >> 8) & 255));
             out[i] = blended<Tinted, Additive>(c, tint, out[i]);
         }
         return;
@@ -243,23 +276,19 @@ void drawRow(const Picture& p, const Tint& tint, std::uint32_t* out, int count, 
         const std::int32_t sb = s.now(), tb = t.now();
         s.next();
         t.next();
-        std::uint64_t topA = 0, bottomA = 0, topB = 0, bottomB = 0;
-        texelsAt(sa, ta, topA, bottomA);
-        texelsAt(sb, tb, topB, bottomB);
-        if ((topA | bottomA | topB | bottomB) == 0) continue;  // both clear all round: nothing to blend
-        const Lanes a = lerp(lanesOf(topA), lanesOf(bottomA), fraction(ta));
-        const Lanes b = lerp(lanesOf(topB), lanesOf(bottomB), fraction(tb));
+        const std::uint32_t* rowA = texels + (ta >> 16) * stride + (sa >> 16);
+        const std::uint32_t* rowB = texels + (tb >> 16) * stride + (sb >> 16);
+        // Clear texels are mixed and blended like any (leaving their pixels as they are), untested: a test of the
+        // four would have the page's compiler read them as words and widen them by shuffles, and a test of the mix
+        // is guessed wrong often enough to cost more than the blends it saves.
+        const Lanes a = lerp(lanesOf(rowA), lanesOf(rowA + stride), fraction(ta));
+        const Lanes b = lerp(lanesOf(rowB), lanesOf(rowB + stride), fraction(tb));
         const Lanes left = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
         const Lanes right = __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         const Lanes c =
             lerp(left, right, __builtin_shufflevector(fraction(sa), fraction(sb), 0, 1, 2, 3, 8, 9, 10, 11));
-        if ((c[3] | c[7]) == 0) continue;  // both clear: nothing to blend
-        std::uint64_t below = 0;
-        std::memcpy(&below, out + i, sizeof below);
-        Bytes bytes = __builtin_convertvector(blendedLanes<Tinted, Additive>(c, tint, lanesOf(below)), Bytes);
-        std::uint64_t two = 0;
-        std::memcpy(&two, &bytes, sizeof two);
-        two |= 0xff000000ff000000u;
+        // Over opaque pixels the blend leaves each alpha at 255.
+        const std::uint64_t two = wordOf(blendedLanes<Tinted, Additive>(c, tint, lanesOf(out + i)));
         std::memcpy(out + i, &two, sizeof two);
     }
     for (; i < count; ++i, s.next(), t.next()) {
