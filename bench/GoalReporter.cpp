@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace kelvo::bench {
@@ -14,10 +16,27 @@ std::vector<Goal>& goals() {
     return all;
 }
 
+// Every figure one goal's benchmark measured: one a repetition.
 struct Measured {
     const Goal* goal;
-    double value;
+    std::vector<double> values;
 };
+
+// The middle of the figures (the mean of the middle two for an even count).
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A run's name as a goal gives it: without the warm-up and repetition counts, which say how it was measured, not
+// what.
+std::string nameOf(const benchmark::BenchmarkReporter::Run& run) {
+    benchmark::BenchmarkName name = run.run_name;
+    name.min_warmup_time.clear();
+    name.repetitions.clear();
+    return name.str();
+}
 
 class GoalConsoleReporter : public benchmark::ConsoleReporter {
 public:
@@ -29,14 +48,21 @@ public:
             }
             for (const Goal& goal : goals()) {
                 const auto counter = run.counters.find(goal.counter);
-                if (run.benchmark_name() == goal.benchmark && counter != run.counters.end()) {
-                    measured.push_back({&goal, counter->second.value});
+                if (nameOf(run) == goal.benchmark && counter != run.counters.end()) {
+                    figuresOf(goal).push_back(counter->second.value);
                 }
             }
         }
     }
-
     std::vector<Measured> measured;
+
+private:
+    std::vector<double>& figuresOf(const Goal& goal) {
+        for (Measured& m : measured) {
+            if (m.goal == &goal) return m.values;
+        }
+        return measured.emplace_back(Measured{&goal, {}}).values;
+    }
 };
 
 }  // namespace
@@ -57,12 +83,17 @@ int runBenchmarks(int argc, char** argv) {
     if (!reporter.measured.empty()) {
         std::printf("\n%-40s %16s %20s  %s\n", "figure", "measured", "goal", "");
     }
+    // A benchmark run several times (a repetition count) is judged by its median, so one spell of a loaded machine
+    // does not decide the figure; the line says how many runs it is the middle of.
     for (const Measured& m : reporter.measured) {
-        const bool met = m.goal->higherIsBetter ? m.value >= m.goal->target : m.value <= m.goal->target;
+        const double value = median(m.values);
+        const bool met = m.goal->higherIsBetter ? value >= m.goal->target : value <= m.goal->target;
         const std::string figure = m.goal->benchmark + " " + m.goal->counter;
         const int digits = m.goal->target < 10 ? 2 : 0;  // a ratio shows its hundredths
-        std::printf("%-40s %16.*f %s %17.*f  %s\n", figure.c_str(), digits, m.value,
+        std::printf("%-40s %16.*f %s %17.*f  %s", figure.c_str(), digits, value,
                     m.goal->higherIsBetter ? ">=" : "<=", digits, m.goal->target, met ? "met" : "MISSED");
+        if (m.values.size() > 1) std::printf(" (median of %zu runs)", m.values.size());
+        std::printf("\n");
     }
     std::fflush(stdout);
     return 0;

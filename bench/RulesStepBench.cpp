@@ -89,7 +89,13 @@ void BM_SwapWithCascade(benchmark::State& state) {
     benchmark::DoNotOptimize(play.score());
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SwapWithCascade)->ArgName("events")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwapWithCascade)
+    ->ArgName("events")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinWarmUpTime(0.2)
+    ->Repetitions(5);
 
 void BM_GreedyMove(benchmark::State& state) {
     LevelPlay play = benchLevel();
@@ -105,9 +111,10 @@ void BM_GreedyMove(benchmark::State& state) {
     state.counters["greedy moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     state.counters["swaps tried/s"] = benchmark::Counter(static_cast<double>(tried), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GreedyMove)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2)->Repetitions(5);
 
-// A random move with events at least 600,000 a second, without (as a bot plays) 1,000,000, a greedy move 150,000;
+// A random move with events at least 600,000 a second, without (as a bot plays) 1,000,000, a greedy move 150,000,
+// each the median of five runs after a fifth of a second's warm-up (a shared machine's speed drifts within seconds);
 // scripts/bench.sh adds the instructions a move takes without events under callgrind (goal: at most 5,000).
 const bool kGoals = kelvo::bench::addGoal({"BM_SwapWithCascade/events:1", "moves/s", 600000, true}) &&
                     kelvo::bench::addGoal({"BM_SwapWithCascade/events:0", "moves/s", 1000000, true}) &&
